@@ -1,0 +1,27 @@
+#pragma once
+// Value texts: what AsString gives for a field value of each data type,
+// shared by every driver, and the number forms behind them.
+
+#include "format/RegionalSettings.h"
+#include "platform/FieldType.h"
+#include "platform/FieldValue.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tabscribe {
+
+// The value text of a non-null value of the given type. Throws
+// EConvertError when the value cannot be written (a BCD value outside the
+// range of a signed 64-bit count of ten-thousandths, NaN, an infinity).
+std::string ValueText(TFieldType type, const TFieldValue& value, const TRegionalSettings& regional);
+
+// General form of a floating-point number: 15 significant digits, plain
+// notation for exponents -3..15 (digit positions), else "1E-5" style.
+std::string FormatFloatGeneral(double value, const std::string& decimalSeparator);
+
+// A decimal text rounded to four places, plain notation, trailing zeros of
+// the fraction dropped. Throws EConvertError outside the 64-bit range.
+std::string FormatBcd(const TBcdValue& value, const std::string& decimalSeparator);
+
+} // namespace tabscribe

@@ -1,0 +1,65 @@
+#pragma once
+// The seam between the source database interface and the drivers that read
+// real databases (SQLite files, Paradox/dBase folders, ODBC data sources).
+// A driver lists tables and opens one table at a time as a cursor.
+
+#include "platform/FieldType.h"
+#include "platform/FieldValue.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+struct TFieldDef {
+    std::string Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;       // 0 .. 65535
+    int Precision = 0;
+};
+
+struct TIndexDef {
+    std::string Name;
+    std::string Fields; // field names joined by ";"; empty for an expression index
+    TIndexOptions Options = 0;
+};
+
+// One open table of a driver. The cursor starts before the first record;
+// First() moves to it. Value(i) belongs to FieldDefs()[i] of the current record.
+// Every failure throws EDatabaseError naming the table (and field and record
+// where one is involved).
+class TTableCursor {
+public:
+    virtual ~TTableCursor() = default;
+    virtual std::vector<TFieldDef> FieldDefs() = 0;
+    virtual std::vector<TIndexDef> IndexDefs() = 0;
+    // Records of the table, or -1 when the source cannot count them.
+    virtual int64_t RecordCount() = 0;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+    virtual const TFieldValue& Value(size_t fieldIndex) const = 0;
+};
+
+// One opened alias.
+class TDatabaseDriver {
+public:
+    virtual ~TDatabaseDriver() = default;
+    // Every table, without extension and without system tables, in the source's order.
+    virtual std::vector<std::string> TableNames() = 0;
+    virtual std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) = 0;
+};
+
+// What an alias definition says: section name, DRIVER, PATH (already made
+// absolute) and every key of its section, for driver-specific settings.
+struct TAliasDefinition {
+    std::string Name;
+    std::string Driver;
+    std::string Path;
+    std::vector<std::pair<std::string, std::string>> Keys; // every key of the section, in file order
+    std::string Key(const std::string& name, const std::string& fallback = {}) const;
+};
+
+} // namespace tabscribe
