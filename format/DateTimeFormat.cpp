@@ -1,1 +1,186 @@
 #include "format/DateTimeFormat.h"
+
+#include "format/DateTimePattern.h"
+#include "platform/Errors.h"
+
+#include <string_view>
+
+namespace tabscribe {
+
+namespace {
+
+// The user's pattern is level 1; the region's formats that c, ddddd,
+// dddddd, t and tt bring in are level 2. A region's format that names one
+// of these again writes nothing for it, so no pattern can loop.
+constexpr int kMaxPatternLevel = 2;
+
+struct TEraYear {
+    const TEraInfo* Era = nullptr; // null: no era applies, the Gregorian year stands in
+    int Year = 0;
+};
+
+bool StartsOnOrBefore(const TEraInfo& era, const TDateTime& value)
+{
+    if (era.StartYear != value.Year)
+        return era.StartYear < value.Year;
+    if (era.StartMonth != value.Month)
+        return era.StartMonth < value.Month;
+    return era.StartDay <= value.Day;
+}
+
+// The last era that has begun by the value's date.
+TEraYear EraOf(const TDateTime& value, const std::vector<TEraInfo>& eras)
+{
+    TEraYear result{nullptr, value.Year};
+    for (const TEraInfo& era : eras)
+        if (StartsOnOrBefore(era, value))
+            result = {&era, value.Year - era.StartYear + 1 + era.YearOffset};
+    return result;
+}
+
+std::string Number(int value, int digits)
+{
+    std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) < digits)
+        text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
+    return text;
+}
+
+void ValidateValue(const TDateTime& value)
+{
+    if (!IsValidDate(value.Year, value.Month, value.Day)
+        || !IsValidTime(value.Hour, value.Minute, value.Second, value.Millisecond))
+        throw EConvertError("Invalid date/time value " + Number(value.Year, 4) + "-"
+                            + Number(value.Month, 2) + "-" + Number(value.Day, 2) + " "
+                            + Number(value.Hour, 2) + ":" + Number(value.Minute, 2) + ":"
+                            + Number(value.Second, 2) + "." + Number(value.Millisecond, 3));
+}
+
+class TDateTimeWriter {
+public:
+    TDateTimeWriter(const TDateTime& value, const TRegionalSettings& regional)
+        : FValue(value), FRegional(regional) {}
+
+    void Write(std::string_view pattern, int level)
+    {
+        for (const TPatternToken& token : ReadDateTimePattern(pattern))
+            WriteToken(token, level);
+    }
+
+    std::string Text;
+
+private:
+    void WriteRegionalFormat(const std::string& pattern, int level)
+    {
+        if (level < kMaxPatternLevel)
+            Write(pattern, level + 1);
+    }
+
+    int WeekDay() const { return DayOfWeek(FValue.Year, FValue.Month, FValue.Day); }
+    bool BeforeNoon() const { return FValue.Hour < 12; }
+
+    void WriteDay(int count, int level)
+    {
+        if (count <= 2)
+            Text += Number(FValue.Day, count);
+        else if (count == 3)
+            Text += FRegional.ShortDayNames[static_cast<size_t>(WeekDay())];
+        else if (count == 4)
+            Text += FRegional.LongDayNames[static_cast<size_t>(WeekDay())];
+        else
+            WriteRegionalFormat(count == 5 ? FRegional.ShortDateFormat : FRegional.LongDateFormat, level);
+    }
+
+    void WriteMonth(int count)
+    {
+        if (count <= 2)
+            Text += Number(FValue.Month, count);
+        else if (count == 3)
+            Text += FRegional.ShortMonthNames[static_cast<size_t>(FValue.Month - 1)];
+        else
+            Text += FRegional.LongMonthNames[static_cast<size_t>(FValue.Month - 1)];
+    }
+
+    // e and ee: the last two digits of the era year (e without a leading
+    // zero); eee and more: the whole era year.
+    void WriteEraYear(int count)
+    {
+        const int year = EraOf(FValue, FRegional.Eras).Year;
+        if (count >= 3)
+            Text += std::to_string(year);
+        else
+            Text += Number(year % 100, count);
+    }
+
+    // g: the era's abbreviation (its full name when it has none); gg: the
+    // full name.
+    void WriteEraName(int count)
+    {
+        const TEraInfo* era = EraOf(FValue, FRegional.Eras).Era;
+        if (era)
+            Text += count == 1 && !era->ShortName.empty() ? era->ShortName : era->Name;
+    }
+
+    void WriteHour(const TPatternToken& token)
+    {
+        int hour = FValue.Hour;
+        if (token.TwelveHour)
+            hour = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
+        Text += Number(hour, token.Count);
+    }
+
+    void WriteDateTime(int level)
+    {
+        WriteRegionalFormat(FRegional.ShortDateFormat, level);
+        if (FValue.Hour != 0 || FValue.Minute != 0 || FValue.Second != 0) {
+            Text += ' ';
+            WriteRegionalFormat(FRegional.LongTimeFormat, level);
+        }
+    }
+
+    void WriteToken(const TPatternToken& token, int level)
+    {
+        switch (token.Item) {
+        case TPatternItem::Text: Text += token.Text; break;
+        case TPatternItem::DateTime: WriteDateTime(level); break;
+        case TPatternItem::Day: WriteDay(token.Count, level); break;
+        case TPatternItem::Month: WriteMonth(token.Count); break;
+        case TPatternItem::Minute: Text += Number(FValue.Minute, token.Count); break;
+        case TPatternItem::Year:
+            Text += token.Count <= 2 ? Number(FValue.Year % 100, 2) : Number(FValue.Year, 4);
+            break;
+        case TPatternItem::EraYear: WriteEraYear(token.Count); break;
+        case TPatternItem::EraName: WriteEraName(token.Count); break;
+        case TPatternItem::Hour: WriteHour(token); break;
+        case TPatternItem::Second: Text += Number(FValue.Second, token.Count); break;
+        case TPatternItem::Time:
+            WriteRegionalFormat(token.Count == 1 ? FRegional.ShortTimeFormat : FRegional.LongTimeFormat, level);
+            break;
+        case TPatternItem::AmPmPair: Text += token.Text.substr(BeforeNoon() ? 0 : 3, 2); break;
+        case TPatternItem::AmPmLetter: Text += token.Text.substr(BeforeNoon() ? 0 : 2, 1); break;
+        case TPatternItem::AmPmRegion:
+            Text += BeforeNoon() ? FRegional.TimeAMString : FRegional.TimePMString;
+            break;
+        case TPatternItem::DateSeparator: Text += FRegional.DateSeparator; break;
+        case TPatternItem::TimeSeparator: Text += FRegional.TimeSeparator; break;
+        }
+    }
+
+    const TDateTime& FValue;
+    const TRegionalSettings& FRegional;
+};
+
+} // namespace
+
+// Writes the value with the pattern, left to right. Throws EConvertError
+// for a value that is no valid date and time of day.
+std::string FormatDateTime(const std::string& pattern, const TDateTime& value,
+                           const TRegionalSettings& regional)
+{
+    ValidateValue(value);
+    TDateTimeWriter writer(value, regional);
+    writer.Write(pattern.empty() ? std::string_view("c") : std::string_view(pattern), 1);
+    return writer.Text;
+}
+
+} // namespace tabscribe

@@ -1,1 +1,140 @@
 #include "profile/DefinitionFile.h"
+
+#include "platform/Text.h"
+#include "profile/ProfileText.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tabscribe {
+
+namespace {
+
+struct TFlagKey {
+    const char* Key;
+    bool TExportChoices::*Member;
+};
+
+// In the order a save writes them.
+constexpr TFlagKey kFlagKeys[] = {
+    {"TABLECREATE", &TExportChoices::Tables},
+    {"INCLUDEDATA", &TExportChoices::Data},
+    {"DROPTABLE", &TExportChoices::Drop},
+    {"BLOBDATA", &TExportChoices::Blob},
+    {"INDEXCREATE", &TExportChoices::Indexes},
+    {"PRIMARYINDEX", &TExportChoices::PrimaryIndex},
+    {"NOTNULL", &TExportChoices::NotNull},
+    {"NOTNULLUNIQUE", &TExportChoices::NotNullIndex},
+    {"TABLEUPPERCASE", &TExportChoices::TableUpperCase},
+    {"FIELDUPPERCASE", &TExportChoices::FieldUppercase},
+};
+
+struct TListKey {
+    const char* Name;
+    TLines TExportChoices::*Member;
+};
+
+constexpr TListKey kListKeys[] = {
+    {"HEADER", &TExportChoices::Header},
+    {"FOOTER", &TExportChoices::Footer},
+    {"TABLESUB", &TExportChoices::TableSub},
+    {"FIELDSUB", &TExportChoices::FieldSub},
+    {"INDEXSUB", &TExportChoices::IndexSub},
+    {"IGNORE", &TExportChoices::Ignore},
+};
+
+// The position of the first item equal to the text without regard to case.
+std::optional<std::size_t> FindItem(const std::vector<std::string>& items, const std::string& text)
+{
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const std::string& item) { return SameText(item, text); });
+    if (found == items.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(found - items.begin());
+}
+
+// The line position a key names for the list ("HEADER12" -> 12): the list
+// name, then decimal digits without leading zeros; nothing for other keys.
+std::optional<std::size_t> LinePosition(std::string_view key, const std::string& listName)
+{
+    const std::size_t digits = key.find_last_not_of("0123456789") + 1;
+    const std::string_view number = key.substr(digits);
+    if (number.empty() || number.size() > 9 || (number.size() > 1 && number.front() == '0'))
+        return std::nullopt;
+    if (!SameText(key.substr(0, digits), listName))
+        return std::nullopt;
+    std::size_t position = 0;
+    for (char c : number)
+        position = position * 10 + static_cast<std::size_t>(c - '0');
+    return position;
+}
+
+void SelectAlias(TExportChoices& choices, const TDefinitionLists& lists, const std::string& alias)
+{
+    if (const auto index = FindItem(lists.Aliases, alias))
+        choices.Alias = lists.Aliases[*index];
+}
+
+void SelectTarget(TExportChoices& choices, const TDefinitionLists& lists, const std::string& target)
+{
+    if (const auto index = FindItem(lists.TargetDescriptions, target)) {
+        choices.TargetDescription = lists.TargetDescriptions[*index];
+        choices.TargetPath = *index < lists.TargetPaths.size() ? lists.TargetPaths[*index] : std::string();
+    }
+}
+
+} // namespace
+
+void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const TDefinitionLists& lists)
+{
+    const TIniFile file(fileName);
+    SelectAlias(choices, lists, file.ReadString(kDefinitionSection, "ALIAS", ""));
+    SelectTarget(choices, lists, file.ReadString(kDefinitionSection, "TARGET", ""));
+    for (const TFlagKey& flag : kFlagKeys)
+        choices.*flag.Member = file.ReadBool(kDefinitionSection, flag.Key, choices.*flag.Member);
+    for (const TListKey& list : kListKeys)
+        ReadList(file, choices.*list.Member, list.Name);
+}
+
+void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
+{
+    TIniFile file(fileName);
+    TIniFileUpdate update(file);
+    file.WriteString(kDefinitionSection, "ALIAS", choices.Alias);
+    file.WriteString(kDefinitionSection, "TARGET", choices.TargetDescription);
+    for (const TFlagKey& flag : kFlagKeys)
+        file.WriteBool(kDefinitionSection, flag.Key, choices.*flag.Member);
+    for (const TListKey& list : kListKeys)
+        WriteList(file, choices.*list.Member, list.Name);
+    update.Commit();
+}
+
+// Reads the file once and places each line key of the list, instead of one
+// file read per line.
+void ReadList(const TIniFile& file, TLines& lines, const std::string& listName)
+{
+    lines.clear();
+    const auto text = file.Snapshot();
+    const int32_t count = ParseProfileInteger(
+        text->Find(kDefinitionSection, listName + "COUNT").value_or(std::string()), 0);
+    if (count <= 0)
+        return;
+    lines.resize(static_cast<std::size_t>(std::min(count, kMaxListLines)));
+    std::vector<bool> placed(lines.size(), false);
+    text->ForEachKey(kDefinitionSection, [&](std::string_view key, std::string value) {
+        const auto position = LinePosition(key, listName);
+        if (position && *position < lines.size() && !placed[*position]) {
+            lines[*position] = std::move(value);
+            placed[*position] = true;
+        }
+    });
+}
+
+void WriteList(TIniFile& file, const TLines& lines, const std::string& listName)
+{
+    file.WriteInteger(kDefinitionSection, listName + "COUNT", static_cast<int32_t>(lines.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        file.WriteString(kDefinitionSection, listName + std::to_string(i), lines[i]);
+}
+
+} // namespace tabscribe

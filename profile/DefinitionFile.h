@@ -5,6 +5,7 @@
 #include "export/ExportChoices.h"
 #include "profile/IniFile.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,22 @@ struct TDefinitionLists {
 // match keeps the current choice. Flags default to their current state.
 // Lists are replaced. A missing file loads as an empty file.
 void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const TDefinitionLists& lists);
-// Writes the choices (the script file name is not saved). Throws
-// EIniFileException when a write is refused.
+// Writes the choices (the script file name is not saved), in one
+// replacement of the file. Keys are only added or changed, never removed.
+// Throws EIniFileException when a write is refused; the keys before the
+// refused one are stored all the same.
 void SaveDefinitions(const std::string& fileName, const TExportChoices& choices);
 
+// The section every definition file keeps its keys in.
+inline constexpr const char* kDefinitionSection = "TABSCRIBE";
+// The most lines a list reads; a larger count (a damaged file) reads as this many.
+inline constexpr int32_t kMaxListLines = 1000000;
+
+// Replaces the lines with the list stored under the name: as many lines as
+// N + "COUNT" says (0 for a count that is no integer, none for 0 or less),
+// line i from the key N + i, empty when that key is missing.
 void ReadList(const TIniFile& file, TLines& lines, const std::string& listName);
+// Stores the count, then each line. Keys of a longer list stored before stay.
 void WriteList(TIniFile& file, const TLines& lines, const std::string& listName);
 
 } // namespace tabscribe

@@ -1,1 +1,127 @@
+#include "platform/paradox/ParadoxTable.h"
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
 #include "platform/folder/TableFiles.h"
+#include "platform/paradox/IndexFiles.h"
+#include "platform/paradox/MappedFile.h"
+#include "platform/paradox/ParadoxCursor.h"
+
+namespace tabscribe::paradox {
+
+namespace {
+
+std::vector<std::string> ConvertFieldNames(TParadoxHeader& header, const TCodePageConverter& codePage)
+{
+    std::vector<std::string> names;
+    for (TParadoxField& field : header.Fields) {
+        field.Name = codePage.ToUtf8(field.Name);
+        names.push_back(field.Name);
+    }
+    return names;
+}
+
+std::vector<TIndexDef> ReadIndexDefs(const TParadoxBuffers& buffers, const TParadoxHeader& header,
+                                     const std::vector<std::string>& names, const TCodePageConverter& codePage)
+{
+    std::vector<TIndexDef> defs = PrimaryIndexDefs(header, names);
+    for (const auto& [name, bytes] : buffers.IndexFiles)
+        defs.push_back(ReadSecondaryIndex(TByteView(bytes, name), header, names, codePage));
+    return defs;
+}
+
+std::optional<TByteView> BlobView(const TParadoxBuffers& buffers)
+{
+    if (!buffers.Mb)
+        return std::nullopt;
+    return TByteView(*buffers.Mb, buffers.MbName);
+}
+
+std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& dbFile, const std::string& extension)
+{
+    std::error_code error;
+    const std::string stem = UpperCaseAtoZ(dbFile.stem().string());
+    for (const auto& entry : std::filesystem::directory_iterator(dbFile.parent_path(), error)) {
+        const std::filesystem::path& path = entry.path();
+        if (UpperCaseAtoZ(path.stem().string()) == stem && UpperCaseAtoZ(path.extension().string()) == extension)
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool NeedsBlobFile(const TByteView& db)
+{
+    const TParadoxHeader header = ReadParadoxHeader(db);
+    for (const TParadoxField& field : header.Fields)
+        if (IsParadoxBlobType(field.TypeCode))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
+{
+    TByteView db(buffers.Db, buffers.DbName);
+    TParadoxHeader header = ReadParadoxHeader(db);
+    if (!IsTableFileType(header.FileType))
+        db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
+    std::unique_ptr<TCodePageConverter> codePage;
+    try {
+        codePage = std::make_unique<TCodePageConverter>(CodePageName(header.CodePage, buffers.DefaultCodePage));
+    } catch (const EDatabaseError& error) {
+        db.Fail(error.what());
+    }
+    const std::vector<std::string> names = ConvertFieldNames(header, *codePage);
+    std::vector<TIndexDef> indexDefs = ReadIndexDefs(buffers, header, names, *codePage);
+    std::vector<TDataBlock> blocks = ReadBlockChain(db, header);
+    std::vector<TFieldDef> fieldDefs;
+    for (const TParadoxField& field : header.Fields)
+        fieldDefs.push_back(ParadoxFieldDef(field));
+    TParadoxTableParts parts{db,
+                             std::move(header),
+                             std::move(codePage),
+                             TBlobFile(BlobView(buffers), buffers.MbName),
+                             std::move(blocks),
+                             std::move(fieldDefs),
+                             std::move(indexDefs)};
+    return std::make_unique<TParadoxCursor>(std::move(parts));
+}
+
+} // namespace tabscribe::paradox
+
+namespace tabscribe {
+
+namespace {
+
+// The mapped files of one table; the cursor keeps them alive.
+struct TMappedTableFiles {
+    std::vector<paradox::TMappedFile> Files;
+};
+
+} // namespace
+
+std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFile, const TTableFileOptions& options)
+{
+    using namespace paradox;
+    auto mapped = std::make_shared<TMappedTableFiles>();
+    TParadoxBuffers buffers;
+    buffers.DbName = dbFile.string();
+    buffers.DefaultCodePage = options.DefaultCodePage;
+    buffers.Db = mapped->Files.emplace_back(dbFile).Bytes();
+    std::filesystem::path mbFile = dbFile;
+    buffers.MbName = mbFile.replace_extension(".MB").string();
+    if (NeedsBlobFile(TByteView(buffers.Db, buffers.DbName))) {
+        if (const auto found = FindCompanion(dbFile, ".MB")) {
+            buffers.MbName = found->string();
+            buffers.Mb = mapped->Files.emplace_back(*found).Bytes();
+        }
+    }
+    for (const std::filesystem::path& index : SecondaryIndexFiles(dbFile))
+        buffers.IndexFiles.emplace_back(index.string(), mapped->Files.emplace_back(index).Bytes());
+    auto cursor = OpenParadoxBuffers(buffers);
+    static_cast<TParadoxCursor&>(*cursor).Keep(std::move(mapped));
+    return cursor;
+}
+
+} // namespace tabscribe

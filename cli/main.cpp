@@ -1,0 +1,240 @@
+// tabscribe-cli: writes the SQL script of every table of an alias for a
+// target dialect, with the same choices as the window, from the command line.
+
+#include "cli/CommandLine.h"
+#include "cli/ConsoleProgress.h"
+#include "export/ExportRun.h"
+#include "export/TargetDialect.h"
+#include "format/RegionalSettings.h"
+#include "platform/Errors.h"
+#include "platform/Session.h"
+#include "platform/Text.h"
+#include "profile/DefinitionFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace tabscribe;
+
+namespace {
+
+constexpr int kFailure = 1;
+constexpr int kUsage = 2;
+
+class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+fs::path ProgramDir()
+{
+    std::error_code error;
+    const fs::path exe = fs::canonical("/proc/self/exe", error);
+    return error ? fs::current_path() : exe.parent_path();
+}
+
+std::string WithSlash(std::string dir)
+{
+    if (dir.empty() || dir.back() != '/')
+        dir += '/';
+    return dir;
+}
+
+// A text file's lines: split at LF, a CR before it dropped, no empty last line.
+TLines ReadLinesFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw EInOutError("Cannot read \"" + path + "\": " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    TLines lines;
+    std::istringstream stream(text.str());
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct TFlagOption {
+    const char* Names;
+    const char* Help;
+    bool TExportChoices::*Member;
+    std::optional<bool> Value;
+};
+
+struct TListOption {
+    const char* Name;
+    const char* Help;
+    TLines TExportChoices::*Member;
+    std::string File;
+};
+
+const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const std::string& wanted,
+                               const std::string& dialectDir)
+{
+    if (targets.empty())
+        throw EUsage("No target dialect files (*.SDF) found in " + dialectDir);
+    if (wanted.empty())
+        return targets.front();
+    for (const auto& target : targets)
+        if (SameText(target.Description, wanted))
+            return target;
+    std::string known;
+    for (const auto& target : targets)
+        known += "\n  " + target.Description;
+    throw EUsage("Unknown target '" + wanted + "'. The targets are:" + known);
+}
+
+int Run(TCommandLine& line, std::vector<TFlagOption>& flags, std::vector<TListOption>& lists)
+{
+    const fs::path programDir = ProgramDir();
+    TSession session(TSession::DefaultAliasFiles(programDir, line.AliasesFile));
+    const std::string dialectDir = WithSlash(line.DialectDir.empty() ? programDir.string() : line.DialectDir);
+    const std::vector<TTargetEntry> targets = LoadTargets(dialectDir);
+
+    if (line.ListAliases || line.ListTargets) {
+        if (line.ListAliases)
+            for (const auto& name : session.GetAliasNames())
+                std::cout << name << '\n';
+        if (line.ListTargets)
+            for (const auto& target : targets)
+                std::cout << target.Description << '\n';
+        return 0;
+    }
+
+    TExportChoices& choices = line.Choices;
+    const std::string alias = choices.Alias;
+    const std::string output = choices.ScriptFile;
+    if (!line.Definition.empty()) {
+        TDefinitionLists known;
+        known.Aliases = session.GetAliasNames();
+        for (const auto& target : targets) {
+            known.TargetDescriptions.push_back(target.Description);
+            known.TargetPaths.push_back(target.Path);
+        }
+        if (!fs::exists(line.Definition))
+            throw EUsage("Definition file not found: " + line.Definition);
+        LoadDefinitions(line.Definition, choices, known);
+        if (line.Target.empty() && !choices.TargetDescription.empty())
+            line.Target = choices.TargetDescription;
+    }
+    if (line.AliasGiven)
+        choices.Alias = alias;
+    choices.ScriptFile = output == "-" ? "/dev/stdout" : output;
+    for (const auto& flag : flags)
+        if (flag.Value)
+            choices.*flag.Member = *flag.Value;
+    for (const auto& list : lists)
+        if (!list.File.empty())
+            choices.*list.Member = ReadLinesFile(list.File);
+    const TTargetEntry& target = FindTarget(targets, line.Target, dialectDir);
+    choices.TargetDescription = target.Description;
+    choices.TargetPath = target.Path;
+
+    if (!line.SaveDefinition.empty())
+        SaveDefinitions(line.SaveDefinition, choices);
+    if (!line.OutputGiven) {
+        if (!line.SaveDefinition.empty())
+            return 0;
+        throw EUsage("--output FILE is required (use - for standard output)");
+    }
+    if (choices.Alias.empty())
+        throw EUsage("--alias NAME is required (see --list-aliases)");
+
+    const TRegionalSettings regional = TRegionalSettings::FromLocale();
+    TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && output != "-");
+    TExportRun(session, progress, regional).Execute(choices);
+    if (!line.Quiet && output != "-")
+        std::cerr << "Script written to " << output << '\n';
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    TCommandLine line;
+    CLI::App app{"tabscribe-cli " TABSCRIBE_VERSION
+                 " - writes every table of a database alias as one SQL script for a target dialect:\n"
+                 "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
+    app.set_version_flag("--version", "tabscribe-cli " TABSCRIBE_VERSION);
+    app.add_option("--alias", line.Choices.Alias, "Source alias (see --list-aliases)");
+    app.add_option("--target", line.Target, "Target dialect by its description, letter case ignored (default: the first target)");
+    app.add_option("-o,--output", line.Choices.ScriptFile, "Script file to write; - for standard output");
+    app.add_option("--dialect-dir", line.DialectDir, "Folder of the *.SDF dialect files (default: the program's folder)");
+    app.add_option("--aliases", line.AliasesFile,
+                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and aliases.ini beside the program");
+    app.add_option("--definition", line.Definition, "Export definition file (*.TSD) to load first; other options override it");
+    app.add_option("--save-definition", line.SaveDefinition, "Save the resulting choices as an export definition file");
+
+    std::vector<TFlagOption> flags = {
+        {"--tables,!--no-tables", "Include table creation (default on)", &TExportChoices::Tables, {}},
+        {"--data,!--no-data", "Include data (default off)", &TExportChoices::Data, {}},
+        {"--drop,!--no-drop", "Drop tables before creating (default off)", &TExportChoices::Drop, {}},
+        {"--blob,!--no-blob", "Include blob data (default off)", &TExportChoices::Blob, {}},
+        {"--indexes,!--no-indexes", "Create indexes (default on)", &TExportChoices::Indexes, {}},
+        {"--primary-index,!--no-primary-index", "Create primary indexes (default on)", &TExportChoices::PrimaryIndex, {}},
+        {"--not-null,!--no-not-null", "Create NOT NULL fields based on indexes (default off)", &TExportChoices::NotNull, {}},
+        {"--not-null-unique,!--no-not-null-unique", "NOT NULL only for primary or unique index (default off)", &TExportChoices::NotNullIndex, {}},
+        {"--upper-tables,!--no-upper-tables", "Convert table names to uppercase (default off)", &TExportChoices::TableUpperCase, {}},
+        {"--upper-fields,!--no-upper-fields", "Convert field names to uppercase (default off)", &TExportChoices::FieldUppercase, {}},
+    };
+    std::vector<bool> flagValues(flags.size());
+    std::vector<CLI::Option*> flagOptions;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        auto* option = app.add_flag_callback(flags[i].Names, [] {}, flags[i].Help);
+        flagOptions.push_back(option);
+    }
+    std::vector<TListOption> lists = {
+        {"--header", "File whose lines are written first", &TExportChoices::Header, {}},
+        {"--footer", "File whose lines are written last", &TExportChoices::Footer, {}},
+        {"--table-subs", "File of table name substitutions, NAME=VALUE lines", &TExportChoices::TableSub, {}},
+        {"--field-subs", "File of field name substitutions, NAME=VALUE lines", &TExportChoices::FieldSub, {}},
+        {"--index-subs", "File of index name substitutions, NAME=VALUE lines", &TExportChoices::IndexSub, {}},
+        {"--ignore", "File of fields whose data is left out, TABLE.FIELD or FIELD lines", &TExportChoices::Ignore, {}},
+    };
+    for (auto& list : lists)
+        app.add_option(list.Name, list.File, list.Help);
+    app.add_flag("--list-aliases", line.ListAliases, "Print the alias names, one per line, and stop");
+    app.add_flag("--list-targets", line.ListTargets, "Print the target descriptions, one per line, and stop");
+    app.add_flag("-q,--quiet", line.Quiet, "No progress line and no closing message");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : kUsage;
+    }
+    line.AliasGiven = app.count("--alias") > 0;
+    line.OutputGiven = app.count("--output") > 0;
+    for (size_t i = 0; i < flags.size(); ++i) {
+        // The last of --x / --no-x given wins.
+        for (const auto& result : flagOptions[i]->results())
+            flags[i].Value = result != "-1" && result != "false";
+    }
+
+    try {
+        return Run(line, flags, lists);
+    } catch (const EUsage& e) {
+        std::cerr << "tabscribe-cli: " << e.what() << '\n';
+        return kUsage;
+    } catch (const EAbort&) {
+        return kFailure;
+    } catch (const std::exception& e) {
+        std::cerr << MessageForUser(e.what()) << '\n';
+        return kFailure;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+// One export run: lists the alias's tables, creates the script file, reads
+// the dialect settings and writes header, structure section, data section
+// and footer, opening every table in turn.
+
+#include "export/ExportChoices.h"
+#include "export/Progress.h"
+#include "format/RegionalSettings.h"
+#include "platform/Session.h"
+
+namespace tabscribe {
+
+class TExportRun {
+public:
+    TExportRun(TSession& session, TProgress& progress, const TRegionalSettings& regional)
+        : FSession(session), FProgress(progress), FRegional(regional) {}
+
+    // Runs the whole export. Every failure leaves as an exception, after the
+    // script file is closed, the dialect file released, the progress hidden
+    // and the table closed; the script keeps what was written before it.
+    void Execute(const TExportChoices& choices);
+
+private:
+    TSession& FSession;
+    TProgress& FProgress;
+    const TRegionalSettings& FRegional;
+};
+
+// The text shown for a failure: the message with a full stop appended when
+// its last character sorts after ".".
+std::string MessageForUser(const std::string& message);
+
+} // namespace tabscribe

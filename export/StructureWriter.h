@@ -1,0 +1,45 @@
+#pragma once
+// The structure block of one table: comment line, DROP TABLE, CREATE TABLE
+// with one line per column and the PRIMARY KEY clause, CREATE INDEX.
+
+#include "export/DialectSettings.h"
+#include "export/ExportChoices.h"
+#include "export/NameMapping.h"
+#include "export/ScriptWriter.h"
+#include "profile/IniFile.h"
+
+#include <string>
+
+namespace tabscribe {
+
+class TTable;
+
+class TStructureWriter {
+public:
+    TStructureWriter(TScriptWriter& script, const TIniFile& targetDef, const TDialectSettings& dialect,
+                     const TExportChoices& choices, const TNameMapper& names)
+        : FScript(script), FTargetDef(targetDef), FDialect(dialect), FChoices(choices), FNames(names) {}
+
+    void ExportTableStructure(const TTable& table);
+    // "  PRIMARY KEY (<fields>)" from the first primary index, or "".
+    std::string GetPrimaryKeyClause(const TTable& table) const;
+    // True when an index that counts lists the field (exact name). Never throws.
+    bool IsNotNullField(const TTable& table, const std::string& fieldName) const;
+
+private:
+    void WriteColumns(const TTable& table, const std::string& primaryKey);
+    void WriteIndexes(const TTable& table, const std::string& qualifiedName);
+
+    TScriptWriter& FScript;
+    const TIniFile& FTargetDef;
+    const TDialectSettings& FDialect;
+    const TExportChoices& FChoices;
+    const TNameMapper& FNames;
+};
+
+// The table comment line shared by both sections:
+// <begin>"  TABLE: "<append><raw>" ["<mapped>"] "<end>
+std::string TableCommentLine(const TDialectSettings& dialect, const TNameMapper& names,
+                             const std::string& rawName, const std::string& mappedName);
+
+} // namespace tabscribe

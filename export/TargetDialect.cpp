@@ -1,0 +1,83 @@
+#include "export/TargetDialect.h"
+
+#include "platform/Text.h"
+
+#include <array>
+#include <filesystem>
+
+namespace tabscribe {
+
+namespace {
+
+bool MatchesDialectPattern(const std::string& fileName)
+{
+    return fileName.size() >= 4 && UpperCaseAtoZ(fileName.substr(fileName.size() - 4)) == ".SDF";
+}
+
+} // namespace
+
+std::vector<TTargetEntry> LoadTargets(const std::string& appDir)
+{
+    std::vector<TTargetEntry> targets;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(appDir.empty() ? "." : appDir, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (!MatchesDialectPattern(name) || entries->is_directory(error))
+            continue;
+        const std::string path = appDir + name;
+        const std::string description = TIniFile(path).ReadString(kDialectSection, "DESCRIPTION", "");
+        if (!description.empty())
+            targets.push_back({description, path});
+    }
+    return targets;
+}
+
+std::string FieldTypeKey(TFieldType type)
+{
+    static constexpr std::array<const char*, FieldTypeCount> keys = {
+        "FIELD_UNKNOWN", "FIELD_STRING", "FIELD_SMALLINT", "FIELD_INTEGER", "FIELD_WORD",
+        "FIELD_BOOLEAN", "FIELD_FLOAT", "FIELD_CURRENCY", "FIELD_BCD", "FIELD_DATE", "FIELD_TIME",
+        "FIELD_DATETIME", "FIELD_BYTES", "FIELD_VARBYTES", "FIELD_AUTOINC", "FIELD_BLOB",
+        "FIELD_MEMO", "FIELD_GRAPHIC", "FIELD_FMTMEMO", "FIELD_PARADOXOLE", "FIELD_DBASEOLE",
+        "FIELD_TYPEDBINARY", "FIELD_CURSOR", "FIELD_FIXEDCHAR", "FIELD_WIDESTRING",
+        "FIELD_LARGEINT", "FIELD_ADT", "FIELD_ARRAY", "FIELD_REFERENCE", "FIELD_DATASET"};
+    const int ordinal = static_cast<int>(type);
+    if (ordinal < 0 || ordinal >= FieldTypeCount)
+        return {};
+    return keys[static_cast<size_t>(ordinal)];
+}
+
+std::string ExpandTypeTemplate(const std::string& typeTemplate, int size, int precision)
+{
+    std::string output, token;
+    bool inToken = false;
+    for (char c : typeTemplate) {
+        if (!inToken) {
+            if (c == '%')
+                inToken = true;
+            else
+                output += c;
+        } else if (c == '%') {
+            if (token == "FS")
+                output += std::to_string(size);
+            else if (token == "FP")
+                output += std::to_string(precision);
+            token.clear();
+            inToken = false;
+        } else {
+            token += c;
+        }
+    }
+    return output;
+}
+
+std::string FieldTypeToSQL(const TIniFile& targetDef, TFieldType dataType, int size, int precision)
+{
+    const std::string key = FieldTypeKey(dataType);
+    if (key.empty())
+        return {};
+    return ExpandTypeTemplate(targetDef.ReadString(kDialectSection, key, ""), size, precision);
+}
+
+} // namespace tabscribe

@@ -1,0 +1,38 @@
+#pragma once
+// Target dialect files (*.SDF): one section "SQLDEF" with a DESCRIPTION,
+// one type template per field data type (FIELD_STRING=VARCHAR(%FS%), ...)
+// and the settings of the script's literals and statements.
+
+#include "platform/FieldType.h"
+#include "profile/IniFile.h"
+
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+inline constexpr const char* kDialectSection = "SQLDEF";
+
+struct TTargetEntry {
+    std::string Description; // shown in the target list
+    std::string Path;        // the dialect file's full path
+};
+
+// Finds the *.SDF files of a folder (letter case ignored; folders skipped,
+// hidden files listed; in directory order, not sorted) and returns one
+// entry per file whose DESCRIPTION is not empty. appDir ends with "/".
+std::vector<TTargetEntry> LoadTargets(const std::string& appDir);
+
+// The dialect file key of a field data type ("FIELD_STRING"), or "" for a
+// type that has none.
+std::string FieldTypeKey(TFieldType type);
+
+// Replaces %FS% by the size and %FP% by the precision; every other token
+// (the text between two "%") stands for nothing; an open token is dropped.
+std::string ExpandTypeTemplate(const std::string& typeTemplate, int size, int precision);
+
+// The column type text of a field for the dialect file open as targetDef:
+// the key is read afresh on every call. "" when the dialect has none.
+std::string FieldTypeToSQL(const TIniFile& targetDef, TFieldType dataType, int size, int precision);
+
+} // namespace tabscribe

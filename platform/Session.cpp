@@ -1,0 +1,97 @@
+#include "platform/Session.h"
+
+#include "platform/AliasFile.h"
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "platform/folder/FolderDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tabscribe {
+
+TSession::TSession(std::vector<std::filesystem::path> aliasFiles)
+{
+    for (const auto& file : aliasFiles) {
+        for (auto& alias : ReadAliasFile(file)) {
+            const bool known = std::any_of(FAliases.begin(), FAliases.end(),
+                                           [&](const TAliasDefinition& a) { return SameText(a.Name, alias.Name); });
+            if (!known)
+                FAliases.push_back(std::move(alias));
+        }
+    }
+}
+
+std::vector<std::filesystem::path> TSession::DefaultAliasFiles(const std::filesystem::path& programDir,
+                                                               const std::string& explicitFile)
+{
+    if (!explicitFile.empty())
+        return {explicitFile};
+    if (const char* fromEnvironment = std::getenv("TABSCRIBE_ALIASES"); fromEnvironment && *fromEnvironment)
+        return {fromEnvironment};
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    std::vector<std::filesystem::path> files;
+    if (!config.empty())
+        files.push_back(config / "tabscribe" / "aliases.ini");
+    files.push_back(programDir / "aliases.ini");
+    return files;
+}
+
+std::vector<std::string> TSession::GetAliasNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& alias : FAliases)
+        names.push_back(alias.Name);
+    return names;
+}
+
+const TAliasDefinition& TSession::Alias(const std::string& alias) const
+{
+    if (alias.empty())
+        throw EDatabaseError("No alias chosen");
+    for (const auto& definition : FAliases)
+        if (SameText(definition.Name, alias))
+            return definition;
+    throw EDatabaseError("Unknown alias: " + alias);
+}
+
+TDatabaseDriver& TSession::Database(const std::string& alias)
+{
+    const TAliasDefinition& definition = Alias(alias);
+    for (auto& [name, database] : FOpen)
+        if (name == definition.Name)
+            return *database;
+    FOpen.emplace_back(definition.Name, OpenAliasDatabase(definition));
+    return *FOpen.back().second;
+}
+
+std::vector<std::string> TSession::GetTableNames(const std::string& alias)
+{
+    return Database(alias).TableNames();
+}
+
+void TSession::CloseDatabases()
+{
+    FOpen.clear();
+}
+
+std::unique_ptr<TDatabaseDriver> OpenAliasDatabase(const TAliasDefinition& alias)
+{
+    try {
+        if (alias.Driver == "SQLITE")
+            return std::make_unique<TSqliteDatabase>(alias.Path);
+        if (alias.Driver == "STANDARD")
+            return std::make_unique<TFolderDatabase>(alias);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError("Alias " + alias.Name + ": " + e.what());
+    }
+    throw EDatabaseError("Alias " + alias.Name + ": unknown driver '" + alias.Driver
+                         + "' (expected SQLITE or STANDARD)");
+}
+
+} // namespace tabscribe

@@ -1,0 +1,162 @@
+#include "platform/Table.h"
+
+#include "format/ValueText.h"
+#include "platform/Errors.h"
+#include "platform/Session.h"
+#include "platform/Text.h"
+
+namespace tabscribe {
+
+namespace {
+
+std::string TrimBlanks(const std::string& text)
+{
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+} // namespace
+
+// ---- TField ----
+
+const std::string& TField::FieldName() const { return FTable->FieldDefs()[FIndex].Name; }
+
+TFieldType TField::DataType() const { return FTable->FieldDefs()[FIndex].DataType; }
+
+const TFieldValue& TField::Value() const { return FTable->ValueAt(FIndex); }
+
+bool TField::IsNull() const { return IsNullValue(Value()); }
+
+std::string TField::AsString() const
+{
+    if (IsNull())
+        return {};
+    try {
+        return ValueText(DataType(), Value(), FTable->Regional());
+    } catch (const EConvertError& e) {
+        throw EDatabaseError("Table '" + FTable->TableName() + "', field '" + FieldName() + "', record "
+                             + std::to_string(FTable->RecordNumber()) + ": " + e.what());
+    }
+}
+
+bool TField::AsBoolean() const
+{
+    const TFieldValue& value = Value();
+    if (const bool* flag = std::get_if<bool>(&value))
+        return *flag;
+    if (const int64_t* number = std::get_if<int64_t>(&value))
+        return *number != 0;
+    throw EDatabaseError("Table '" + FTable->TableName() + "', field '" + FieldName() + "': not a boolean value");
+}
+
+TDateTime TField::AsDateTime() const
+{
+    if (const TDateTime* value = std::get_if<TDateTime>(&Value()))
+        return *value;
+    throw EConvertError("'" + AsString() + "' is not a valid date and time");
+}
+
+const TRegionalSettings& TField::Regional() const { return FTable->Regional(); }
+
+// ---- TTable ----
+
+TTable::TTable(TSession& session, const TRegionalSettings& regional) : FSession(&session), FRegional(&regional) {}
+
+TTable::~TTable() = default;
+
+void TTable::SetDatabaseName(const std::string& alias)
+{
+    if (Active())
+        throw EDatabaseError("Cannot change the database of an open table");
+    FDatabaseName = alias;
+}
+
+void TTable::SetTableName(const std::string& name)
+{
+    if (Active())
+        throw EDatabaseError("Cannot change the name of an open table");
+    FTableName = name;
+}
+
+void TTable::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TTable::Open()
+{
+    if (Active())
+        return;
+    FCursor = FSession->Database(FDatabaseName).OpenTable(FTableName);
+    FRecordNumber = 0;
+}
+
+void TTable::Close()
+{
+    FCursor.reset();
+    FFieldDefs.clear();
+    FIndexDefs.clear();
+    FRecordNumber = 0;
+}
+
+TTableCursor& TTable::Cursor() const
+{
+    if (!FCursor)
+        throw EDatabaseError("Table '" + FTableName + "' is not open");
+    return *FCursor;
+}
+
+void TTable::UpdateFieldDefs() { FFieldDefs = Cursor().FieldDefs(); }
+
+void TTable::UpdateIndexDefs() { FIndexDefs = Cursor().IndexDefs(); }
+
+TField TTable::FieldByName(const std::string& name) const
+{
+    const std::string wanted = TrimBlanks(name);
+    for (size_t i = 0; i < FFieldDefs.size(); ++i)
+        if (SameText(FFieldDefs[i].Name, wanted))
+            return TField(*this, i);
+    throw EDatabaseError("Table '" + FTableName + "': field '" + wanted + "' not found");
+}
+
+std::vector<TField> TTable::GetFieldList(const std::string& fieldNames) const
+{
+    std::vector<TField> fields;
+    size_t start = 0;
+    while (start < fieldNames.size()) {
+        size_t end = fieldNames.find(';', start);
+        if (end == std::string::npos)
+            end = fieldNames.size();
+        fields.push_back(FieldByName(fieldNames.substr(start, end - start)));
+        start = end + 1;
+    }
+    return fields;
+}
+
+int64_t TTable::RecordCount() { return Cursor().RecordCount(); }
+
+void TTable::First()
+{
+    Cursor().First();
+    FRecordNumber = Cursor().Eof() ? 0 : 1;
+}
+
+void TTable::Next()
+{
+    Cursor().Next();
+    if (!Cursor().Eof())
+        ++FRecordNumber;
+}
+
+bool TTable::Eof() const { return Cursor().Eof(); }
+
+const TFieldValue& TTable::ValueAt(size_t index) const { return Cursor().Value(index); }
+
+} // namespace tabscribe

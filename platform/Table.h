@@ -1,0 +1,94 @@
+#pragma once
+// One table of an alias, opened by name: its field and index definitions,
+// its fields and its records. The export run reuses one TTable for every
+// table of both sections, as a form reuses its one table component.
+
+#include "format/RegionalSettings.h"
+#include "platform/Driver.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+class TSession;
+class TTable;
+
+// A field of the open table, bound to the current record.
+class TField {
+public:
+    TField(const TTable& table, size_t index) : FTable(&table), FIndex(index) {}
+    const std::string& FieldName() const;
+    TFieldType DataType() const;
+    bool IsNull() const;
+    bool IsBlob() const { return IsBlobType(DataType()); }
+    const TFieldValue& Value() const;
+    // The value text of the current value ("" for null). Throws
+    // EDatabaseError naming table, field and record when it cannot be made.
+    std::string AsString() const;
+    bool AsBoolean() const;
+    // Throws EConvertError when the value is no date, time or date-time.
+    TDateTime AsDateTime() const;
+    const TRegionalSettings& Regional() const;
+
+private:
+    const TTable* FTable;
+    size_t FIndex;
+};
+
+class TTable {
+public:
+    TTable(TSession& session, const TRegionalSettings& regional);
+    ~TTable();
+    TTable(const TTable&) = delete;
+    TTable& operator=(const TTable&) = delete;
+
+    // Names can change only while the table is closed.
+    void SetDatabaseName(const std::string& alias);
+    void SetTableName(const std::string& name);
+    const std::string& DatabaseName() const { return FDatabaseName; }
+    const std::string& TableName() const { return FTableName; }
+
+    bool Active() const { return FCursor != nullptr; }
+    void SetActive(bool active);
+    void Open();
+    void Close();
+
+    // Re-read the definitions of the open table.
+    void UpdateFieldDefs();
+    void UpdateIndexDefs();
+    const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
+    const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
+
+    // The fields named in a ";"-separated list, each name trimmed and matched
+    // without regard to case, in list order. Throws EDatabaseError
+    // "Field 'X' not found" on a name that is no field of the table.
+    std::vector<TField> GetFieldList(const std::string& fieldNames) const;
+    TField FieldByName(const std::string& name) const;
+    TField Field(size_t index) const { return TField(*this, index); }
+
+    int64_t RecordCount();
+    void First();
+    void Next();
+    bool Eof() const;
+    // 1 for the first record; for messages.
+    int64_t RecordNumber() const { return FRecordNumber; }
+
+    const TRegionalSettings& Regional() const { return *FRegional; }
+    const TFieldValue& ValueAt(size_t index) const;
+
+private:
+    TTableCursor& Cursor() const;
+
+    TSession* FSession;
+    const TRegionalSettings* FRegional;
+    std::string FDatabaseName;
+    std::string FTableName;
+    std::unique_ptr<TTableCursor> FCursor;
+    std::vector<TFieldDef> FFieldDefs;
+    std::vector<TIndexDef> FIndexDefs;
+    int64_t FRecordNumber = 0;
+};
+
+} // namespace tabscribe

@@ -1,0 +1,26 @@
+#pragma once
+// The chain of data blocks of a .DB file. Block n (counted from 1) starts
+// at headerSize + (n - 1) * blockSize with a 6-byte head: next block
+// (0 ends the chain), previous block, and the offset of the last record
+// (negative: the block is empty). Records follow without gaps.
+
+#include "platform/paradox/ByteView.h"
+#include "platform/paradox/Header.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tabscribe::paradox {
+
+struct TDataBlock {
+    uint16_t Number = 0;
+    size_t FirstRecord = 0; // file offset of the block's first record
+    size_t RecordCount = 0;
+};
+
+// The blocks in chain order, each checked to lie inside the file and to
+// hold whole records; a chain that loops or leaves the file throws.
+std::vector<TDataBlock> ReadBlockChain(const TByteView& file, const TParadoxHeader& header);
+
+} // namespace tabscribe::paradox

@@ -1,0 +1,66 @@
+#include "platform/paradox/MappedFile.h"
+
+#include "platform/Errors.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tabscribe::paradox {
+
+namespace {
+
+class TFileHandle {
+public:
+    explicit TFileHandle(int fd) : FFd(fd) {}
+    ~TFileHandle() { if (FFd >= 0) ::close(FFd); }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+[[noreturn]] void FailOpen(const std::filesystem::path& path, int error)
+{
+    throw EDatabaseError("Cannot open \"" + path.string() + "\": " + std::strerror(error));
+}
+
+} // namespace
+
+TMappedFile::TMappedFile(const std::filesystem::path& path)
+{
+    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Fd() < 0)
+        FailOpen(path, errno);
+    struct stat info {};
+    if (::fstat(file.Fd(), &info) != 0)
+        FailOpen(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw EDatabaseError("Cannot open \"" + path.string() + "\": not a regular file");
+    FSize = static_cast<size_t>(info.st_size);
+    if (FSize == 0)
+        return;
+    void* data = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+    if (data == MAP_FAILED)
+        FailOpen(path, errno);
+    FData = data;
+}
+
+TMappedFile::~TMappedFile()
+{
+    if (FData)
+        ::munmap(FData, FSize);
+}
+
+TMappedFile::TMappedFile(TMappedFile&& other) noexcept : FData(other.FData), FSize(other.FSize)
+{
+    other.FData = nullptr;
+    other.FSize = 0;
+}
+
+} // namespace tabscribe::paradox

@@ -1,0 +1,90 @@
+#include "platform/paradox/ParadoxCursor.h"
+
+#include "platform/Errors.h"
+#include "platform/paradox/ValueDecoder.h"
+
+namespace tabscribe::paradox {
+
+TParadoxCursor::TParadoxCursor(TParadoxTableParts parts) : FParts(std::move(parts))
+{
+}
+
+void TParadoxCursor::First()
+{
+    FBlock = 0;
+    FRecordInBlock = 0;
+    FRecordNumber = 1;
+    FPositioned = true;
+    SkipEmptyBlocks();
+    DecodeRecord();
+}
+
+void TParadoxCursor::Next()
+{
+    if (!FPositioned) {
+        First();
+        return;
+    }
+    if (Eof())
+        return;
+    ++FRecordInBlock;
+    ++FRecordNumber;
+    SkipEmptyBlocks();
+    DecodeRecord();
+}
+
+bool TParadoxCursor::Eof() const
+{
+    return !FPositioned || FBlock >= FParts.Blocks.size();
+}
+
+const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
+{
+    if (Eof() || fieldIndex >= FValues.size())
+        throw EDatabaseError("Paradox file \"" + FParts.Db.FileName() + "\": no current record or no field "
+                             + std::to_string(fieldIndex + 1));
+    return FValues[fieldIndex];
+}
+
+void TParadoxCursor::SkipEmptyBlocks()
+{
+    while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {
+        ++FBlock;
+        FRecordInBlock = 0;
+    }
+}
+
+void TParadoxCursor::DecodeRecord()
+{
+    FValues.clear();
+    if (Eof())
+        return;
+    const TDataBlock& block = FParts.Blocks[FBlock];
+    const size_t size = FParts.Header.RecordSize;
+    const std::string_view record = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
+    for (const TParadoxField& field : FParts.Header.Fields)
+        FValues.push_back(DecodeField(field, record));
+}
+
+TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_view record) const
+{
+    const std::string_view bytes = record.substr(field.Offset, field.Length);
+    try {
+        if (!IsParadoxBlobType(field.TypeCode))
+            return DecodeParadoxValue(field, bytes, *FParts.CodePage);
+        std::optional<std::string> blob = FParts.Blobs.Read(bytes);
+        if (!blob)
+            return std::monostate{};
+        return field.TypeCode == pxMemo ? FParts.CodePage->ToUtf8(*blob) : std::move(*blob);
+    } catch (const std::exception& error) {
+        FailField(field, error.what());
+    }
+}
+
+void TParadoxCursor::FailField(const TParadoxField& field, const std::string& what) const
+{
+    throw EDatabaseError("Paradox table \"" + FParts.Db.FileName() + "\", record " + std::to_string(FRecordNumber)
+                         + ", field \"" + field.Name + "\": " + what);
+}
+
+} // namespace tabscribe::paradox

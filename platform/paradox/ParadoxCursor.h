@@ -1,0 +1,57 @@
+#pragma once
+// The cursor over the records of one Paradox table, in the order of the
+// data block chain.
+
+#include "platform/Driver.h"
+#include "platform/paradox/BlobFile.h"
+#include "platform/paradox/ByteView.h"
+#include "platform/paradox/CodePage.h"
+#include "platform/paradox/DataBlocks.h"
+#include "platform/paradox/Header.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabscribe::paradox {
+
+struct TParadoxTableParts {
+    TByteView Db;
+    TParadoxHeader Header;
+    std::unique_ptr<TCodePageConverter> CodePage;
+    TBlobFile Blobs;
+    std::vector<TDataBlock> Blocks;
+    std::vector<TFieldDef> FieldDefs;
+    std::vector<TIndexDef> IndexDefs;
+};
+
+class TParadoxCursor : public TTableCursor {
+public:
+    explicit TParadoxCursor(TParadoxTableParts parts);
+    // Keeps the owner of the bytes the cursor reads alive as long as itself.
+    void Keep(std::shared_ptr<void> owner) { FOwner = std::move(owner); }
+
+    std::vector<TFieldDef> FieldDefs() override { return FParts.FieldDefs; }
+    std::vector<TIndexDef> IndexDefs() override { return FParts.IndexDefs; }
+    int64_t RecordCount() override { return FParts.Header.RecordCount; }
+    void First() override;
+    void Next() override;
+    bool Eof() const override;
+    const TFieldValue& Value(size_t fieldIndex) const override;
+
+private:
+    void SkipEmptyBlocks();
+    void DecodeRecord();
+    TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
+    [[noreturn]] void FailField(const TParadoxField& field, const std::string& what) const;
+
+    std::shared_ptr<void> FOwner;
+    TParadoxTableParts FParts;
+    size_t FBlock = 0;
+    size_t FRecordInBlock = 0;
+    int64_t FRecordNumber = 0; // 1-based; 0: before the first record
+    bool FPositioned = false;
+    std::vector<TFieldValue> FValues;
+};
+
+} // namespace tabscribe::paradox

@@ -1,0 +1,29 @@
+#pragma once
+// A Paradox table read from the bytes of its files: the cursor behind
+// OpenParadoxTable, usable on memory buffers (tests, fuzzing) as well.
+
+#include "platform/Driver.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tabscribe::paradox {
+
+// The bytes of one table's files. The views must outlive the cursor.
+struct TParadoxBuffers {
+    std::string DbName;                  // for messages: the .DB file's path
+    std::string_view Db;
+    std::string MbName;                  // for messages: the .MB file's path
+    std::optional<std::string_view> Mb;  // nothing: there is no .MB file
+    std::vector<std::pair<std::string, std::string_view>> IndexFiles; // name, bytes
+    std::string DefaultCodePage;         // when the header names none; empty: CP437
+};
+
+// Reads the header, the block chain and the index files; records are
+// decoded as the cursor moves. Throws EDatabaseError for every failure.
+std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers);
+
+} // namespace tabscribe::paradox

@@ -1,0 +1,25 @@
+#pragma once
+// The SQLite driver (DRIVER=SQLITE, PATH=<database file>): user tables in
+// the order they were created, columns typed from their declared types,
+// the primary key and the other indexes, records in rowid order.
+
+#include "platform/Driver.h"
+#include "platform/sqlite/SqliteHandle.h"
+
+#include <memory>
+#include <string>
+
+namespace tabscribe {
+
+class TSqliteDatabase final : public TDatabaseDriver {
+public:
+    explicit TSqliteDatabase(const std::string& path);
+    std::vector<std::string> TableNames() override;
+    std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+
+private:
+    std::string FPath;
+    TSqliteConnection FDb;
+};
+
+} // namespace tabscribe

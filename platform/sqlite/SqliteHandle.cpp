@@ -1,0 +1,55 @@
+#include "platform/sqlite/SqliteHandle.h"
+
+#include "platform/Errors.h"
+
+#include <filesystem>
+
+namespace tabscribe {
+
+TSqliteConnection OpenSqliteReadOnly(const std::string& path)
+{
+    if (!std::filesystem::is_regular_file(path))
+        throw EDatabaseError("Database file not found: " + path);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    TSqliteConnection db(raw);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError("Cannot open database " + path + ": "
+                             + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+    // Fails here, not later, when the file is no SQLite database.
+    PrepareSqlite(db.get(), "SELECT count(*) FROM sqlite_schema");
+    return db;
+}
+
+TSqliteStatement PrepareSqlite(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    TSqliteStatement statement(raw);
+    if (rc != SQLITE_OK)
+        throw EDatabaseError(std::string("SQLite error: ") + sqlite3_errmsg(db)
+                             + " (database " + sqlite3_db_filename(db, "main") + ")");
+    return statement;
+}
+
+std::string QuoteSqliteName(const std::string& name)
+{
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column)
+{
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (!text)
+        return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+} // namespace tabscribe

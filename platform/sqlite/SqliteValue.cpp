@@ -1,0 +1,250 @@
+#include "platform/sqlite/SqliteValue.h"
+
+#include "platform/Errors.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace tabscribe {
+
+namespace {
+
+std::string StorageClassName(int storageClass)
+{
+    switch (storageClass) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "a value";
+    }
+}
+
+[[noreturn]] void Refuse(sqlite3_stmt* statement, int column, TFieldType type, const std::string& detail = {})
+{
+    std::string shown;
+    const int storageClass = sqlite3_column_type(statement, column);
+    if (storageClass == SQLITE_TEXT || storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        shown = text ? text : "";
+        if (shown.size() > 40)
+            shown = shown.substr(0, 40) + "...";
+        shown = " '" + shown + "'";
+    }
+    throw EConvertError("holds " + StorageClassName(storageClass) + shown + " that does not fit its type "
+                        + std::string(FieldTypeName(type)) + detail);
+}
+
+std::string Bytes(sqlite3_stmt* statement, int column)
+{
+    const void* data = sqlite3_column_blob(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + static_cast<size_t>(length) > text.size())
+            return false;
+        for (int k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        i += static_cast<size_t>(length);
+    }
+    return true;
+}
+
+TFieldValue ReadInteger(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+        Refuse(statement, column, type);
+    // A value beyond the declared width is still exact: it is written as stored.
+    const int64_t value = sqlite3_column_int64(statement, column);
+    return value;
+}
+
+TFieldValue ReadFloat(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    const int storageClass = sqlite3_column_type(statement, column);
+    if (storageClass == SQLITE_FLOAT)
+        return sqlite3_column_double(statement, column);
+    if (storageClass != SQLITE_INTEGER)
+        Refuse(statement, column, type);
+    const int64_t value = sqlite3_column_int64(statement, column);
+    constexpr int64_t exactLimit = int64_t{1} << 53;
+    if (value > exactLimit || value < -exactLimit)
+        Refuse(statement, column, type, " exactly");
+    return static_cast<double>(value);
+}
+
+bool IsDecimalText(const std::string& text)
+{
+    size_t i = (text.size() > 1 && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
+
+TFieldValue ReadBcd(sqlite3_stmt* statement, int column)
+{
+    const int storageClass = sqlite3_column_type(statement, column);
+    if (storageClass == SQLITE_INTEGER)
+        return TBcdValue{std::to_string(sqlite3_column_int64(statement, column))};
+    if (storageClass == SQLITE_FLOAT) {
+        const double value = sqlite3_column_double(statement, column);
+        if (!std::isfinite(value))
+            Refuse(statement, column, ftBCD);
+        // The shortest decimal text that reads back as the same double.
+        char buffer[64];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+        return TBcdValue{std::string(buffer, result.ptr)};
+    }
+    if (storageClass == SQLITE_TEXT) {
+        std::string text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        if (!text.empty() && text[0] == '+')
+            text.erase(0, 1);
+        if (IsDecimalText(text))
+            return TBcdValue{text};
+    }
+    Refuse(statement, column, ftBCD);
+}
+
+TFieldValue ReadBoolean(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+        const int64_t value = sqlite3_column_int64(statement, column);
+        if (value == 0 || value == 1)
+            return value == 1;
+    }
+    Refuse(statement, column, ftBoolean);
+}
+
+TFieldValue ReadDateTime(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_BLOB)
+        Refuse(statement, column, type);
+    const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    TDateTime value;
+    if (ParseIsoDateTime(text, type, value))
+        return value;
+    return TUnparsedDateTime{text};
+}
+
+TFieldValue ReadText(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    const int storageClass = sqlite3_column_type(statement, column);
+    if (storageClass == SQLITE_BLOB) {
+        std::string bytes = Bytes(statement, column);
+        if (!IsValidUtf8(bytes))
+            Refuse(statement, column, type, " (the bytes are no UTF-8 text)");
+        return bytes;
+    }
+    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+bool ReadNumber(const std::string& text, size_t& pos, size_t digits, int& value)
+{
+    if (pos + digits > text.size())
+        return false;
+    const auto result = std::from_chars(text.data() + pos, text.data() + pos + digits, value);
+    if (result.ec != std::errc() || result.ptr != text.data() + pos + digits)
+        return false;
+    pos += digits;
+    return true;
+}
+
+bool Expect(const std::string& text, size_t& pos, char c)
+{
+    if (pos >= text.size() || text[pos] != c)
+        return false;
+    ++pos;
+    return true;
+}
+
+bool ParseTimePart(const std::string& text, size_t& pos, TDateTime& value)
+{
+    if (!ReadNumber(text, pos, 2, value.Hour) || !Expect(text, pos, ':') || !ReadNumber(text, pos, 2, value.Minute))
+        return false;
+    if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+        if (!ReadNumber(text, pos, 2, value.Second))
+            return false;
+        if (pos < text.size() && text[pos] == '.') {
+            ++pos;
+            const size_t start = pos;
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+                ++pos;
+            if (pos == start)
+                return false;
+            std::string fraction = text.substr(start, pos - start);
+            // Digits past milliseconds cannot be held; refuse rather than drop them.
+            if (fraction.size() > 3 && fraction.find_first_not_of('0', 3) != std::string::npos)
+                return false;
+            fraction = (fraction + "000").substr(0, 3);
+            value.Millisecond = std::stoi(fraction);
+        }
+    }
+    return IsValidTime(value.Hour, value.Minute, value.Second, value.Millisecond);
+}
+
+} // namespace
+
+bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value)
+{
+    value = TDateTime{};
+    size_t pos = 0;
+    if (type == ftTime)
+        return ParseTimePart(text, pos, value) && pos == text.size();
+    if (!ReadNumber(text, pos, 4, value.Year) || !Expect(text, pos, '-') || !ReadNumber(text, pos, 2, value.Month)
+        || !Expect(text, pos, '-') || !ReadNumber(text, pos, 2, value.Day)
+        || !IsValidDate(value.Year, value.Month, value.Day))
+        return false;
+    if (pos == text.size())
+        return true;
+    if (text[pos] != ' ' && text[pos] != 'T')
+        return false;
+    ++pos;
+    return ParseTimePart(text, pos, value) && pos == text.size();
+}
+
+TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+        return std::monostate{};
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        return ReadInteger(statement, column, type);
+    case ftFloat: case ftCurrency:
+        return ReadFloat(statement, column, type);
+    case ftBCD:
+        return ReadBcd(statement, column);
+    case ftBoolean:
+        return ReadBoolean(statement, column);
+    case ftDate: case ftTime: case ftDateTime:
+        return ReadDateTime(statement, column, type);
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo:
+        return ReadText(statement, column, type);
+    default:
+        // Bytes and blobs: the stored bytes; a number or text gives its text's bytes.
+        if (sqlite3_column_type(statement, column) == SQLITE_BLOB)
+            return Bytes(statement, column);
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                           static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    }
+}
+
+} // namespace tabscribe

@@ -1,0 +1,21 @@
+#pragma once
+// Turns the value SQLite stores in a column into the field value of the
+// column's field type. SQLite stores any value in any column: a value that
+// does not fit the field's type (text in an INTEGER column, a fraction in
+// a SMALLINT) is refused with EConvertError, never converted silently.
+// Date and time columns read ISO 8601 text; other text stays as it is and
+// is written as that text.
+
+#include "platform/FieldValue.h"
+#include "platform/FieldType.h"
+
+#include <sqlite3.h>
+
+namespace tabscribe {
+
+TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type);
+
+// "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or with "T"), "HH:MM[:SS[.fff]]".
+bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value);
+
+} // namespace tabscribe

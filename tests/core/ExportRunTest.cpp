@@ -1,0 +1,203 @@
+// The run: the frame of the script and what each failure leaves on disk.
+
+#include "support/ExportFixture.h"
+
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace tabscribe::test {
+namespace {
+
+const char* kTwoTables =
+    "CREATE TABLE b (id INTEGER PRIMARY KEY, name VARCHAR(10));"
+    "CREATE TABLE a (id INTEGER);"
+    "INSERT INTO b VALUES (1, 'x');";
+
+const char* kCommentDialect = "[SQLDEF]\nDESCRIPTION=Test\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INT\n";
+
+// Records every progress call, to check the run drives the display as the window's dialog expects.
+class RecordingProgress final : public TProgress {
+public:
+    void SetCaption(const std::string& caption) override { Calls.push_back("Caption " + caption); }
+    void SetMessage(const std::string& message) override { Calls.push_back("Message " + message); }
+    void SetProgress(int progress) override { Calls.push_back("Progress " + std::to_string(progress)); }
+    void SetMax(int max) override { Calls.push_back("Max " + std::to_string(max)); }
+    void Show() override { Calls.push_back("Show"); ++Shown; }
+    void StepIt() override { Calls.push_back("StepIt"); }
+    void Hide() override { Calls.push_back("Hide"); --Shown; }
+    std::vector<std::string> Calls;
+    int Shown = 0;
+};
+
+TEST(ExportRun, WritesTheFrameWithCrLfAndNoByteOrderMark)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    fixture.Choices.Data = true;
+    fixture.Choices.Header = {"-- header 1", "-- header 2"};
+    fixture.Choices.Footer = {"-- footer"};
+    const std::string script = fixture.Run();
+    const auto lines = ScriptLines(script);
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "-- header 1");
+    EXPECT_EQ(lines[1], "-- header 2");
+    EXPECT_EQ(lines[2], "/* TABLE CREATION */");
+    EXPECT_EQ(lines[3], "/* DEFINITIONS: Test*/");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "/*  TABLE: b [b] */");
+    EXPECT_NE(script.find("\r\n/*  TABLE DATA */\r\n\r\n/*  TABLE: b [b] */"), std::string::npos);
+    EXPECT_EQ(lines.back(), "-- footer");
+    EXPECT_EQ(script.substr(script.size() - 2), "\r\n");
+    EXPECT_EQ(script.find('\n'), script.find("\r\n") + 1);
+    EXPECT_NE(script.substr(0, 3), "\xEF\xBB\xBF");
+    // Tables in the database's order: b was created first.
+    EXPECT_LT(script.find("TABLE: b"), script.find("TABLE: a"));
+}
+
+TEST(ExportRun, WithoutSectionsWritesHeaderAndFooterOnly)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    fixture.Choices.Tables = false;
+    fixture.Choices.Header = {"H"};
+    fixture.Choices.Footer = {"F"};
+    EXPECT_EQ(fixture.Run(), "H\r\nF\r\n");
+}
+
+TEST(ExportRun, WithoutCommentBeginWritesNoCommentLines)
+{
+    ExportFixture fixture("CREATE TABLE a (id INTEGER);", "[SQLDEF]\nDESCRIPTION=Test\nCOMMENT_END=*/\nFIELD_INTEGER=INT\n");
+    EXPECT_EQ(fixture.Run(), "CREATE TABLE a (\r\n  id INT\r\n);\r\n\r\n\r\n");
+}
+
+TEST(ExportRun, DrivesTheProgressDisplayPerSection)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    fixture.Choices.Data = true;
+    TSession session = fixture.MakeSession();
+    RecordingProgress progress;
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices);
+    const std::vector<std::string> expected = {
+        "Caption Processing table structure", "Progress 0", "Max 2", "Show",
+        "Message Processing b...", "StepIt", "Message Processing a...", "StepIt", "Hide",
+        "Caption Processing table data", "Progress 0", "Max 1", "Show",
+        "Message Processing b...", "Progress 0", "Max 1", "StepIt",
+        "Message Processing a...", "Progress 0", "Max 0", "Hide"};
+    EXPECT_EQ(progress.Calls, expected);
+}
+
+TEST(ExportRunFailure, AnUnknownAliasLeavesAnExistingScriptUntouched)
+{
+    ExportFixture fixture(kTwoTables);
+    WriteFile(fixture.Choices.ScriptFile, "keep me");
+    fixture.Choices.Alias = "NOSUCH";
+    try {
+        fixture.Run();
+        FAIL() << "expected a failure";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("NOSUCH"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile), "keep me");
+}
+
+TEST(ExportRunFailure, AMissingDatabaseFileIsNamed)
+{
+    ExportFixture fixture(kTwoTables);
+    std::filesystem::remove(fixture.dir / "source.db");
+    try {
+        fixture.Run();
+        FAIL() << "expected a failure";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("source.db"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(fixture.Choices.ScriptFile));
+}
+
+TEST(ExportRunFailure, AScriptThatCannotBeCreatedIsNamed)
+{
+    ExportFixture fixture(kTwoTables);
+    for (const std::string bad : {(fixture.dir / "no" / "such" / "out.sql").string(), std::string(),
+                                  fixture.dir.Path().string()}) {
+        fixture.Choices.ScriptFile = bad;
+        try {
+            fixture.Run();
+            FAIL() << "expected a failure for '" << bad << "'";
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + bad + "\""), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ExportRunFailure, AFullDiskFailsTheRunWithAnIoError)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    fixture.Choices.ScriptFile = "/dev/full";
+    try {
+        fixture.Run();
+        FAIL() << "expected a failure";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/full"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("No space left"), std::string::npos) << e.what();
+    }
+}
+
+TEST(ExportRunFailure, AVanishedDialectFileEndsTheRunBeforeTheScriptIsReplaced)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    WriteFile(fixture.Choices.ScriptFile, "keep me");
+    std::filesystem::remove(fixture.Choices.TargetPath);
+    try {
+        fixture.Run();
+        FAIL() << "expected a failure";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("dialect.SDF"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile), "keep me");
+}
+
+TEST(ExportRunFailure, NoSelectedTargetUsesEveryDefault)
+{
+    ExportFixture fixture("CREATE TABLE a (id INTEGER); INSERT INTO a VALUES (7);");
+    fixture.Choices.TargetPath.clear();
+    fixture.Choices.TargetDescription.clear();
+    fixture.Choices.Data = true;
+    EXPECT_EQ(fixture.Run(), "CREATE TABLE a (\r\n);\r\n\r\n\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (7);\r\n\r\n");
+}
+
+TEST(ExportRunFailure, AValueThatDoesNotFitKeepsTheScriptSoFarAndHidesTheProgress)
+{
+    ExportFixture fixture("CREATE TABLE a (id INTEGER); INSERT INTO a VALUES (1); INSERT INTO a VALUES ('two');",
+                          kCommentDialect);
+    fixture.Choices.Data = true;
+    fixture.Choices.Footer = {"-- footer"};
+    TSession session = fixture.MakeSession();
+    RecordingProgress progress;
+    try {
+        TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices);
+        FAIL() << "expected a failure";
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("'a'"), std::string::npos) << message;
+        EXPECT_NE(message.find("'id'"), std::string::npos) << message;
+        EXPECT_NE(message.find("record 2"), std::string::npos) << message;
+    }
+    EXPECT_EQ(progress.Shown, 0);
+    const std::string script = ReadFile(fixture.Choices.ScriptFile);
+    EXPECT_NE(script.find("CREATE TABLE a"), std::string::npos);
+    EXPECT_NE(script.find("VALUES (1);\r\n"), std::string::npos);
+    EXPECT_EQ(script.find("two"), std::string::npos);
+    EXPECT_EQ(script.find("-- footer"), std::string::npos);
+}
+
+TEST(MessageForUser, AppendsAFullStopAfterCharactersThatSortAfterIt)
+{
+    EXPECT_EQ(MessageForUser("Disk full"), "Disk full.");
+    EXPECT_EQ(MessageForUser("Done."), "Done.");
+    EXPECT_EQ(MessageForUser("Why?"), "Why?.");
+    EXPECT_EQ(MessageForUser("Stop!"), "Stop!");
+    EXPECT_EQ(MessageForUser("(x)"), "(x)");
+    EXPECT_EQ(MessageForUser("file /a/"), "file /a/.");
+    EXPECT_EQ(MessageForUser(""), "");
+}
+
+} // namespace
+} // namespace tabscribe::test

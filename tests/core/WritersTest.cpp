@@ -1,0 +1,202 @@
+// The structure and data blocks beyond the golden cases: the settings that
+// change a line, and the safe forms of names and literals.
+
+#include "support/ExportFixture.h"
+
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+
+namespace tabscribe::test {
+namespace {
+
+std::string Dialect(const std::string& extra)
+{
+    return "[SQLDEF]\nDESCRIPTION=Test\nFIELD_INTEGER=INTEGER\nFIELD_STRING=VARCHAR(%FS%)\nFIELD_MEMO=TEXT\n"
+           "FIELD_LARGEINT=BIGINT\nFIELD_FLOAT=FLOAT\nFIELD_BLOB=BLOB\nFIELD_DATE=DATE\n" + extra;
+}
+
+std::string Structure(ExportFixture& fixture)
+{
+    fixture.Choices.Tables = true;
+    return fixture.Run();
+}
+
+TEST(StructureWriter, TableAppendQualifiesStatementsAndTheCommentShowsBothNames)
+{
+    ExportFixture fixture("CREATE TABLE orders (id INTEGER PRIMARY KEY); CREATE INDEX byid ON orders (id DESC);",
+                          Dialect("TABLE_APPEND=X.\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\n"));
+    fixture.Choices.TableSub = {"orders=ORDERS"};
+    fixture.Choices.Drop = true;
+    const std::string script = Structure(fixture);
+    EXPECT_NE(script.find("/*  TABLE: X.orders [ORDERS] */\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("DROP TABLE X.ORDERS;\r\n"), std::string::npos);
+    EXPECT_NE(script.find("CREATE TABLE X.ORDERS (\r\n"), std::string::npos);
+    EXPECT_NE(script.find("CREATE DESC INDEX byid ON X.ORDERS (id);\r\n"), std::string::npos);
+}
+
+TEST(StructureWriter, PrimaryIndexOffDropsTheClauseButStillCountsForNotNull)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER, b INTEGER, PRIMARY KEY (a));", Dialect(""));
+    fixture.Choices.PrimaryIndex = false;
+    fixture.Choices.NotNull = true;
+    EXPECT_EQ(Structure(fixture), "CREATE TABLE t (\r\n  a INTEGER NOT NULL,\r\n  b INTEGER\r\n);\r\n\r\n\r\n");
+}
+
+TEST(StructureWriter, IndexWordsAndTheIndexesThatGetNoStatement)
+{
+    ExportFixture fixture(
+        "CREATE TABLE t (a INTEGER PRIMARY KEY, b INTEGER, c INTEGER);"
+        "CREATE UNIQUE INDEX ub ON t (b DESC);"
+        "CREATE UNIQUE INDEX uc ON t (c);"
+        "CREATE INDEX expr ON t (b + c);",
+        Dialect(""));
+    fixture.Choices.NotNull = true;
+    fixture.Choices.NotNullIndex = true;
+    const std::string script = Structure(fixture);
+    EXPECT_NE(script.find("CREATE UNIQUE DESC INDEX ub ON t (b);\r\nCREATE UNIQUE INDEX uc ON t (c);\r\n\r\n"),
+              std::string::npos) << script;
+    EXPECT_EQ(script.find("expr"), std::string::npos);
+    EXPECT_NE(script.find("  b INTEGER NOT NULL,\r\n  c INTEGER NOT NULL,\r\n  PRIMARY KEY (a)\r\n"), std::string::npos);
+}
+
+TEST(StructureWriter, OnlyPrimaryOrUniqueIndexesCountWhenAsked)
+{
+    const char* sql = "CREATE TABLE t (a INTEGER, b INTEGER); CREATE INDEX ib ON t (b);";
+    ExportFixture all(sql, Dialect(""));
+    all.Choices.NotNull = true;
+    EXPECT_NE(Structure(all).find("  b INTEGER NOT NULL\r\n"), std::string::npos);
+    ExportFixture unique(sql, Dialect(""));
+    unique.Choices.NotNull = true;
+    unique.Choices.NotNullIndex = true;
+    EXPECT_NE(Structure(unique).find("  b INTEGER\r\n"), std::string::npos);
+}
+
+TEST(StructureWriter, ColumnsWithoutATypeAreCommentedOrLeftOut)
+{
+    const char* sql = "CREATE TABLE t (NOTES BLOB, ID INTEGER);";
+    ExportFixture dashed(sql, "[SQLDEF]\nCOMMENT_BEGIN=--\nFIELD_INTEGER=INTEGER\n");
+    dashed.Choices.Indexes = false;
+    EXPECT_EQ(Structure(dashed), "-- TABLE CREATION \r\n-- DEFINITIONS: Test\r\n\r\n--  TABLE: t [t] \r\n\r\nCREATE TABLE t (\r\n--  NOTES ???,\r\n  ID INTEGER\r\n);\r\n\r\n");
+    ExportFixture silent(sql, "[SQLDEF]\nFIELD_INTEGER=INTEGER\n");
+    silent.Choices.Indexes = false;
+    EXPECT_EQ(Structure(silent), "CREATE TABLE t (\r\n  ID INTEGER\r\n);\r\n\r\n");
+}
+
+TEST(StructureWriter, HostileNamesAreQuotedAndCannotLeaveTheComment)
+{
+    ExportFixture fixture("CREATE TABLE \"x*/ DROP TABLE y; /*\" (\"a\"\"b\" INTEGER, \"order\" INTEGER);",
+                          Dialect("COMMENT_BEGIN=/*\nCOMMENT_END=*/\nRESERVED_WORDS=ORDER\n"));
+    const std::string script = Structure(fixture);
+    EXPECT_NE(script.find("/*  TABLE: x?? DROP TABLE y; ?? [\"x?? DROP TABLE y; ??\"] */\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("CREATE TABLE \"x*/ DROP TABLE y; /*\" (\r\n  \"a\"\"b\" INTEGER,\r\n  \"order\" INTEGER\r\n"),
+              std::string::npos) << script;
+}
+
+std::string Data(ExportFixture& fixture)
+{
+    fixture.Choices.Tables = false;
+    fixture.Choices.Data = true;
+    return fixture.Run();
+}
+
+TEST(DataWriter, ARecordOfNullsGivesEmptyLists)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER, b BLOB); INSERT INTO t VALUES (NULL, x'00');", Dialect(""));
+    EXPECT_EQ(Data(fixture), "INSERT INTO t\r\n  ()\r\n  VALUES ();\r\n\r\n");
+}
+
+TEST(DataWriter, AnEmptyTableWritesItsCommentAndClosingLine)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER);", Dialect("COMMENT_BEGIN=#\nSCRIPT_TERM=\n"));
+    EXPECT_EQ(Data(fixture), "#  TABLE DATA \r\n\r\n#  TABLE: t [t] \r\n\r\n\r\n");
+}
+
+struct LiteralCase {
+    const char* Name;
+    const char* Sql;      // the column's type and the inserted value
+    const char* Dialect;  // extra dialect lines
+    bool Blob;
+    const char* Values;   // the expected values line
+};
+
+class Literals : public ::testing::TestWithParam<LiteralCase> {};
+
+TEST_P(Literals, WriteTheValueSafely)
+{
+    const auto& c = GetParam();
+    ExportFixture fixture(std::string("CREATE TABLE t (v ") + c.Sql + ");", Dialect(c.Dialect));
+    fixture.Choices.Blob = c.Blob;
+    const auto lines = ScriptLines(Data(fixture));
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[2], c.Values);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Literals, ::testing::Values(
+    LiteralCase{"DefaultDelimiterDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('say \"hi\"'", "", false,
+                "  VALUES (\"say \"\"hi\"\"\");"},
+    LiteralCase{"QuoteDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('It''s'", "STR_DELIM='\n", false,
+                "  VALUES ('It''s');"},
+    LiteralCase{"BackslashEscapedForMySql", "TEXT); INSERT INTO t VALUES ('\\''); DROP TABLE x; --'",
+                "STR_DELIM='\nSTR_ESCAPE=\\\n", true, "  VALUES ('\\\\''); DROP TABLE x; --');"},
+    LiteralCase{"EmptyDelimiterDoublesNothing", "VARCHAR(9)); INSERT INTO t VALUES ('a\"b'", "STR_DELIM=\n", false,
+                "  VALUES (a\"b);"},
+    LiteralCase{"BlobAsHexTemplate", "BLOB); INSERT INTO t VALUES (x'00FF27'", "BLOB_LITERAL=X'%HEX%'\n", true,
+                "  VALUES (X'00FF27');"},
+    LiteralCase{"BooleanWords", "BOOLEAN); INSERT INTO t VALUES (0", "VALUE_BOOL_FALSE=0\n", false,
+                "  VALUES (0);"},
+    LiteralCase{"LargeIntegerExact", "BIGINT); INSERT INTO t VALUES (-9223372036854775808", "", false,
+                "  VALUES (-9223372036854775808);"},
+    LiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
+                "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('1999-12-31');"},
+    LiteralCase{"TextInADateColumnIsEscaped", "DATE); INSERT INTO t VALUES ('soon''); DROP'",
+                "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('soon''); DROP');"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(DataWriter, AMemoKeepsItsLineBreaksWhenBlobsAreIncluded)
+{
+    ExportFixture fixture("CREATE TABLE t (id INTEGER, m TEXT); INSERT INTO t VALUES (1, 'a' || char(13,10) || 'b');",
+                          Dialect("STR_DELIM='\n"));
+    EXPECT_EQ(Data(fixture), "INSERT INTO t\r\n  (id)\r\n  VALUES (1);\r\n\r\n");
+    fixture.Choices.Blob = true;
+    EXPECT_EQ(Data(fixture), "INSERT INTO t\r\n  (id, m)\r\n  VALUES (1, 'a\r\nb');\r\n\r\n");
+}
+
+TEST(DataWriter, IgnoredFieldsAndNullsAreLeftOutPerRecord)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER, b INTEGER, secret VARCHAR(5));"
+                          "INSERT INTO t VALUES (1, NULL, 'x'); INSERT INTO t VALUES (NULL, 2, 'y');",
+                          Dialect(""));
+    fixture.Choices.Ignore = {"T.SECRET"};
+    fixture.Choices.Tables = true;
+    fixture.Choices.Data = true;
+    const std::string script = fixture.Run();
+    EXPECT_NE(script.find("  secret VARCHAR(5)"), std::string::npos);
+    EXPECT_NE(script.find("  (a)\r\n  VALUES (1);\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("  (b)\r\n  VALUES (2);\r\n"), std::string::npos);
+}
+
+TEST(DataWriter, AFloatInACommaRegionIsWrittenWithAPoint)
+{
+    ExportFixture fixture("CREATE TABLE t (f FLOAT, s VARCHAR(5)); INSERT INTO t VALUES (1234.5, '1,5');", Dialect(""));
+    fixture.Regional.DecimalSeparator = ",";
+    const auto lines = ScriptLines(Data(fixture));
+    EXPECT_EQ(lines[2], "  VALUES (1234.5, \"1,5\");");
+}
+
+TEST(DataWriter, AnInfinityHasNoLiteralAndEndsTheRun)
+{
+    ExportFixture fixture("CREATE TABLE t (f FLOAT); INSERT INTO t VALUES (1e999);", Dialect(""));
+    try {
+        Data(fixture);
+        FAIL() << "expected a failure";
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("'t'"), std::string::npos) << message;
+        EXPECT_NE(message.find("'f'"), std::string::npos) << message;
+        EXPECT_NE(message.find("record 1"), std::string::npos) << message;
+    }
+}
+
+} // namespace
+} // namespace tabscribe::test

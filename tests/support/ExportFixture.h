@@ -1,0 +1,78 @@
+#pragma once
+// Builds real SQLite sources from SQL text and runs real exports over them.
+
+#include "TestSupport.h"
+
+#include "export/ExportRun.h"
+#include "format/RegionalSettings.h"
+#include "platform/Session.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+namespace tabscribe::test {
+
+inline void BuildSqliteDatabase(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK)
+        throw std::runtime_error("cannot create " + file.string());
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+    const std::string message = error ? error : "";
+    sqlite3_free(error);
+    sqlite3_close(db);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("fixture SQL failed: " + message);
+}
+
+// A folder with source.db (built from the SQL), aliases.ini naming it SRC,
+// and a dialect file; Run() exports with the given choices.
+class ExportFixture {
+public:
+    explicit ExportFixture(const std::string& sql, const std::string& dialect = "[SQLDEF]\nDESCRIPTION=Test\n")
+    {
+        BuildSqliteDatabase(dir / "source.db", sql);
+        WriteFile(dir / "aliases.ini", "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n");
+        SetDialect(dialect);
+        Choices.Alias = "SRC";
+        Choices.TargetDescription = "Test";
+        Choices.TargetPath = (dir / "dialect.SDF").string();
+        Choices.ScriptFile = (dir / "out.sql").string();
+    }
+    void SetDialect(const std::string& text) { WriteFile(dir / "dialect.SDF", text); }
+    TSession MakeSession() const { return TSession({dir / "aliases.ini"}); }
+
+    // Runs the export and returns the script.
+    std::string Run()
+    {
+        TSession session = MakeSession();
+        TSilentProgress progress;
+        TExportRun(session, progress, Regional).Execute(Choices);
+        return ReadFile(Choices.ScriptFile);
+    }
+
+    TempDir dir;
+    TExportChoices Choices;
+    TRegionalSettings Regional = TRegionalSettings::Default();
+};
+
+// Lines of a CR LF text, without their ends.
+inline std::vector<std::string> ScriptLines(const std::string& script)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < script.size()) {
+        const size_t end = script.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(script.substr(start));
+            break;
+        }
+        lines.push_back(script.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+} // namespace tabscribe::test
