@@ -1,0 +1,22 @@
+#pragma once
+// Which code page a table's text is in. The header's language driver byte
+// (and, in dBase 7 tables, the language driver name) name it; the names
+// returned are those iconv knows, plus "MAZOVIA", which TTextDecoder
+// provides itself. An empty result means the table does not say.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tabscribe::dbase {
+
+// The code page of a language driver byte, or "" for 0 and unknown bytes.
+std::string CodePageOfLanguageDriver(uint8_t languageDriver);
+
+// The code page of a dBase 7 language driver name ("DB437US0", "DBWINUS0"), or "".
+std::string CodePageOfLanguageDriverName(std::string_view name);
+
+// The code page used when neither the table nor the alias names one.
+inline constexpr std::string_view FallbackCodePage = "CP1252";
+
+} // namespace tabscribe::dbase

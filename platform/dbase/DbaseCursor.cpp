@@ -1,0 +1,154 @@
+#include "platform/dbase/DbaseCursor.h"
+
+#include "platform/Errors.h"
+#include "platform/dbase/CdxIndex.h"
+#include "platform/dbase/CodePages.h"
+#include "platform/dbase/DbaseError.h"
+#include "platform/dbase/MdxIndex.h"
+
+#include <algorithm>
+
+namespace tabscribe::dbase {
+
+namespace {
+
+constexpr size_t ReadAheadBytes = 64 * 1024;
+constexpr char DeletedFlag = '*';
+constexpr char EndOfFileMark = 0x1A;
+
+std::string CodePageOf(const TDbaseHeader& header, const TTableFileOptions& options)
+{
+    std::string codePage;
+    if (header.Flavour == TDbaseFlavour::DBase7)
+        codePage = CodePageOfLanguageDriverName(header.LanguageDriverName);
+    if (codePage.empty())
+        codePage = CodePageOfLanguageDriver(header.LanguageDriver);
+    if (codePage.empty())
+        codePage = options.DefaultCodePage;
+    return codePage.empty() ? std::string(FallbackCodePage) : codePage;
+}
+
+bool NeedsMemo(const TColumn& column)
+{
+    return column.Mapping.Kind == TValueKind::MemoText || column.Mapping.Kind == TValueKind::MemoBinary;
+}
+
+} // namespace
+
+TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& options)
+    : FData(std::move(sources.Data)), FHeader(ReadDbaseHeader(*FData)), FLayout(ReadFieldDescriptors(*FData, FHeader))
+{
+    FDecoder = std::make_unique<TTextDecoder>(CodePageOf(FHeader, options), FData->Name());
+    PrepareColumns();
+    PrepareMemo(std::move(sources.Memo), std::move(sources.MissingMemoFile));
+    PrepareIndexes(std::move(sources.Index));
+    FDecoderOfRecords = std::make_unique<TRecordDecoder>(FRecordLayout);
+}
+
+void TDbaseCursor::PrepareColumns()
+{
+    FRecordLayout.DataFile = FData->Name();
+    FRecordLayout.Decoder = FDecoder.get();
+    if (FLayout.NullFlagsField >= 0)
+        FRecordLayout.NullFlags = &FLayout.Fields[static_cast<size_t>(FLayout.NullFlagsField)];
+    for (const TDbaseField& field : FLayout.Fields) {
+        if (field.IsHidden())
+            continue;
+        TColumn column{field, {}, FDecoder->Decode(field.RawName)};
+        column.Mapping = MapField(field, column.Name, FHeader.Flavour, FData->Name());
+        FFieldDefs.push_back({column.Name, column.Mapping.DataType, column.Mapping.Size, column.Mapping.Precision});
+        FRecordLayout.Columns.push_back(std::move(column));
+    }
+}
+
+void TDbaseCursor::PrepareMemo(std::unique_ptr<TByteSource> memo, std::string missingMemoFile)
+{
+    const auto& columns = FRecordLayout.Columns;
+    if (std::none_of(columns.begin(), columns.end(), NeedsMemo))
+        return;
+    if (memo) {
+        FMemo = std::make_unique<TMemoFile>(std::move(memo), FHeader.IsFoxPro(),
+                                            FHeader.Flavour == TDbaseFlavour::DBase3);
+        FRecordLayout.Memo = FMemo.get();
+    }
+    FRecordLayout.MissingMemoFile = std::move(missingMemoFile);
+}
+
+void TDbaseCursor::PrepareIndexes(std::unique_ptr<TByteSource> index)
+{
+    if (!index || !FHeader.HasIndexFile())
+        return;
+    FIndexDefs = FHeader.IsFoxPro() ? ReadCdxTags(*index, *FDecoder, FRecordLayout.Columns)
+                                    : ReadMdxTags(*index, *FDecoder, FRecordLayout.Columns);
+}
+
+void TDbaseCursor::First()
+{
+    FNext = 0;
+    FEof = false;
+    MoveToLiveRecord();
+}
+
+void TDbaseCursor::Next()
+{
+    if (!FEof)
+        MoveToLiveRecord();
+}
+
+const TFieldValue& TDbaseCursor::Value(size_t fieldIndex) const
+{
+    if (!FPositioned || FEof)
+        throw EDatabaseError("Cannot read \"" + FData->Name() + "\": there is no current record");
+    if (fieldIndex >= FValues.size())
+        throw EDatabaseError("Cannot read \"" + FData->Name() + "\": there is no field " + std::to_string(fieldIndex));
+    if (FPending[fieldIndex]) {
+        FValues[fieldIndex] = FDecoderOfRecords->DecodeColumn(fieldIndex, FRecord, FPlace);
+        FPending[fieldIndex] = 0;
+    }
+    return FValues[fieldIndex];
+}
+
+void TDbaseCursor::MoveToLiveRecord()
+{
+    FPositioned = false;
+    while (FNext < FHeader.RecordCount) {
+        const uint32_t record = FNext++;
+        const std::string_view bytes = RecordBytes(record);
+        if (bytes[0] == EndOfFileMark)
+            break;
+        if (bytes[0] == DeletedFlag)
+            continue;
+        const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
+        FRecord.assign(bytes);
+        FPlace = RecordPlace(record + 1, offset);
+        FDecoderOfRecords->Decode(FRecord, FPlace, FValues);
+        FPending.assign(FValues.size(), 0);
+        for (size_t i = 0; i < FValues.size(); ++i)
+            FPending[i] = FDecoderOfRecords->IsDeferred(i) ? 1 : 0;
+        FPositioned = true;
+        return;
+    }
+    FEof = true;
+}
+
+// Reads records ahead in chunks of about 64 KB.
+std::string_view TDbaseCursor::RecordBytes(uint32_t record)
+{
+    if (record < FChunkFirst || record >= FChunkFirst + FChunkCount) {
+        const uint32_t perChunk = static_cast<uint32_t>(std::max<size_t>(1, ReadAheadBytes / FHeader.RecordLength));
+        FChunkFirst = record;
+        FChunkCount = std::min(perChunk, FHeader.RecordCount - record);
+        const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
+        FChunk = FData->Read(offset, static_cast<size_t>(FChunkCount) * FHeader.RecordLength,
+                             RecordPlace(record + 1, offset));
+    }
+    return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
+                                           FHeader.RecordLength);
+}
+
+std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options)
+{
+    return std::make_unique<TDbaseCursor>(std::move(sources), options);
+}
+
+} // namespace tabscribe::dbase

@@ -1,0 +1,24 @@
+#pragma once
+// The files a dBase table is read from, as byte sources: the .DBF, and the
+// memo and index files found beside it. OpenDbaseTable finds them on disk;
+// tests and the fuzzer hand in buffers.
+
+#include "platform/Driver.h"
+#include "platform/dbase/ByteSource.h"
+#include "platform/folder/TableFiles.h"
+
+#include <memory>
+#include <string>
+
+namespace tabscribe::dbase {
+
+struct TDbaseSources {
+    std::unique_ptr<TByteSource> Data;
+    std::unique_ptr<TByteSource> Memo;  // null when no memo file was found
+    std::string MissingMemoFile;        // the memo file looked for, for messages
+    std::unique_ptr<TByteSource> Index; // production .MDX or structural .CDX; may be null
+};
+
+std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options);
+
+} // namespace tabscribe::dbase

@@ -1,0 +1,108 @@
+#include "platform/dbase/FieldDescriptors.h"
+
+#include "platform/dbase/Bytes.h"
+#include "platform/dbase/DbaseError.h"
+
+#include <algorithm>
+
+namespace tabscribe::dbase {
+
+namespace {
+
+constexpr char EndOfDescriptors = 0x0D;
+
+TDbaseField DecodeDescriptor(std::string_view slot, TDbaseFlavour flavour)
+{
+    TDbaseField field;
+    if (flavour == TDbaseFlavour::DBase2) {
+        field.RawName = std::string(NameInSlot(slot.substr(0, 11)));
+        field.Type = slot[11];
+        field.Length = Byte(slot, 12);
+        field.Decimals = Byte(slot, 15);
+    } else if (flavour == TDbaseFlavour::DBase7) {
+        field.RawName = std::string(NameInSlot(slot.substr(0, 32)));
+        field.Type = slot[32];
+        field.Length = Byte(slot, 33);
+        field.Decimals = Byte(slot, 34);
+    } else {
+        field.RawName = std::string(NameInSlot(slot.substr(0, 11)));
+        field.Type = slot[11];
+        field.Length = Byte(slot, 16);
+        field.Decimals = Byte(slot, 17);
+        if (flavour == TDbaseFlavour::VisualFoxPro)
+            field.Flags = Byte(slot, 18);
+    }
+    // Character fields longer than 255 keep the high byte of the length in
+    // the decimals byte (FoxPro, Clipper).
+    if (field.Type == 'C' && flavour != TDbaseFlavour::DBase2) {
+        field.Length |= field.Decimals << 8;
+        field.Decimals = 0;
+    }
+    return field;
+}
+
+std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHeader& header)
+{
+    std::vector<TDbaseField> fields;
+    size_t at = 0;
+    while (at < area.size() && area[at] != EndOfDescriptors && at + header.DescriptorSize <= area.size()) {
+        fields.push_back(DecodeDescriptor(area.substr(at, header.DescriptorSize), header.Flavour));
+        at += header.DescriptorSize;
+    }
+    return fields;
+}
+
+void PlaceFields(std::vector<TDbaseField>& fields, const TDbaseHeader& header, const std::string& file)
+{
+    uint64_t offset = 1;
+    for (TDbaseField& field : fields) {
+        field.Offset = static_cast<uint32_t>(offset);
+        offset += field.Length;
+    }
+    if (offset > header.RecordLength)
+        ThrowDamaged(file, "the fields need " + std::to_string(offset) + " bytes per record, but the header gives "
+                               + std::to_string(header.RecordLength));
+}
+
+// Visual FoxPro numbers the _NullFlags bits field by field: first the
+// "shorter than the field" bit of a V or Q field, then the NULL bit of a
+// nullable field.
+void AssignNullBits(TFieldLayout& layout, const std::string& file)
+{
+    const auto found = std::find_if(layout.Fields.begin(), layout.Fields.end(),
+                                    [](const TDbaseField& field) { return field.IsHidden(); });
+    if (found == layout.Fields.end())
+        return;
+    layout.NullFlagsField = static_cast<int>(found - layout.Fields.begin());
+    const int available = static_cast<int>(found->Length) * 8;
+    int next = 0;
+    for (TDbaseField& field : layout.Fields) {
+        if (field.IsHidden())
+            continue;
+        if (field.Type == 'V' || field.Type == 'Q')
+            field.LengthBit = next++;
+        if (field.Flags & 0x02)
+            field.NullBit = next++;
+    }
+    if (next > available)
+        ThrowDamaged(file, "the _NullFlags field has " + std::to_string(available) + " bits, but the fields need "
+                               + std::to_string(next));
+}
+
+} // namespace
+
+TFieldLayout ReadFieldDescriptors(const TByteSource& data, const TDbaseHeader& header)
+{
+    const uint64_t end = std::min<uint64_t>(header.HeaderLength, data.Size());
+    const std::string area = end > header.DescriptorsStart
+        ? data.Read(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart), "the field descriptors")
+        : std::string();
+    TFieldLayout layout;
+    layout.Fields = DecodeDescriptors(area, header);
+    PlaceFields(layout.Fields, header, data.Name());
+    if (header.Flavour == TDbaseFlavour::VisualFoxPro)
+        AssignNullBits(layout, data.Name());
+    return layout;
+}
+
+} // namespace tabscribe::dbase

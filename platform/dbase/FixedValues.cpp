@@ -1,0 +1,182 @@
+#include "platform/dbase/FixedValues.h"
+
+#include "platform/Errors.h"
+#include "platform/dbase/Bytes.h"
+#include "platform/dbase/DbaseError.h"
+#include "platform/dbase/NumberText.h"
+
+#include <bit>
+#include <cmath>
+
+namespace tabscribe::dbase {
+
+namespace {
+
+constexpr int64_t JulianDayOfDayZero = 1721425; // Julian day of 0000-12-31, day 0 of our scale
+constexpr double MsPerDay = 86400000.0;
+
+bool AllBytesAre(std::string_view bytes, std::string_view blanks)
+{
+    return bytes.find_first_not_of(blanks) == std::string_view::npos;
+}
+
+[[noreturn]] void ThrowValue(const TValuePlace& place, const std::string& problem)
+{
+    ThrowDamaged(place.File, place.Where + " " + problem);
+}
+
+std::string Printable(std::string_view bytes)
+{
+    std::string text;
+    for (const char c : bytes)
+        text += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return "\"" + text + "\"";
+}
+
+TNumberText ParseOrThrow(std::string_view bytes, const TValuePlace& place, bool& blank)
+{
+    TNumberText number;
+    const TNumberStatus status = ParseNumberText(bytes, number);
+    if (status == TNumberStatus::Invalid)
+        ThrowValue(place, "holds " + Printable(bytes) + ", which is no number");
+    blank = status == TNumberStatus::Blank;
+    return number;
+}
+
+TFieldValue DateTimeValue(int64_t days, int64_t ms, const TValuePlace& place)
+{
+    try {
+        return DateTimeFromDayAndMs(days, ms);
+    } catch (const EConvertError&) {
+        ThrowValue(place, "holds a date and time out of range (day " + std::to_string(days) + ", "
+                              + std::to_string(ms) + " ms)");
+    }
+}
+
+} // namespace
+
+TFieldValue DecodeInteger(std::string_view bytes, const TValuePlace& place)
+{
+    bool blank = false;
+    const TNumberText number = ParseOrThrow(bytes, place, blank);
+    if (blank)
+        return {};
+    if (const std::optional<int64_t> value = WholeNumber(number))
+        return *value;
+    ThrowValue(place, "holds " + Printable(bytes) + ", which is no whole number of at most 18 digits");
+}
+
+TFieldValue DecodeDecimal(std::string_view bytes, const TValuePlace& place)
+{
+    bool blank = false;
+    const TNumberText number = ParseOrThrow(bytes, place, blank);
+    if (blank)
+        return {};
+    return TBcdValue{DecimalText(number)};
+}
+
+TFieldValue DecodeDate(std::string_view bytes)
+{
+    if (AllBytesAre(bytes, std::string_view(" 0\0", 3)))
+        return {};
+    const auto digits = [&](size_t at, size_t count) {
+        int value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (bytes[i] < '0' || bytes[i] > '9')
+                return -1;
+            value = value * 10 + (bytes[i] - '0');
+        }
+        return value;
+    };
+    const int year = digits(0, 4), month = digits(4, 2), day = digits(6, 2);
+    if (!IsValidDate(year, month, day)) {
+        std::string text(bytes);
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+            text.pop_back();
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                c = '?';
+        return TUnparsedDateTime{text};
+    }
+    TDateTime date;
+    date.Year = year;
+    date.Month = month;
+    date.Day = day;
+    return date;
+}
+
+TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place)
+{
+    switch (bytes[0]) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    case 'F': case 'f': case 'N': case 'n': return false;
+    case ' ': case '?': case '\0': return {};
+    default: ThrowValue(place, "holds " + Printable(bytes) + ", which is no logical value");
+    }
+}
+
+TFieldValue DecodeInt32Little(std::string_view bytes)
+{
+    return static_cast<int64_t>(static_cast<int32_t>(LittleEndian32(bytes, 0)));
+}
+
+TFieldValue DecodeInt32Sortable(std::string_view bytes)
+{
+    if (AllBytesAre(bytes, std::string_view("\0", 1)))
+        return {};
+    return static_cast<int64_t>(static_cast<int32_t>(BigEndian32(bytes, 0) ^ 0x80000000u));
+}
+
+TFieldValue DecodeCurrency(std::string_view bytes)
+{
+    const int64_t units = static_cast<int64_t>(LittleEndian64(bytes, 0));
+    const bool negative = units < 0;
+    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), '0');
+    digits.insert(digits.size() - 4, ".");
+    return TBcdValue{(negative ? "-" : "") + digits};
+}
+
+TFieldValue DecodeDoubleLittle(std::string_view bytes)
+{
+    return std::bit_cast<double>(LittleEndian64(bytes, 0));
+}
+
+TFieldValue DecodeDoubleSortable(std::string_view bytes)
+{
+    if (AllBytesAre(bytes, std::string_view("\0", 1)))
+        return {};
+    uint64_t bits = BigEndian64(bytes, 0);
+    bits = (bits & 0x8000000000000000u) ? bits ^ 0x8000000000000000u : ~bits;
+    return std::bit_cast<double>(bits);
+}
+
+TFieldValue DecodeJulianDateTime(std::string_view bytes, const TValuePlace& place)
+{
+    if (AllBytesAre(bytes, std::string_view(" \0", 2)))
+        return {};
+    const int64_t julianDay = static_cast<int32_t>(LittleEndian32(bytes, 0));
+    if (julianDay == 0)
+        return {};
+    return DateTimeValue(julianDay - JulianDayOfDayZero, LittleEndian32(bytes, 4), place);
+}
+
+TFieldValue DecodeTimestamp(std::string_view bytes, const TValuePlace& place)
+{
+    if (AllBytesAre(bytes, std::string_view("\0", 1)))
+        return {};
+    const double ms = std::bit_cast<double>(BigEndian64(bytes, 0));
+    if (!std::isfinite(ms) || ms < MsPerDay || ms >= 3652060.0 * MsPerDay)
+        ThrowValue(place, "holds a timestamp out of range");
+    int64_t days = static_cast<int64_t>(std::floor(ms / MsPerDay));
+    int64_t msOfDay = std::llround(ms - static_cast<double>(days) * MsPerDay);
+    if (msOfDay >= 86400000) {
+        ++days;
+        msOfDay -= 86400000;
+    }
+    return DateTimeValue(days, msOfDay, place);
+}
+
+} // namespace tabscribe::dbase

@@ -1,0 +1,30 @@
+#pragma once
+// Decoders for the fixed-layout field kinds: each takes the field's bytes
+// and returns its value, NULL for a blank field. `where` names the record
+// and field; a value that cannot be read throws EDatabaseError naming `file`.
+
+#include "platform/FieldValue.h"
+
+#include <string>
+#include <string_view>
+
+namespace tabscribe::dbase {
+
+struct TValuePlace {
+    const std::string& File;
+    const std::string& Where;
+};
+
+TFieldValue DecodeInteger(std::string_view bytes, const TValuePlace& place);
+TFieldValue DecodeDecimal(std::string_view bytes, const TValuePlace& place);
+TFieldValue DecodeDate(std::string_view bytes);
+TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place);
+TFieldValue DecodeInt32Little(std::string_view bytes);
+TFieldValue DecodeInt32Sortable(std::string_view bytes);
+TFieldValue DecodeCurrency(std::string_view bytes);
+TFieldValue DecodeDoubleLittle(std::string_view bytes);
+TFieldValue DecodeDoubleSortable(std::string_view bytes);
+TFieldValue DecodeJulianDateTime(std::string_view bytes, const TValuePlace& place);
+TFieldValue DecodeTimestamp(std::string_view bytes, const TValuePlace& place);
+
+} // namespace tabscribe::dbase

@@ -1,0 +1,75 @@
+#include "platform/dbase/MemoFile.h"
+
+#include "platform/dbase/Bytes.h"
+#include "platform/dbase/DbaseError.h"
+
+namespace tabscribe::dbase {
+
+namespace {
+
+constexpr std::string_view DBase4BlockMark("\xFF\xFF\x08\x00", 4);
+constexpr char EndMark = 0x1A;
+constexpr size_t EndMarkChunk = 4096;
+
+} // namespace
+
+TMemoFile::TMemoFile(std::unique_ptr<TByteSource> source, bool foxPro, bool dBase3)
+    : FSource(std::move(source)), FFoxPro(foxPro)
+{
+    const std::string head = FSource->ReadUpTo(0, 32);
+    if (foxPro) {
+        if (head.size() < 8)
+            ThrowDamaged(Name(), "the memo file is too short for its header");
+        FBlockSize = BigEndian16(head, 6);
+        if (FBlockSize == 0)
+            ThrowDamaged(Name(), "the memo file gives a block size of 0");
+    } else if (!dBase3 && head.size() >= 22 && LittleEndian16(head, 20) != 0) {
+        FBlockSize = LittleEndian16(head, 20);
+    }
+}
+
+std::string TMemoFile::Read(uint32_t block, const std::string& where) const
+{
+    const uint64_t offset = static_cast<uint64_t>(block) * FBlockSize;
+    if (offset >= FSource->Size())
+        ThrowDamaged(Name(), where + " points to memo block " + std::to_string(block) + " at offset "
+                                 + std::to_string(offset) + ", beyond the end of the memo file ("
+                                 + std::to_string(FSource->Size()) + " bytes)");
+    return FFoxPro ? ReadFoxPro(offset, where) : ReadDbt(offset, where);
+}
+
+std::string TMemoFile::ReadFoxPro(uint64_t offset, const std::string& where) const
+{
+    const std::string head = FSource->Read(offset, 8, where + ": the memo block head");
+    const uint32_t length = BigEndian32(head, 4);
+    return FSource->Read(offset + 8, length, where + ": the memo of " + std::to_string(length) + " bytes");
+}
+
+std::string TMemoFile::ReadDbt(uint64_t offset, const std::string& where) const
+{
+    const std::string head = FSource->ReadUpTo(offset, 8);
+    if (head.size() == 8 && std::string_view(head).substr(0, 4) == DBase4BlockMark) {
+        const uint32_t length = LittleEndian32(head, 4);
+        if (length < 8)
+            ThrowDamaged(Name(), where + ": the memo block at offset " + std::to_string(offset)
+                                     + " gives the impossible length " + std::to_string(length));
+        return FSource->Read(offset + 8, length - 8, where + ": the memo of " + std::to_string(length - 8) + " bytes");
+    }
+    return ReadUpToEndMark(offset);
+}
+
+// dBase III memos run to the first 0x1A (or to the end of the file).
+std::string TMemoFile::ReadUpToEndMark(uint64_t offset) const
+{
+    std::string text;
+    for (;;) {
+        const std::string chunk = FSource->ReadUpTo(offset, EndMarkChunk);
+        const size_t mark = chunk.find(EndMark);
+        text += chunk.substr(0, mark);
+        if (mark != std::string::npos || chunk.size() < EndMarkChunk)
+            return text;
+        offset += chunk.size();
+    }
+}
+
+} // namespace tabscribe::dbase

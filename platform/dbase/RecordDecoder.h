@@ -1,0 +1,56 @@
+#pragma once
+// Turns the bytes of one record into field values: text converted to
+// UTF-8, numbers with every stored digit, dates, memos fetched from the
+// memo file, NULL where the field is blank or its _NullFlags bit is set.
+
+#include "platform/FieldValue.h"
+#include "platform/dbase/FieldDescriptors.h"
+#include "platform/dbase/FieldTypes.h"
+#include "platform/dbase/MemoFile.h"
+#include "platform/dbase/TextDecoder.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabscribe::dbase {
+
+// One visible field of the table.
+struct TColumn {
+    TDbaseField Field;
+    TFieldMapping Mapping;
+    std::string Name; // UTF-8
+};
+
+struct TRecordLayout {
+    std::string DataFile;             // for messages
+    std::vector<TColumn> Columns;
+    const TDbaseField* NullFlags = nullptr;
+    const TTextDecoder* Decoder = nullptr;
+    const TMemoFile* Memo = nullptr;  // null when the table has no memo file
+    std::string MissingMemoFile;      // the memo file looked for, when it is missing
+};
+
+class TRecordDecoder {
+public:
+    explicit TRecordDecoder(const TRecordLayout& layout) : FLayout(layout) {}
+    // Memo columns are read only when asked for (DecodeColumn), so that a
+    // run that leaves blobs out never touches the memo file.
+    bool IsDeferred(size_t column) const;
+    // Every column that is not deferred. `record` holds the whole record,
+    // flag byte first; `place` names it ("record 3 (offset 900)").
+    void Decode(std::string_view record, const std::string& place, std::vector<TFieldValue>& values) const;
+    TFieldValue DecodeColumn(size_t column, std::string_view record, const std::string& place) const;
+
+private:
+    TFieldValue DecodeBytes(const TColumn& column, std::string_view bytes, std::string_view record,
+                            const std::string& where) const;
+    TFieldValue DecodeMemo(const TColumn& column, std::string_view bytes, const std::string& where) const;
+    std::string_view VarPart(const TColumn& column, std::string_view bytes, std::string_view record,
+                             const std::string& where) const;
+    bool FlagIsSet(std::string_view record, int bit) const;
+
+    const TRecordLayout& FLayout;
+};
+
+} // namespace tabscribe::dbase

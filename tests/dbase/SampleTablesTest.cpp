@@ -1,0 +1,257 @@
+// The sample tables written by other programs: their schemas against the
+// summaries their authors wrote, values that dbfread cannot check (the
+// comparison with dbfread runs as the dbase_vs_dbfread_* tests), index tags
+// and missing memo files.
+
+#include "DbaseTestSupport.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace tabscribe::test {
+namespace {
+
+struct TSummaryField {
+    std::string Name;
+    char Type;
+    int Length;
+    int Decimals;
+};
+
+struct TSummary {
+    int64_t Records = -1;
+    std::vector<TSummaryField> Fields;
+};
+
+TSummary ReadSummary(const std::filesystem::path& file)
+{
+    std::istringstream in(ReadFile(file));
+    TSummary summary;
+    std::string line;
+    bool inFields = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("Records:", 0) == 0)
+            summary.Records = std::stoll(line.substr(8));
+        else if (line.rfind("------", 0) == 0)
+            inFields = true;
+        else if (inFields && !line.empty()) {
+            std::istringstream row(line);
+            TSummaryField field{};
+            std::string type;
+            row >> field.Name >> type >> field.Length >> field.Decimals;
+            field.Type = type[0];
+            summary.Fields.push_back(field);
+        }
+    }
+    return summary;
+}
+
+// The type each letter should become, written down here independently of
+// the reader's own table (docs/formats/dbase.md).
+TFieldDef ExpectedDef(const TSummaryField& field, bool autoIncrement)
+{
+    switch (field.Type) {
+    case 'C': case 'V': return {field.Name, ftString, field.Length, 0};
+    case 'N': case 'F':
+        if (field.Decimals == 0 && field.Length < 10)
+            return {field.Name, ftInteger, 0, 0};
+        if (field.Decimals == 0 && field.Length < 19)
+            return {field.Name, ftLargeint, 0, 0};
+        return {field.Name, ftBCD, field.Decimals, field.Length};
+    case 'D': return {field.Name, ftDate, 0, 0};
+    case 'L': return {field.Name, ftBoolean, 0, 0};
+    case 'M': return {field.Name, ftMemo, 0, 0};
+    case 'I': return {field.Name, autoIncrement ? ftAutoInc : ftInteger, 0, 0};
+    case 'Y': return {field.Name, ftBCD, 4, 19};
+    case 'T': return {field.Name, ftDateTime, 0, 0};
+    default: return {field.Name, ftUnknown, 0, 0};
+    }
+}
+
+struct TSummaryCase {
+    std::string Table;    // relative to samples/dbase/infused, without ".dbf"
+    std::string CodePage; // for tables whose header names none
+    std::string AutoIncrementField;
+    std::vector<std::string> ThreeDecimals; // fields whose descriptor holds 3 decimals the summary leaves out
+};
+
+class DbaseSummaries : public testing::TestWithParam<TSummaryCase> {};
+
+TEST_P(DbaseSummaries, SchemaAndCountMatchTheSummary)
+{
+    const TSummaryCase& param = GetParam();
+    const TSummary summary = ReadSummary(DbaseSample("infused/" + param.Table + "_summary.txt"));
+    const auto cursor = OpenTable(DbaseSample("infused/" + param.Table + ".dbf"), param.CodePage);
+    std::vector<TFieldDef> expected;
+    for (TSummaryField field : summary.Fields) {
+        if (field.Type == '0')
+            continue; // _NullFlags stays hidden
+        if (std::find(param.ThreeDecimals.begin(), param.ThreeDecimals.end(), field.Name) != param.ThreeDecimals.end())
+            field.Decimals = 3;
+        expected.push_back(ExpectedDef(field, field.Name == param.AutoIncrementField));
+    }
+    const std::vector<TFieldDef> actual = cursor->FieldDefs();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].Name);
+        EXPECT_EQ(actual[i].Name, expected[i].Name);
+        EXPECT_EQ(actual[i].DataType, expected[i].DataType);
+        EXPECT_EQ(actual[i].Size, expected[i].Size);
+        EXPECT_EQ(actual[i].Precision, expected[i].Precision);
+    }
+    EXPECT_EQ(cursor->RecordCount(), summary.Records);
+}
+
+// dBase II stores 3 decimals for PAYRATE and START:PAY (the records hold
+// "   6.000"); the summary's reader ignored dBase II decimals.
+INSTANTIATE_TEST_SUITE_P(Samples, DbaseSummaries,
+                         testing::Values(TSummaryCase{"cp1251", "", "", {}},
+                                         TSummaryCase{"dbase_02", "", "", {"PAYRATE", "START:PAY"}},
+                                         TSummaryCase{"dbase_03", "", "", {}},
+                                         TSummaryCase{"dbase_03_cyrillic", "UTF-8", "", {}},
+                                         TSummaryCase{"dbase_30", "", "", {}},
+                                         TSummaryCase{"dbase_31", "", "PRODUCTID", {}},
+                                         TSummaryCase{"dbase_32", "", "", {}}, TSummaryCase{"dbase_83", "", "", {}},
+                                         TSummaryCase{"dbase_8b", "", "", {}}, TSummaryCase{"dbase_f5", "", "", {}}),
+                         [](const auto& info) { return info.param.Table; });
+
+struct TValueCase {
+    std::string Table;
+    size_t Record;
+    std::string Field;
+    TFieldValue Expected;
+};
+
+// Values that dbfread reads wrongly or not at all.
+TEST(DbaseSampleValues, MatchWhatTheFilesHold)
+{
+    const std::vector<TValueCase> cases = {
+        // Varchar: the real length is in the last byte (dbfread returns all 250 bytes).
+        {"infused/dbase_32.dbf", 0, "NAME", std::string("Bad Meets Evil")},
+        // dBase IV memos end where their length says (dbfread reads 8 bytes more).
+        {"infused/dbase_8b.dbf", 0, "MEMO", std::string("First memo\r\n")},
+        {"infused/dbase_8b.dbf", 1, "MEMO", std::string("Second memo")},
+        {"infused/dbase_8b.dbf", 4, "MEMO", std::string("Fifth memo")},
+        {"infused/dbase_8b.dbf", 0, "LOGICAL", true},
+        {"infused/dbase_8b.dbf", 2, "LOGICAL", TFieldValue()},
+        {"infused/dbase_8b.dbf", 9, "CHARACTER", std::string("Ten records stored in this database")},
+        // Mazovia (language driver 0x69); live records flagged 0x00.
+        {"infused/mazovia.dbf", 1, "A2", std::string("Ś╫êëτ⌡ś")},
+        {"infused/mazovia.dbf", 0, "A2", std::string("English")},
+        // dBase II.
+        {"infused/dbase_02.dbf", 0, "EMP:NMBR", int64_t{2}},
+        {"infused/dbase_02.dbf", 0, "LAST", std::string("Stegman")},
+        {"infused/dbase_02.dbf", 0, "PAYRATE", TBcdValue{"6.000"}},
+        {"infused/dbase_02.dbf", 8, "START:PAY", TFieldValue()}, // stored "    .   "
+        // dBase 7: big-endian autoincrement, code page from "DB437US0".
+        {"infused/dbase_8c.dbf", 0, "ID", int64_t{1}},
+        {"infused/dbase_8c.dbf", 9, "ID", int64_t{10}},
+        {"infused/dbase_8c.dbf", 0, "Name", std::string("Clown Triggerfish")},
+        {"infused/dbase_8c.dbf", 0, "Length CM", TBcdValue{"100.0000"}},
+    };
+    for (const TValueCase& c : cases) {
+        SCOPED_TRACE(c.Table + " record " + std::to_string(c.Record) + " " + c.Field);
+        const auto cursor = OpenTable(DbaseSample(c.Table));
+        const size_t field = FieldIndex(*cursor, c.Field);
+        cursor->First();
+        for (size_t i = 0; i < c.Record && !cursor->Eof(); ++i)
+            cursor->Next();
+        ASSERT_FALSE(cursor->Eof());
+        EXPECT_EQ(cursor->Value(field), c.Expected);
+    }
+}
+
+TEST(DbaseSampleValues, CountsLiveRecordsAndSkipsDeletedOnes)
+{
+    const std::vector<std::pair<std::string, size_t>> cases = {
+        {"memotest.dbf", 2},        // one of three records is deleted
+        {"infused/mazovia.dbf", 2}, // flag 0x00 is a live record
+        {"infused/polygon.dbf", 1}, // a table without fields
+        {"infused/dbase_f5.dbf", 975},
+    };
+    for (const auto& [table, live] : cases) {
+        SCOPED_TRACE(table);
+        const auto cursor = OpenTable(DbaseSample(table));
+        EXPECT_EQ(ReadAll(*cursor).size(), live);
+    }
+}
+
+TEST(DbaseSampleValues, MissingMemoFileFailsOnlyWhenAMemoIsRead)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"infused/dbase_83_missing_memo.dbf", "dbase_83_missing_memo.DBT"},
+        {"no_memofile.dbf", "no_memofile.FPT"},
+        {"infused/dbase_8c.dbf", "dbase_8c.DBT"},
+    };
+    for (const auto& [table, memoFile] : cases) {
+        SCOPED_TRACE(table);
+        const auto cursor = OpenTable(DbaseSample(table));
+        const std::vector<TFieldDef> fields = cursor->FieldDefs();
+        cursor->First();
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (!IsBlobType(fields[i].DataType)) {
+                EXPECT_NO_THROW(cursor->Value(i));
+                continue;
+            }
+            try {
+                cursor->Value(i);
+                ADD_FAILURE() << "reading memo " << fields[i].Name << " did not fail";
+            } catch (const EDatabaseError& error) {
+                EXPECT_NE(std::string(error.what()).find(memoFile), std::string::npos) << error.what();
+                EXPECT_NE(std::string(error.what()).find("record 1"), std::string::npos) << error.what();
+            }
+        }
+    }
+}
+
+struct TIndexCase {
+    std::string Table;
+    std::vector<TIndexDef> Expected;
+};
+
+TEST(DbaseSampleIndexes, TagsOfProductionAndStructuralIndexes)
+{
+    const std::vector<TIndexCase> cases = {
+        {"mdx/TEST.DBF", {{"TEST1", "TEST1", 0}, {"TEST2", "TEST2", 0}}},
+        {"infused/foxprodb/calls.dbf", {{"CALL_ID", "CALL_ID", 0}, {"CONTACT_ID", "CONTACT_ID", 0}}},
+        {"infused/foxprodb/setup.dbf", {{"KEY_NAME", "KEY_NAME", 0}}},
+        // The key names the long field name kept in the database container.
+        {"infused/foxprodb/types.dbf", {{"TYPE_ID", "", ixExpression}}},
+        {"infused/foxprodb/contacts.dbf", {{"CONTACT_ID", "CONTACT_ID", 0}, {"TYPE_ID", "", ixExpression}}},
+        {"infused/dbase_03.dbf", {}},
+    };
+    for (const TIndexCase& c : cases) {
+        SCOPED_TRACE(c.Table);
+        const std::vector<TIndexDef> actual = OpenTable(DbaseSample(c.Table))->IndexDefs();
+        ASSERT_EQ(actual.size(), c.Expected.size());
+        for (size_t i = 0; i < actual.size(); ++i) {
+            EXPECT_EQ(actual[i].Name, c.Expected[i].Name);
+            EXPECT_EQ(actual[i].Fields, c.Expected[i].Fields);
+            EXPECT_EQ(actual[i].Options, c.Expected[i].Options);
+        }
+    }
+}
+
+TEST(DbaseCodePages, HeaderCodePageWinsOverTheAliasDefault)
+{
+    // cp1251.dbf names Windows-1251 in its header: an alias default of CP1252 must not change it.
+    const auto cursor = OpenTable(DbaseSample("infused/cp1251.dbf"), "CP1252");
+    cursor->First();
+    EXPECT_EQ(cursor->Value(1), TFieldValue(std::string("амбулаторно-поликлиническое")));
+}
+
+TEST(DbaseCodePages, AliasDefaultAppliesToTablesWithoutOne)
+{
+    // dbase_03_cyrillic.dbf holds UTF-8 but names no known code page, names included.
+    const auto cursor = OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"), "UTF-8");
+    EXPECT_EQ(cursor->FieldDefs()[0].Name, "ШАР");
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("Номер")));
+    EXPECT_THROW(OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"), "NO-SUCH-CODEPAGE"), EDatabaseError);
+}
+
+} // namespace
+} // namespace tabscribe::test

@@ -1,0 +1,212 @@
+// Tables written byte by byte for the values the samples do not hold:
+// every number, date and logical form, NULL flags of Visual FoxPro, the
+// binary types of dBase 7 and code pages.
+
+#include "DbaseTestSupport.h"
+#include "DbfBuilder.h"
+
+#include "platform/Errors.h"
+
+#include <bit>
+#include <gtest/gtest.h>
+
+namespace tabscribe::test {
+namespace {
+
+std::unique_ptr<TTableCursor> OpenWritten(const TempDir& dir, const TDbfBuilder& table,
+                                          const std::string& codePage = {})
+{
+    WriteFile(dir / "T.DBF", table.Bytes());
+    return OpenTable(dir / "T.DBF", codePage);
+}
+
+// The value one stored field gives.
+TFieldValue ReadOne(char type, int length, int decimals, const std::string& stored)
+{
+    TempDir dir;
+    const auto cursor = OpenWritten(dir, TDbfBuilder(0x03).Field("F", type, length, decimals).Record({stored}));
+    cursor->First();
+    return cursor->Value(0);
+}
+
+TDateTime Date(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0)
+{
+    return TDateTime{year, month, day, hour, minute, second, ms};
+}
+
+struct TStoredCase {
+    char Type;
+    int Length;
+    int Decimals;
+    std::string Stored;
+    TFieldValue Expected;
+};
+
+TEST(DbaseWrittenValues, StoredTextBecomesTheExactValue)
+{
+    const std::vector<TStoredCase> cases = {
+        {'N', 5, 0, "  123", int64_t{123}},
+        {'N', 5, 0, "  -42", int64_t{-42}},
+        {'N', 5, 0, "     ", TFieldValue()},
+        {'N', 5, 0, "*****", TFieldValue()}, // overflow marks
+        {'N', 18, 0, "999999999999999999", int64_t{999999999999999999}},
+        {'N', 20, 0, "12345678901234567890", TBcdValue{"12345678901234567890"}},
+        {'N', 8, 2, "   12.50", TBcdValue{"12.50"}},
+        {'N', 8, 2, "   -0.50", TBcdValue{"-0.50"}},
+        {'N', 8, 2, "    -.00", TBcdValue{"0.00"}},
+        {'N', 8, 2, "     .5 ", TBcdValue{"0.5"}},
+        {'N', 8, 2, "   1,25 ", TBcdValue{"1.25"}},
+        {'N', 8, 2, "00012.30", TBcdValue{"12.30"}},
+        {'N', 8, 2, "    .   ", TFieldValue()},
+        {'F', 20, 18, "1.234567890123460000", TBcdValue{"1.234567890123460000"}},
+        {'F', 12, 2, "   1.5E+03", TBcdValue{"1500"}},
+        {'F', 12, 4, "  -2.5e-3  ", TBcdValue{"-0.0025"}},
+        {'F', 10, 0, "    1.0E+2", int64_t{100}},
+        {'D', 8, 0, "20240229", Date(2024, 2, 29)},
+        {'D', 8, 0, "        ", TFieldValue()},
+        {'D', 8, 0, "00000000", TFieldValue()},
+        {'D', 8, 0, "20230229", TUnparsedDateTime{"20230229"}},
+        {'D', 8, 0, "1999123 ", TUnparsedDateTime{"1999123"}},
+        {'L', 1, 0, "T", true},
+        {'L', 1, 0, "y", true},
+        {'L', 1, 0, "F", false},
+        {'L', 1, 0, "n", false},
+        {'L', 1, 0, "?", TFieldValue()},
+        {'L', 1, 0, " ", TFieldValue()},
+        {'C', 10, 0, "  lead", std::string("  lead")},
+        {'C', 10, 0, std::string("tail\0\0  ", 8), std::string("tail")},
+        {'C', 10, 0, "", std::string()},
+    };
+    for (const TStoredCase& c : cases) {
+        SCOPED_TRACE(std::string(1, c.Type) + " \"" + c.Stored + "\"");
+        EXPECT_EQ(ReadOne(c.Type, c.Length, c.Decimals, c.Stored), c.Expected);
+    }
+}
+
+TEST(DbaseWrittenValues, TextThatIsNoValueIsRefusedWithItsPlace)
+{
+    const std::vector<TStoredCase> cases = {
+        {'N', 5, 0, "  1x3", {}},
+        {'N', 6, 0, "  12.5", {}}, // no whole number in a field without decimals
+        {'N', 8, 2, "1.2.3   ", {}},
+        {'L', 1, 0, "X", {}},
+    };
+    for (const TStoredCase& c : cases) {
+        SCOPED_TRACE(c.Stored);
+        try {
+            ReadOne(c.Type, c.Length, c.Decimals, c.Stored);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("T.DBF"), std::string::npos) << message;
+            EXPECT_NE(message.find("record 1"), std::string::npos) << message;
+            EXPECT_NE(message.find("field F"), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(DbaseWrittenValues, DeletedRecordsAreSkippedAndTheEndMarkEndsTheTable)
+{
+    TempDir dir;
+    TDbfBuilder table(0x03);
+    table.Field("N", 'N', 3).Record({"  1"}).Record({"  2"}, '*').Record({"  3"}).Record({"  4"}, '\x1A');
+    const auto cursor = OpenWritten(dir, table);
+    EXPECT_EQ(cursor->RecordCount(), 4);
+    const auto records = ReadAll(*cursor);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0][0], TFieldValue(int64_t{1}));
+    EXPECT_EQ(records[1][0], TFieldValue(int64_t{3}));
+}
+
+TEST(DbaseWrittenValues, VisualFoxProNullFlagsAndVarchar)
+{
+    // Bits of _NullFlags: NAME's length bit 0, NAME's NULL bit 1, QTY's NULL bit 2.
+    TempDir dir;
+    TDbfBuilder table(0x30, 0x03);
+    table.Field("NAME", 'V', 10, 0, 0x02)
+        .Field("QTY", 'I', 4, 0, 0x02)
+        .Field("PRICE", 'Y', 8, 4)
+        .Field("WHEN", 'T', 8)
+        .Field("RATIO", 'B', 8)
+        .Field("_NullFlags", '0', 1, 0, 0x05);
+    const std::string when = LittleEndian(2451545, 4) + LittleEndian(45296789, 4); // 2000-01-01 12:34:56.789
+    table.Record({std::string("abc\0\0\0\0\0\0\x03", 10), LittleEndian(7, 4), LittleEndian(123456, 8), when,
+                  LittleEndian(std::bit_cast<uint64_t>(0.25), 8), "\x01"});
+    table.Record({"full value", LittleEndian(0xFFFFFFFF, 4), LittleEndian(static_cast<uint64_t>(-5), 8),
+                  std::string(8, '\0'), LittleEndian(0, 8), "\x06"});
+    const auto cursor = OpenWritten(dir, table);
+    const std::vector<TFieldDef> fields = cursor->FieldDefs();
+    ASSERT_EQ(fields.size(), 5u); // _NullFlags is hidden
+    EXPECT_EQ(fields[0].DataType, ftString);
+    EXPECT_EQ(fields[2].DataType, ftBCD);
+    const auto records = ReadAll(*cursor);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (std::vector<TFieldValue>{std::string("abc"), int64_t{7}, TBcdValue{"12.3456"},
+                                                     Date(2000, 1, 1, 12, 34, 56, 789), 0.25}));
+    EXPECT_EQ(records[1], (std::vector<TFieldValue>{TFieldValue(), TFieldValue(), TBcdValue{"-0.0005"},
+                                                     TFieldValue(), 0.0}));
+}
+
+TEST(DbaseWrittenValues, DBase7BinaryTypes)
+{
+    TempDir dir;
+    TDbfBuilder table(0x04);
+    table.LanguageDriverName("DBWINUS0")
+        .Field("ID", '+', 4)
+        .Field("COUNT", 'I', 4)
+        .Field("SIZE", 'O', 8)
+        .Field("STAMP", '@', 8)
+        .Field("NAME", 'C', 4);
+    // Sortable forms: integers with the sign bit flipped, doubles with the
+    // sign bit set (positive) or all bits inverted (negative).
+    const uint64_t plus = std::bit_cast<uint64_t>(2.5) ^ 0x8000000000000000u;
+    const uint64_t minus = ~std::bit_cast<uint64_t>(-2.5);
+    table.Record({BigEndian(0x80000001, 4), BigEndian(0x7FFFFFFE, 4), BigEndian(plus, 8),
+                  BigEndian(0x42CCB20E0340DF00, 8), "\xE9t\xE9"}); // 2000-08-16 17:21:41.310
+    table.Record({BigEndian(0x80000002, 4), std::string(4, '\0'), BigEndian(minus, 8), std::string(8, '\0'), ""});
+    const auto cursor = OpenWritten(dir, table);
+    EXPECT_EQ(cursor->FieldDefs()[0].DataType, ftAutoInc);
+    EXPECT_EQ(cursor->FieldDefs()[2].DataType, ftFloat);
+    const auto records = ReadAll(*cursor);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0], (std::vector<TFieldValue>{int64_t{1}, int64_t{-2}, 2.5, Date(2000, 8, 16, 17, 21, 41, 310),
+                                                     std::string("été")}));
+    EXPECT_EQ(records[1], (std::vector<TFieldValue>{int64_t{2}, TFieldValue(), -2.5, TFieldValue(), std::string()}));
+}
+
+TEST(DbaseWrittenValues, LanguageDriverOrAliasDefaultChoosesTheCodePage)
+{
+    struct TCase {
+        uint8_t LanguageDriver;
+        std::string AliasCodePage;
+        std::string Expected; // of the stored bytes 0x82 0xE9 0xA4
+    };
+    const std::vector<TCase> cases = {
+        {0x03, "", "‚é¤"},      // Windows ANSI from the header
+        {0x01, "", "éΘñ"},      // DOS 437 from the header
+        {0xC9, "CP437", "‚й¤"}, // Windows-1251 from the header wins over the alias
+        {0x00, "CP866", "Вщд"}, // no code page in the header: the alias's
+        {0x00, "", "‚é¤"},      // nothing anywhere: Windows ANSI
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Expected);
+        TempDir dir;
+        const auto cursor =
+            OpenWritten(dir, TDbfBuilder(0x03, c.LanguageDriver).Field("T", 'C', 3).Record({"\x82\xE9\xA4"}), c.AliasCodePage);
+        cursor->First();
+        EXPECT_EQ(cursor->Value(0), TFieldValue(c.Expected));
+    }
+}
+
+TEST(DbaseWrittenValues, LongCharacterFieldKeepsItsLength)
+{
+    TempDir dir;
+    const std::string text(300, 'x');
+    const auto cursor = OpenWritten(dir, TDbfBuilder(0x30).Field("LONG", 'C', 300).Record({text}));
+    EXPECT_EQ(cursor->FieldDefs()[0].Size, 300);
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(text));
+}
+
+} // namespace
+} // namespace tabscribe::test
