@@ -118,30 +118,22 @@ std::string FormatFloatGeneral(double value, const std::string& decimalSeparator
     return sign + ScientificNotation(decimal, decimalSeparator);
 }
 
-// Rounds half away from zero to four decimal places in exact decimal
-// arithmetic and checks that the result is a signed 64-bit count of
-// ten-thousandths (-922337203685477.5808 .. 922337203685477.5807).
+// Plain notation of an exact decimal: "-" when negative and not zero, the
+// integer digits (at least one), the fraction up to its last non-zero digit.
 std::string FormatBcd(const TBcdValue& value, const std::string& decimalSeparator)
 {
+    // Every stored digit is kept: a decimal with more than four places or
+    // beyond the range of a 64-bit count of ten-thousandths is written
+    // exactly as stored, never rounded.
     const TBcdParts parts = SplitBcdText(value.Text);
     std::string fraction = parts.Fraction;
-    const bool roundUp = fraction.size() > 4 && fraction[4] >= '5';
-    fraction.resize(4, '0');
-    const std::string countText = parts.Integer + fraction;
-    const uint64_t limit = parts.Negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
-    uint64_t count = 0;
-    const auto parsed = std::from_chars(countText.data(), countText.data() + countText.size(), count);
-    if (parsed.ec != std::errc() || count > limit || (roundUp && count == limit))
-        throw EConvertError("The BCD value " + value.Text + " is out of range");
-    if (roundUp)
-        ++count;
-    std::string text = count != 0 && parts.Negative ? "-" : "";
-    text += std::to_string(count / 10000);
-    std::string digits = std::to_string(count % 10000);
-    digits.insert(0, 4 - digits.size(), '0');
-    digits.erase(digits.find_last_not_of('0') + 1);
-    if (!digits.empty())
-        text += decimalSeparator + digits;
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    const std::string integer = parts.Integer.empty() ? "0" : parts.Integer;
+    const bool zero = parts.Integer.empty() && fraction.empty();
+    std::string text = parts.Negative && !zero ? "-" : "";
+    text += integer;
+    if (!fraction.empty())
+        text += decimalSeparator + fraction;
     return text;
 }
 

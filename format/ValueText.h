@@ -12,16 +12,16 @@
 namespace tabscribe {
 
 // The value text of a non-null value of the given type. Throws
-// EConvertError when the value cannot be written (a BCD value outside the
-// range of a signed 64-bit count of ten-thousandths, NaN, an infinity).
+// EConvertError when the value cannot be written (NaN, an infinity, a
+// value whose alternative does not fit its type).
 std::string ValueText(TFieldType type, const TFieldValue& value, const TRegionalSettings& regional);
 
 // General form of a floating-point number: 15 significant digits, plain
 // notation for exponents -3..15 (digit positions), else "1E-5" style.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator);
 
-// A decimal text rounded to four places, plain notation, trailing zeros of
-// the fraction dropped. Throws EConvertError outside the 64-bit range.
+// A decimal text in plain notation with every stored digit, trailing zeros
+// of the fraction dropped. Throws EConvertError for a text that is no decimal.
 std::string FormatBcd(const TBcdValue& value, const std::string& decimalSeparator);
 
 } // namespace tabscribe

@@ -1,4 +1,4 @@
-// Value texts of ftBCD: four decimal places, plain notation, 64-bit range.
+// Value texts of ftBCD: exact plain notation, trailing fraction zeros dropped.
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
@@ -36,44 +36,24 @@ INSTANTIATE_TEST_SUITE_P(TrailingZeros, BcdForm, ::testing::Values(
     TBcdCase{"2.0100", "2.01"},
     TBcdCase{"-40.000", "-40"}));
 
-INSTANTIATE_TEST_SUITE_P(RoundHalfAwayFromZero, BcdForm, ::testing::Values(
-    TBcdCase{"1234.56785", "1234.5679"},
-    TBcdCase{"1234.567849999", "1234.5678"},
-    TBcdCase{"-1234.56785", "-1234.5679"},
-    TBcdCase{"-1234.56784", "-1234.5678"},
-    TBcdCase{"0.99995", "1"},
-    TBcdCase{"9.99995", "10"},
-    TBcdCase{"-9.99995", "-10"},
-    TBcdCase{"0.00004", "0"},
-    TBcdCase{"-0.00001", "0"},
-    TBcdCase{"-0.00005", "-0.0001"},
-    TBcdCase{"0.00015", "0.0002"},
-    TBcdCase{"0.00025", "0.0003"}));
-
-INSTANTIATE_TEST_SUITE_P(RangeLimits, BcdForm, ::testing::Values(
+// Every stored digit reaches the script: nothing is rounded away, and
+// values beyond a 64-bit count of ten-thousandths are written as stored.
+INSTANTIATE_TEST_SUITE_P(EveryDigitKept, BcdForm, ::testing::Values(
+    TBcdCase{"1234.56785", "1234.56785"},
+    TBcdCase{"-1234.567849999", "-1234.567849999"},
+    TBcdCase{"0.00001", "0.00001"},
+    TBcdCase{"-0.00001", "-0.00001"},
+    TBcdCase{"-0.000000", "0"},
+    TBcdCase{"3.14159265358979323846264338327950", "3.1415926535897932384626433832795"},
     TBcdCase{"922337203685477.5807", "922337203685477.5807"},
-    TBcdCase{"922337203685477.58074999", "922337203685477.5807"},
     TBcdCase{"-922337203685477.5808", "-922337203685477.5808"},
-    TBcdCase{"-922337203685477.58084", "-922337203685477.5808"}));
+    TBcdCase{"922337203685477.5808", "922337203685477.5808"},
+    TBcdCase{"99999999999999999999999999999999", "99999999999999999999999999999999"}));
 
 TEST(BcdFormTest, UsesRegionalSeparator)
 {
     EXPECT_EQ(FormatBcd(TBcdValue{"-12.5"}, ","), "-12,5");
     EXPECT_EQ(FormatBcd(TBcdValue{"12"}, ","), "12");
-}
-
-TEST(BcdFormTest, ValuesBeyondRangeThrow)
-{
-    for (const char* text : {"922337203685477.5808", "922337203685477.58075", "-922337203685477.5809",
-                             "-922337203685477.58085", "10000000000000000000", "999999999999999999999.5"}) {
-        try {
-            FormatBcd(TBcdValue{text}, ".");
-            ADD_FAILURE() << "no exception for " << text;
-        } catch (const EConvertError& error) {
-            EXPECT_NE(std::string(error.what()).find("out of range"), std::string::npos) << error.what();
-            EXPECT_NE(std::string(error.what()).find(text), std::string::npos) << error.what();
-        }
-    }
 }
 
 TEST(BcdFormTest, MalformedTextsThrow)

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, ValueTextOf, ::testing::Values(
     TValueCase{ftFloat, 2.5e-7, "2,5E-7"},
     TValueCase{ftCurrency, 0.00001, "1E-5"},
     TValueCase{ftCurrency, -12.25, "-12,25"},
-    TValueCase{ftBCD, TBcdValue{"12.34565"}, "12,3457"},
+    TValueCase{ftBCD, TBcdValue{"12.34565"}, "12,34565"},
     TValueCase{ftBCD, TBcdValue{"-7.00"}, "-7"}));
 
 INSTANTIATE_TEST_SUITE_P(DatesAndTimes, ValueTextOf, ::testing::Values(
@@ -108,9 +108,9 @@ TEST(ValueTextTest, NonFiniteFloatsThrow)
     }
 }
 
-TEST(ValueTextTest, BcdBeyondRangeThrows)
+TEST(ValueTextTest, BcdThatIsNoNumberThrows)
 {
-    EXPECT_THROW(ValueText(ftBCD, TBcdValue{"922337203685477.5808"}, CommaRegion()), EConvertError);
+    EXPECT_THROW(ValueText(ftBCD, TBcdValue{"12a"}, CommaRegion()), EConvertError);
 }
 
 TEST(ValueTextTest, InvalidDateThrows)
