@@ -133,6 +133,10 @@ int Run(TCommandLine& line, std::vector<TFlagOption>& flags, std::vector<TListOp
     }
     if (line.AliasGiven)
         choices.Alias = alias;
+    // Like the window's alias list, the choice names the alias as it is defined.
+    for (const auto& name : session.GetAliasNames())
+        if (SameText(name, choices.Alias))
+            choices.Alias = name;
     choices.ScriptFile = output == "-" ? "/dev/stdout" : output;
     for (const auto& flag : flags)
         if (flag.Value)

@@ -1,0 +1,153 @@
+// tabscribe-cli as a user runs it: options, exit codes, messages.
+
+#include "support/ExportFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace tabscribe::test {
+namespace {
+
+struct Result {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CommandLine : public ::testing::Test {
+protected:
+    CommandLine()
+        : fixture("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(10)); INSERT INTO t VALUES (1, 'O''Neil');")
+    {
+        WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[Other]\nDRIVER=SQLITE\nPATH=none.db\n");
+        std::filesystem::create_directory(fixture.dir / "dialects");
+        WriteFile(fixture.dir / "dialects" / "a.SDF", "[SQLDEF]\nDESCRIPTION=First\nSTR_DELIM='\nFIELD_INTEGER=INT\n");
+        WriteFile(fixture.dir / "dialects" / "b.SDF", "[SQLDEF]\nDESCRIPTION=Second\nFIELD_INTEGER=NUMBER\n");
+    }
+
+    Result Run(const std::string& arguments)
+    {
+        const std::string err = (fixture.dir / "stderr.txt").string();
+        const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && " + Quote((BinDir() / "tabscribe-cli").string())
+                                  + " --aliases aliases.ini --dialect-dir dialects " + arguments + " 2>" + Quote(err);
+        Result result;
+        FILE* pipe = popen(command.c_str(), "r");
+        std::array<char, 4096> buffer{};
+        size_t n;
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            result.Out.append(buffer.data(), n);
+        const int status = pclose(pipe);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.Err = ReadFile(err);
+        return result;
+    }
+
+    ExportFixture fixture;
+};
+
+TEST_F(CommandLine, ListsAliasesAndTargetsOnePerLine)
+{
+    const Result aliases = Run("--list-aliases");
+    EXPECT_EQ(aliases.Status, 0);
+    EXPECT_EQ(aliases.Out, "SRC\nOther\n");
+    const Result targets = Run("--list-targets");
+    EXPECT_EQ(targets.Status, 0);
+    EXPECT_TRUE(targets.Out == "First\nSecond\n" || targets.Out == "Second\nFirst\n") << targets.Out;
+}
+
+TEST_F(CommandLine, WritesTheSameScriptToAFileAndToStandardOutput)
+{
+    const Result toFile = Run("--alias src --target second --data -o out.sql");
+    EXPECT_EQ(toFile.Status, 0) << toFile.Err;
+    EXPECT_NE(toFile.Err.find("out.sql"), std::string::npos);
+    const std::string script = ReadFile(fixture.dir / "out.sql");
+    EXPECT_NE(script.find("  id NUMBER,\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("VALUES (1, \"O'Neil\");"), std::string::npos) << script;
+    const Result toStdout = Run("--alias SRC --target Second --data -o -");
+    EXPECT_EQ(toStdout.Status, 0);
+    EXPECT_EQ(toStdout.Out, script);
+    EXPECT_EQ(toStdout.Err, "");
+}
+
+TEST_F(CommandLine, SwitchesFollowTheWindowsCheckBoxes)
+{
+    EXPECT_EQ(Run("--alias SRC --target First --no-tables --data --no-data -o out.sql").Status, 0);
+    EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "");
+    WriteFile(fixture.dir / "header.txt", "-- one\r\n-- two\n");
+    EXPECT_EQ(Run("--alias SRC --target First --no-tables --header header.txt --footer header.txt -o out.sql").Status, 0);
+    EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "-- one\r\n-- two\r\n-- one\r\n-- two\r\n");
+}
+
+struct FailureCase {
+    const char* Arguments;
+    int Status;
+    const char* Message;
+};
+
+class CommandLineFailure : public CommandLine, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CommandLineFailure, ExitsWithAStatusAndSaysWhy)
+{
+    const Result result = Run(GetParam().Arguments);
+    EXPECT_EQ(result.Status, GetParam().Status) << result.Err;
+    EXPECT_NE(result.Err.find(GetParam().Message), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineFailure, ::testing::Values(
+    FailureCase{"--alias NOSUCH -o out.sql", 1, "Unknown alias: NOSUCH.\n"},
+    FailureCase{"--alias Other -o out.sql", 1, "none.db"},
+    FailureCase{"--alias SRC -o missing/dir/out.sql", 1, "missing/dir/out.sql"},
+    FailureCase{"--alias SRC -o /dev/full", 1, "No space left on device"},
+    FailureCase{"--alias SRC", 2, "--output"},
+    FailureCase{"-o out.sql", 2, "--alias"},
+    FailureCase{"--alias SRC --target Third -o out.sql", 2, "First"},
+    FailureCase{"--alias SRC --bogus -o out.sql", 2, "bogus"},
+    FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
+    FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
+
+TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)
+{
+    WriteFile(fixture.dir / "subs.txt", "T=CLIENTS\n");
+    EXPECT_EQ(Run("--alias src --target second --data --drop --table-subs subs.txt --save-definition my.tsd").Status, 0);
+    const std::string saved = ReadFile(fixture.dir / "my.tsd");
+    EXPECT_NE(saved.find("ALIAS=SRC"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TARGET=Second"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("TABLESUB0=T=CLIENTS"), std::string::npos) << saved;
+    EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql"));
+
+    const Result loaded = Run("--definition my.tsd --no-drop -o out.sql");
+    EXPECT_EQ(loaded.Status, 0) << loaded.Err;
+    const std::string script = ReadFile(fixture.dir / "out.sql");
+    EXPECT_NE(script.find("CREATE TABLE CLIENTS (\r\n  id NUMBER,"), std::string::npos) << script;
+    EXPECT_NE(script.find("INSERT INTO CLIENTS"), std::string::npos);
+    EXPECT_EQ(script.find("DROP TABLE"), std::string::npos);
+}
+
+TEST_F(CommandLine, HelpNamesEveryOption)
+{
+    const Result help = Run("--help");
+    EXPECT_EQ(help.Status, 0);
+    for (const char* option : {"--alias", "--target", "--output", "--dialect-dir", "--aliases", "--definition",
+                               "--save-definition", "--tables", "--no-tables", "--data", "--drop", "--blob",
+                               "--no-indexes", "--no-primary-index", "--not-null", "--not-null-unique",
+                               "--upper-tables", "--upper-fields", "--header", "--footer", "--table-subs",
+                               "--field-subs", "--index-subs", "--ignore", "--list-aliases", "--list-targets",
+                               "--quiet", "--version"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    EXPECT_EQ(Run("--version").Out, "tabscribe-cli 1.0\n");
+}
+
+} // namespace
+} // namespace tabscribe::test

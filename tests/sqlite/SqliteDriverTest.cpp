@@ -1,0 +1,219 @@
+// The SQLite driver against real SQLite files: declared types, indexes,
+// record order, and values that do not fit their column's type.
+
+#include "support/ExportFixture.h"
+
+#include "platform/Errors.h"
+#include "platform/Table.h"
+#include "platform/sqlite/SqliteTypeMap.h"
+
+#include <gtest/gtest.h>
+
+namespace tabscribe::test {
+namespace {
+
+struct TypeCase {
+    const char* Declared;
+    TFieldType Type;
+    int Size;
+    int Precision;
+};
+
+class DeclaredType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(DeclaredType, MapsToAFieldType)
+{
+    const auto& c = GetParam();
+    const TFieldDef def = MapSqliteColumn("c", c.Declared, false);
+    EXPECT_EQ(FieldTypeName(def.DataType), FieldTypeName(c.Type)) << c.Declared;
+    EXPECT_EQ(def.Size, c.Size) << c.Declared;
+    EXPECT_EQ(def.Precision, c.Precision) << c.Declared;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, DeclaredType, ::testing::Values(
+    TypeCase{"INTEGER", ftInteger, 0, 0}, TypeCase{"int", ftInteger, 0, 0},
+    TypeCase{"MediumInt", ftInteger, 0, 0}, TypeCase{"BIGINT", ftLargeint, 0, 0},
+    TypeCase{"INT8", ftLargeint, 0, 0}, TypeCase{"SMALLINT", ftSmallint, 0, 0},
+    TypeCase{"tinyint", ftSmallint, 0, 0}, TypeCase{"VARCHAR(40)", ftString, 40, 0},
+    TypeCase{"NVARCHAR( 12 )", ftString, 12, 0}, TypeCase{"TEXT(5)", ftString, 5, 0},
+    TypeCase{"CHAR(2)", ftFixedChar, 2, 0}, TypeCase{"NCHAR(3)", ftFixedChar, 3, 0},
+    TypeCase{"TEXT", ftMemo, 0, 0}, TypeCase{"CLOB", ftMemo, 0, 0}, TypeCase{"MEMO", ftMemo, 0, 0},
+    TypeCase{"VARCHAR", ftMemo, 0, 0}, TypeCase{"REAL", ftFloat, 0, 0},
+    TypeCase{"DOUBLE", ftFloat, 0, 0}, TypeCase{"double  precision", ftFloat, 0, 0},
+    TypeCase{"FLOAT", ftFloat, 0, 0}, TypeCase{"NUMERIC(10,2)", ftBCD, 2, 10},
+    TypeCase{"DECIMAL(18, 4)", ftBCD, 4, 18}, TypeCase{"DECIMAL(7)", ftBCD, 0, 7},
+    TypeCase{"MONEY", ftCurrency, 0, 0}, TypeCase{"CURRENCY", ftCurrency, 0, 0},
+    TypeCase{"BOOLEAN", ftBoolean, 0, 0}, TypeCase{"BOOL", ftBoolean, 0, 0},
+    TypeCase{"DATE", ftDate, 0, 0}, TypeCase{"TIME", ftTime, 0, 0},
+    TypeCase{"DATETIME", ftDateTime, 0, 0}, TypeCase{"TIMESTAMP", ftDateTime, 0, 0},
+    TypeCase{"BINARY(16)", ftBytes, 16, 0}, TypeCase{"VARBINARY(255)", ftVarBytes, 255, 0},
+    TypeCase{"BLOB", ftBlob, 0, 0}, TypeCase{"", ftBlob, 0, 0},
+    TypeCase{"UNSIGNED INTEGER", ftLargeint, 0, 0}, TypeCase{"VARYING CHARACTER(9)", ftString, 9, 0},
+    TypeCase{"LONGTEXT", ftMemo, 0, 0}, TypeCase{"BLOBBY", ftBlob, 0, 0},
+    TypeCase{"FLOATING", ftFloat, 0, 0}, TypeCase{"NUMERIC", ftFloat, 0, 0},
+    TypeCase{"VARCHAR(99999999)", ftMemo, 0, 0}));
+
+class OpenSqliteTable : public ::testing::Test {
+protected:
+    void Open(const std::string& sql, const std::string& table)
+    {
+        fixture = std::make_unique<ExportFixture>(sql);
+        session = std::make_unique<TSession>(fixture->MakeSession());
+        this->table = std::make_unique<TTable>(*session, fixture->Regional);
+        this->table->SetDatabaseName("SRC");
+        this->table->SetTableName(table);
+        this->table->Open();
+        this->table->UpdateFieldDefs();
+        this->table->UpdateIndexDefs();
+    }
+    std::unique_ptr<ExportFixture> fixture;
+    std::unique_ptr<TSession> session;
+    std::unique_ptr<TTable> table;
+};
+
+TEST_F(OpenSqliteTable, ListsUserTablesInCreationOrderWithoutInternalOnes)
+{
+    ExportFixture fixture("CREATE TABLE zeta (a INTEGER PRIMARY KEY AUTOINCREMENT);"
+                          "CREATE TABLE alpha (b TEXT); CREATE VIEW v AS SELECT 1; INSERT INTO zeta VALUES (NULL);");
+    TSession session = fixture.MakeSession();
+    EXPECT_EQ(session.GetTableNames("src"), (std::vector<std::string>{"zeta", "alpha"}));
+}
+
+TEST_F(OpenSqliteTable, AnAutoincrementKeyIsAutoInc)
+{
+    Open("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, n INTEGER);", "t");
+    EXPECT_EQ(table->FieldDefs()[0].DataType, ftAutoInc);
+    EXPECT_EQ(table->FieldDefs()[1].DataType, ftInteger);
+}
+
+TEST_F(OpenSqliteTable, GivesThePrimaryKeyAndEveryIndexWithItsOptions)
+{
+    Open("CREATE TABLE t (a INTEGER, b TEXT, c TEXT, PRIMARY KEY (b, a));"
+         "CREATE UNIQUE INDEX u ON t (c);"
+         "CREATE INDEX d ON t (c DESC, a);"
+         "CREATE INDEX n ON t (c COLLATE NOCASE);"
+         "CREATE INDEX e ON t (lower(c));", "t");
+    const auto& indexes = table->IndexDefs();
+    ASSERT_EQ(indexes.size(), 5u);
+    EXPECT_EQ(indexes[0].Fields, "b;a");
+    EXPECT_EQ(indexes[0].Options, ixPrimary | ixUnique);
+    EXPECT_EQ(indexes[1].Name, "u");
+    EXPECT_EQ(indexes[1].Options, ixUnique);
+    EXPECT_EQ(indexes[2].Name, "d");
+    EXPECT_EQ(indexes[2].Fields, "c;a");
+    EXPECT_EQ(indexes[2].Options, ixDescending);
+    EXPECT_EQ(indexes[3].Options, ixCaseInsensitive);
+    EXPECT_EQ(indexes[4].Name, "e");
+    EXPECT_EQ(indexes[4].Fields, "");
+    EXPECT_EQ(indexes[4].Options, ixExpression);
+}
+
+TEST_F(OpenSqliteTable, VisitsRecordsInRowidOrderAndCountsThem)
+{
+    Open("CREATE TABLE t (n INTEGER); INSERT INTO t(rowid, n) VALUES (3, 30), (1, 10), (2, 20);", "t");
+    EXPECT_EQ(table->RecordCount(), 3);
+    std::vector<std::string> seen;
+    for (table->First(); !table->Eof(); table->Next())
+        seen.push_back(table->FieldByName(" N ").AsString());
+    EXPECT_EQ(seen, (std::vector<std::string>{"10", "20", "30"}));
+}
+
+TEST_F(OpenSqliteTable, ReadsTypedValuesAndNulls)
+{
+    Open("CREATE TABLE t (i BIGINT, f REAL, d NUMERIC(20,6), b BOOLEAN, dt DATETIME, tm TIME, s VARCHAR(5), x BLOB);"
+         "INSERT INTO t VALUES (-9223372036854775808, 2.5, '1234.123456', 1, '2038-01-19 03:14:08.250',"
+         " '23:59:59', 'a''b ', x'00ff');"
+         "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);", "t");
+    table->First();
+    EXPECT_EQ(table->FieldByName("i").AsString(), "-9223372036854775808");
+    EXPECT_EQ(table->FieldByName("f").AsString(), "2.5");
+    EXPECT_EQ(table->FieldByName("d").AsString(), "1234.123456");
+    EXPECT_TRUE(table->FieldByName("b").AsBoolean());
+    EXPECT_EQ(table->FieldByName("dt").AsDateTime(), (TDateTime{2038, 1, 19, 3, 14, 8, 250}));
+    EXPECT_EQ(table->FieldByName("tm").AsDateTime(), (TDateTime{1, 1, 1, 23, 59, 59, 0}));
+    EXPECT_EQ(table->FieldByName("s").AsString(), "a'b ");
+    EXPECT_EQ(table->FieldByName("x").AsString(), std::string("\0\xff", 2));
+    table->Next();
+    for (const auto& def : table->FieldDefs())
+        EXPECT_TRUE(table->FieldByName(def.Name).IsNull()) << def.Name;
+}
+
+TEST_F(OpenSqliteTable, ATextThatIsNoDateStaysText)
+{
+    Open("CREATE TABLE t (d DATE); INSERT INTO t VALUES ('next tuesday'), ('2001-02-30'), ('2001-02-03');", "t");
+    table->First();
+    EXPECT_THROW(table->FieldByName("d").AsDateTime(), EConvertError);
+    EXPECT_EQ(table->FieldByName("d").AsString(), "next tuesday");
+    table->Next();
+    EXPECT_EQ(table->FieldByName("d").AsString(), "2001-02-30");
+    table->Next();
+    EXPECT_EQ(table->FieldByName("d").AsDateTime(), (TDateTime{2001, 2, 3}));
+}
+
+struct MisfitCase {
+    const char* Column;
+    const char* Value;
+};
+
+class ValueThatDoesNotFit : public ::testing::TestWithParam<MisfitCase> {};
+
+TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
+{
+    ExportFixture fixture(std::string("CREATE TABLE t (v ") + GetParam().Column + "); INSERT INTO t VALUES (NULL);"
+                          "INSERT INTO t VALUES (" + GetParam().Value + ");");
+    TSession session = fixture.MakeSession();
+    TTable table(session, fixture.Regional);
+    table.SetDatabaseName("SRC");
+    table.SetTableName("t");
+    table.Open();
+    table.UpdateFieldDefs();
+    table.First();
+    try {
+        table.Next();
+        FAIL() << "no error for " << GetParam().Value << " in " << GetParam().Column;
+    } catch (const EDatabaseError& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("'t'"), std::string::npos) << message;
+        EXPECT_NE(message.find("'v'"), std::string::npos) << message;
+        EXPECT_NE(message.find("record 2"), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueThatDoesNotFit, ::testing::Values(
+    MisfitCase{"INTEGER", "'12abc'"}, MisfitCase{"INTEGER", "1.5"}, MisfitCase{"SMALLINT", "x'01'"},
+    MisfitCase{"REAL", "'3,5'"}, MisfitCase{"NUMERIC", "9007199254740993"},
+    MisfitCase{"NUMERIC(10,2)", "'12,50'"}, MisfitCase{"BOOLEAN", "2"}, MisfitCase{"BOOLEAN", "'yes'"},
+    MisfitCase{"VARCHAR(5)", "x'ff00'"}, MisfitCase{"DATE", "x'00'"}));
+
+TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
+{
+    TempDir dir;
+    WriteFile(dir / "aliases.ini", "[GONE]\nDRIVER=SQLITE\nPATH=gone.db\n[JUNK]\nDRIVER=sqlite\nPATH=junk.db\n"
+                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n");
+    WriteFile(dir / "junk.db", "this is no database at all, just text padding padding padding padding");
+    TSession session({dir / "aliases.ini"});
+    for (const std::string alias : {"GONE", "JUNK", "ODD"}) {
+        try {
+            session.GetTableNames(alias);
+            FAIL() << alias;
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(alias), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(AliasFiles, TheFirstDefinitionWinsAndPathsStartAtTheFile)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    WriteFile(dir / "first.ini", "[Shop]\nDRIVER=SQLITE\nPATH=shop.db\n");
+    WriteFile(dir / "sub" / "second.ini", "[SHOP]\nDRIVER=SQLITE\nPATH=other.db\n[Extra]\nDRIVER=STANDARD\nPATH=/abs\n");
+    TSession session({dir / "first.ini", dir / "missing.ini", dir / "sub" / "second.ini"});
+    EXPECT_EQ(session.GetAliasNames(), (std::vector<std::string>{"Shop", "Extra"}));
+    EXPECT_EQ(session.Alias("shop").Path, (dir / "shop.db").string());
+    EXPECT_EQ(session.Alias("EXTRA").Path, "/abs");
+    EXPECT_THROW(session.Alias("nope"), EDatabaseError);
+}
+
+} // namespace
+} // namespace tabscribe::test
