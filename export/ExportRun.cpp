@@ -15,41 +15,17 @@ namespace tabscribe {
 
 namespace {
 
-// Hides the progress display on every path out of a section.
-class TProgressShown {
+// Runs an action on every path out of a scope: the run's guards.
+template <typename TAction>
+class TOnExit {
 public:
-    explicit TProgressShown(TProgress& progress) : FProgress(progress) { FProgress.Show(); }
-    ~TProgressShown() { FProgress.Hide(); }
-    TProgressShown(const TProgressShown&) = delete;
-    TProgressShown& operator=(const TProgressShown&) = delete;
+    explicit TOnExit(TAction action) : FAction(std::move(action)) {}
+    ~TOnExit() { FAction(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
 
 private:
-    TProgress& FProgress;
-};
-
-// Closes the table whatever the writer does.
-class TTableClosed {
-public:
-    explicit TTableClosed(TTable& table) : FTable(table) {}
-    ~TTableClosed() { FTable.Close(); }
-    TTableClosed(const TTableClosed&) = delete;
-    TTableClosed& operator=(const TTableClosed&) = delete;
-
-private:
-    TTable& FTable;
-};
-
-// Lets go of the session's open databases when the run ends, so the next
-// run reads the source afresh.
-class TDatabasesReleased {
-public:
-    explicit TDatabasesReleased(TSession& session) : FSession(session) {}
-    ~TDatabasesReleased() { FSession.CloseDatabases(); }
-    TDatabasesReleased(const TDatabasesReleased&) = delete;
-    TDatabasesReleased& operator=(const TDatabasesReleased&) = delete;
-
-private:
-    TSession& FSession;
+    TAction FAction;
 };
 
 void WriteLines(TScriptWriter& script, const TLines& lines)
@@ -80,7 +56,8 @@ void CheckTargetExists(const std::string& path)
 
 void TExportRun::Execute(const TExportChoices& choices)
 {
-    TDatabasesReleased released(FSession);
+    // The next run reads the source afresh.
+    TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
     CheckTargetExists(choices.TargetPath);
     TScriptWriter script(choices.ScriptFile);
@@ -101,12 +78,13 @@ void TExportRun::Execute(const TExportChoices& choices)
         FProgress.SetCaption("Processing table structure");
         FProgress.SetProgress(0);
         FProgress.SetMax(static_cast<int>(tables.size()));
-        TProgressShown shown(FProgress);
+        FProgress.Show();
+        TOnExit hidden([this] { FProgress.Hide(); });
         for (const std::string& name : tables) {
             FProgress.SetMessage("Processing " + name + "...");
             FProgress.StepIt();
             OpenTable(table, choices.Alias, name);
-            TTableClosed closed(table);
+            TOnExit closed([&table] { table.Close(); });
             writer.ExportTableStructure(table);
         }
     }
@@ -119,11 +97,12 @@ void TExportRun::Execute(const TExportChoices& choices)
         FProgress.SetCaption("Processing table data");
         FProgress.SetProgress(0);
         FProgress.SetMax(1);
-        TProgressShown shown(FProgress);
+        FProgress.Show();
+        TOnExit hidden([this] { FProgress.Hide(); });
         for (const std::string& name : tables) {
             FProgress.SetMessage("Processing " + name + "...");
             OpenTable(table, choices.Alias, name);
-            TTableClosed closed(table);
+            TOnExit closed([&table] { table.Close(); });
             writer.ExportTableData(table);
         }
     }

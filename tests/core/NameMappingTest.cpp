@@ -156,13 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, IsIgnoredField, ::testing::Values(
 TEST(GetIndexFieldNames, MapsEachFieldByItsOwnSpelling)
 {
     ExportFixture fixture("CREATE TABLE t (NAME TEXT, City TEXT, \"Zip Code\" TEXT);");
-    TSession session = fixture.MakeSession();
-    TTable table(session, fixture.Regional);
-    table.SetDatabaseName("SRC");
-    table.SetTableName("t");
-    table.Open();
-    table.UpdateFieldDefs();
-
+    const TTable& table = fixture.OpenTable("t");
     MappingSetup s;
     EXPECT_EQ(s.Names.GetIndexFieldNames(table, "name ; CITY"), "NAME, City");
     EXPECT_EQ(s.Names.GetIndexFieldNames(table, "city;"), "City");

@@ -55,20 +55,13 @@ INSTANTIATE_TEST_SUITE_P(Types, DeclaredType, ::testing::Values(
 
 class OpenSqliteTable : public ::testing::Test {
 protected:
-    void Open(const std::string& sql, const std::string& table)
+    void Open(const std::string& sql, const std::string& name)
     {
         fixture = std::make_unique<ExportFixture>(sql);
-        session = std::make_unique<TSession>(fixture->MakeSession());
-        this->table = std::make_unique<TTable>(*session, fixture->Regional);
-        this->table->SetDatabaseName("SRC");
-        this->table->SetTableName(table);
-        this->table->Open();
-        this->table->UpdateFieldDefs();
-        this->table->UpdateIndexDefs();
+        table = &fixture->OpenTable(name);
     }
     std::unique_ptr<ExportFixture> fixture;
-    std::unique_ptr<TSession> session;
-    std::unique_ptr<TTable> table;
+    TTable* table = nullptr;
 };
 
 TEST_F(OpenSqliteTable, ListsUserTablesInCreationOrderWithoutInternalOnes)
@@ -161,12 +154,7 @@ TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
 {
     ExportFixture fixture(std::string("CREATE TABLE t (v ") + GetParam().Column + "); INSERT INTO t VALUES (NULL);"
                           "INSERT INTO t VALUES (" + GetParam().Value + ");");
-    TSession session = fixture.MakeSession();
-    TTable table(session, fixture.Regional);
-    table.SetDatabaseName("SRC");
-    table.SetTableName("t");
-    table.Open();
-    table.UpdateFieldDefs();
+    TTable& table = fixture.OpenTable("t");
     table.First();
     try {
         table.Next();

@@ -6,6 +6,9 @@
 #include "export/ExportRun.h"
 #include "format/RegionalSettings.h"
 #include "platform/Session.h"
+#include "platform/Table.h"
+
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -44,6 +47,19 @@ public:
     void SetDialect(const std::string& text) { WriteFile(dir / "dialect.SDF", text); }
     TSession MakeSession() const { return TSession({dir / "aliases.ini"}); }
 
+    // Opens one table of the source with fresh definitions, as a run does.
+    TTable& OpenTable(const std::string& name)
+    {
+        OpenSession = std::make_unique<TSession>(MakeSession());
+        Table = std::make_unique<TTable>(*OpenSession, Regional);
+        Table->SetDatabaseName("SRC");
+        Table->SetTableName(name);
+        Table->Open();
+        Table->UpdateFieldDefs();
+        Table->UpdateIndexDefs();
+        return *Table;
+    }
+
     // Runs the export and returns the script.
     std::string Run()
     {
@@ -56,6 +72,8 @@ public:
     TempDir dir;
     TExportChoices Choices;
     TRegionalSettings Regional = TRegionalSettings::Default();
+    std::unique_ptr<TSession> OpenSession;
+    std::unique_ptr<TTable> Table;
 };
 
 // Lines of a CR LF text, without their ends.
