@@ -188,6 +188,23 @@ TEST(ExportRunFailure, AValueThatDoesNotFitKeepsTheScriptSoFarAndHidesTheProgres
     EXPECT_EQ(script.find("-- footer"), std::string::npos);
 }
 
+TEST(ExportRunFailure, ATableThatCannotBeOpenedEndsTheRunAndKeepsTheScriptSoFar)
+{
+    ExportFixture fixture("CREATE TABLE unused (a INTEGER);", kCommentDialect);
+    std::filesystem::create_directory(fixture.dir / "tables");
+    WriteFile(fixture.dir / "tables" / "BROKEN.DB", std::string(100, '\x07'));
+    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=tables\n");
+    fixture.Choices.Header = {"-- header"};
+    fixture.Choices.Footer = {"-- footer"};
+    try {
+        fixture.Run();
+        FAIL() << "expected a failure";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("BROKEN.DB"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile), "-- header\r\n/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
+}
+
 TEST(MessageForUser, AppendsAFullStopAfterCharactersThatSortAfterIt)
 {
     EXPECT_EQ(MessageForUser("Disk full"), "Disk full.");
