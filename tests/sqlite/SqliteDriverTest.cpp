@@ -203,5 +203,22 @@ TEST(AliasFiles, TheFirstDefinitionWinsAndPathsStartAtTheFile)
     EXPECT_THROW(session.Alias("nope"), EDatabaseError);
 }
 
+TEST(AliasFiles, AnExplicitFileOrTheEnvironmentReplacesTheDefaultFiles)
+{
+    const std::filesystem::path program = "/opt/tabscribe";
+    ::setenv("HOME", "/home/user", 1);
+    ::unsetenv("TABSCRIBE_ALIASES");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(TSession::DefaultAliasFiles(program, ""),
+              (std::vector<std::filesystem::path>{"/home/user/.config/tabscribe/aliases.ini", program / "aliases.ini"}));
+    ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
+    EXPECT_EQ(TSession::DefaultAliasFiles(program, "").front(), "/xdg/tabscribe/aliases.ini");
+    ::setenv("TABSCRIBE_ALIASES", "/env/aliases.ini", 1);
+    EXPECT_EQ(TSession::DefaultAliasFiles(program, ""), (std::vector<std::filesystem::path>{"/env/aliases.ini"}));
+    EXPECT_EQ(TSession::DefaultAliasFiles(program, "mine.ini"), (std::vector<std::filesystem::path>{"mine.ini"}));
+    ::unsetenv("TABSCRIBE_ALIASES");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
 } // namespace
 } // namespace tabscribe::test
