@@ -1,0 +1,510 @@
+#include "app/TabscribeForm.h"
+
+#include "app/BusyCursor.h"
+#include "app/ErrorBox.h"
+#include "app/MemoLines.h"
+#include "components/Comboval.h"
+#include "components/FilenameEdit.h"
+#include "components/PDlgCmp.h"
+#include "export/ExportRun.h"
+#include "export/TargetDialect.h"
+#include "format/RegionalSettings.h"
+#include "platform/Text.h"
+#include "profile/DefinitionFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace tabscribe {
+
+namespace {
+
+// The window is laid out for a font 13 pixels high; other fonts scale it.
+int Scaled(const QWidget& widget, int pixels)
+{
+    return pixels * widget.fontMetrics().height() / 13;
+}
+
+// Alias names in the order a sorted list shows them: letter case ignored,
+// ties broken by the exact text so the order never depends on the input's.
+QStringList SortedNames(const std::vector<std::string>& names)
+{
+    QStringList sorted;
+    for (const std::string& name : names)
+        sorted.append(QString::fromStdString(name));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return sorted;
+}
+
+// The first item, from the top, whose text equals `text` without regard to
+// letter case; -1 when none does.
+int FindItemIgnoringCase(const QComboBox& box, const std::string& text)
+{
+    for (int i = 0; i < box.count(); ++i) {
+        if (SameText(box.itemText(i).toStdString(), text))
+            return i;
+    }
+    return -1;
+}
+
+std::vector<std::string> ItemTexts(const QComboBox& box)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < box.count(); ++i)
+        texts.push_back(box.itemText(i).toStdString());
+    return texts;
+}
+
+std::vector<std::string> StdStrings(const QStringList& texts)
+{
+    std::vector<std::string> result;
+    for (const QString& text : texts)
+        result.push_back(text.toStdString());
+    return result;
+}
+
+void SetupDefinitionDialog(QFileDialog& dialog)
+{
+    dialog.setNameFilters({"Tabscribe Definitions (*.TSD)", "All files (*)"});
+    dialog.setDefaultSuffix("TSD");
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSizeGripEnabled(true);
+}
+
+// Hides the progress dialog on every way out of a run, should the run not
+// have done so itself, so the windows it disabled never stay disabled.
+class THideOnExit {
+public:
+    explicit THideOnExit(TProgressDialog& progress) : FProgress(progress) {}
+    ~THideOnExit() { FProgress.Hide(); }
+    THideOnExit(const THideOnExit&) = delete;
+    THideOnExit& operator=(const THideOnExit&) = delete;
+
+private:
+    TProgressDialog& FProgress;
+};
+
+} // namespace
+
+std::string TTabscribeForm::ProgramDir()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/";
+}
+
+TTabscribeForm::TTabscribeForm(std::string appDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , FAppDir(std::move(appDir))
+    , FSession(std::make_unique<TSession>())
+{
+    setObjectName("TabscribeForm");
+    setWindowTitle(kApplicationTitle);
+    CreateControls();
+    CreateFileDialogs();
+    ProgressDialog1 = new TProgressDialog(this);
+    ProgressDialog1->setObjectName("ProgressDialog1");
+    ProgressDialog1->SetOptions(poModal | poProcessMessages);
+    ProgressDialog1->SetMax(100);
+    ProgressDialog1->SetProgress(0);
+    SetTabOrder();
+    ConnectCommands();
+    edtScript->setFocus();
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormCreate();
+}
+
+TTabscribeForm::~TTabscribeForm() = default;
+
+// ------------------------------------------------------------------ controls
+
+QLabel* TTabscribeForm::NewLabel(const char* name, const char* caption)
+{
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QCheckBox* TTabscribeForm::NewCheckBox(const char* name, const char* caption, bool checked)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    return box;
+}
+
+QPlainTextEdit* TTabscribeForm::NewMemo(const char* name)
+{
+    auto* memo = new QPlainTextEdit(this);
+    memo->setObjectName(name);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setTabChangesFocus(true);
+    memo->setMinimumSize(Scaled(*this, 150), Scaled(*this, 49));
+    memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    memo->setFixedHeight(Scaled(*this, 49));
+    return memo;
+}
+
+QPushButton* TTabscribeForm::NewButton(const char* name, const char* caption)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setMinimumWidth(Scaled(*this, 75));
+    return button;
+}
+
+QFrame* TTabscribeForm::NewFrame(const char* name)
+{
+    auto* frame = new QFrame(this);
+    frame->setObjectName(name);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return frame;
+}
+
+QFrame* TTabscribeForm::CreateScriptFrame()
+{
+    Bevel4 = NewFrame("Bevel4");
+    Label5 = NewLabel("Label5", "Script file:");
+    edtScript = new TFilenameEdit(this);
+    edtScript->setObjectName("edtScript");
+    edtScript->SetDialogTitle("Browse");
+    edtScript->SetDefaultExt("sql");
+    edtScript->SetFilters({"Scripts SQL (*.sql)", "All files (*)"});
+
+    auto* layout = new QVBoxLayout(Bevel4);
+    layout->setSpacing(Scaled(*this, 3));
+    layout->addWidget(Label5);
+    layout->addWidget(edtScript);
+    return Bevel4;
+}
+
+QFrame* TTabscribeForm::CreateDatabaseFrame()
+{
+    Bevel1 = NewFrame("Bevel1");
+    Label1 = NewLabel("Label1", "Source alias:");
+    cbAlias = new QComboBox(this);
+    cbAlias->setObjectName("cbAlias");
+    Label6 = NewLabel("Label6", "Target database:");
+    cbTarget = new TValueComboBox(this);
+    cbTarget->setObjectName("cbTarget");
+    for (QComboBox* box : {cbAlias, static_cast<QComboBox*>(cbTarget)}) {
+        box->setMinimumWidth(Scaled(*this, 225));
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+
+    auto* grid = new QGridLayout(Bevel1);
+    grid->setVerticalSpacing(Scaled(*this, 3));
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cbAlias, 1, 0);
+    grid->addWidget(Label6, 0, 1);
+    grid->addWidget(cbTarget, 1, 1);
+    return Bevel1;
+}
+
+QFrame* TTabscribeForm::CreateOptionsFrame()
+{
+    Bevel2 = NewFrame("Bevel2");
+    Label2 = NewLabel("Label2", "Options:");
+    chkTables = NewCheckBox("chkTables", "Include table creation", true);
+    chkData = NewCheckBox("chkData", "Include data", false);
+    chkDrop = NewCheckBox("chkDrop", "Drop tables before creating", false);
+    chkBlob = NewCheckBox("chkBlob", "Include blob data", false);
+    chkIndexes = NewCheckBox("chkIndexes", "Create indexes", true);
+    chkPrimaryIndex = NewCheckBox("chkPrimaryIndex", "Create primary indexes", true);
+    chkNotNull = NewCheckBox("chkNotNull", "Create NOT NULL fields based on indexes", false);
+    chkNotNullIndex = NewCheckBox("chkNotNullIndex", "NOT NULL only for primary or unique index", false);
+    chkTableUpperCase = NewCheckBox("chkTableUpperCase", "Convert table names to uppercase", false);
+    chkFieldUppercase = NewCheckBox("chkFieldUppercase", "Convert field names to uppercase", false);
+
+    auto* grid = new QGridLayout(Bevel2);
+    grid->addWidget(Label2, 0, 0, 1, 2);
+    QCheckBox* const rows[][2] = {
+        {chkTables, chkData},           {chkDrop, chkBlob},
+        {chkIndexes, chkPrimaryIndex},  {chkNotNull, chkNotNullIndex},
+        {chkTableUpperCase, chkFieldUppercase},
+    };
+    int row = 1;
+    for (const auto& pair : rows) {
+        grid->addWidget(pair[0], row, 0);
+        grid->addWidget(pair[1], row, 1);
+        ++row;
+    }
+    return Bevel2;
+}
+
+QFrame* TTabscribeForm::CreateTextsFrame()
+{
+    Bevel3 = NewFrame("Bevel3");
+    Label3 = NewLabel("Label3", "Header text:");
+    Label4 = NewLabel("Label4", "Footer text:");
+    Label10 = NewLabel("Label10", "Ignore data of fields:");
+    memHeader = NewMemo("memHeader");
+    memFooter = NewMemo("memFooter");
+    memIgnore = NewMemo("memIgnore");
+    Label7 = NewLabel("Label7", "Table names subtituition:");
+    Label8 = NewLabel("Label8", "Field names substituitions:");
+    Label9 = NewLabel("Label9", "Index names substituitions:");
+    memTableSub = NewMemo("memTableSub");
+    memFieldSub = NewMemo("memFieldSub");
+    memIndexSub = NewMemo("memIndexSub");
+
+    auto* grid = new QGridLayout(Bevel3);
+    grid->setVerticalSpacing(Scaled(*this, 3));
+    QWidget* const rows[][3] = {
+        {Label3, Label4, Label10},
+        {memHeader, memFooter, memIgnore},
+        {Label7, Label8, Label9},
+        {memTableSub, memFieldSub, memIndexSub},
+    };
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column)
+            grid->addWidget(rows[row][column], row, column);
+    }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
+    return Bevel3;
+}
+
+QLayout* TTabscribeForm::CreateButtonRow()
+{
+    btnLoad = NewButton("btnLoad", "&Load");
+    btnSave = NewButton("btnSave", "&Save");
+    btnOk = NewButton("btnOk", "&Ok");
+    btnCancel = NewButton("btnCancel", "&Cancel");
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(btnLoad);
+    row->addWidget(btnSave);
+    row->addSpacing(Scaled(*this, 4));
+    row->addWidget(btnOk);
+    row->addWidget(btnCancel);
+    return row;
+}
+
+void TTabscribeForm::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Scaled(*this, 4), Scaled(*this, 4), Scaled(*this, 4), Scaled(*this, 4));
+    layout->setSpacing(Scaled(*this, 7));
+    layout->addWidget(CreateScriptFrame());
+    layout->addWidget(CreateDatabaseFrame());
+    layout->addWidget(CreateOptionsFrame());
+    layout->addWidget(CreateTextsFrame());
+    layout->addLayout(CreateButtonRow());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The check box columns line up with the two lists above them.
+    auto* databaseGrid = static_cast<QGridLayout*>(Bevel1->layout());
+    auto* optionsGrid = static_cast<QGridLayout*>(Bevel2->layout());
+    int column = 0;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             Label1, cbAlias, Label6, cbTarget, chkTables, chkData, chkDrop, chkBlob, chkIndexes,
+             chkPrimaryIndex, chkNotNull, chkNotNullIndex, chkTableUpperCase, chkFieldUppercase})
+        column = std::max(column, widget->sizeHint().width());
+    for (QGridLayout* grid : {databaseGrid, optionsGrid}) {
+        grid->setColumnMinimumWidth(0, column);
+        grid->setColumnMinimumWidth(1, column);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+    }
+}
+
+void TTabscribeForm::CreateFileDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName("OpenDialog1");
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    SetupDefinitionDialog(*OpenDialog1);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName("SaveDialog1");
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SetupDefinitionDialog(*SaveDialog1);
+}
+
+void TTabscribeForm::SetTabOrder()
+{
+    QWidget* const order[] = {
+        edtScript,   cbAlias,     chkData,           memHeader,        memFooter,   btnOk,
+        btnCancel,   cbTarget,    chkDrop,           chkIndexes,       chkPrimaryIndex, chkTables,
+        chkBlob,     chkNotNull,  chkNotNullIndex,   memTableSub,      memFieldSub, btnLoad,
+        btnSave,     memIndexSub, memIgnore,         chkTableUpperCase, chkFieldUppercase,
+    };
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void TTabscribeForm::ConnectCommands()
+{
+    connect(btnOk, &QPushButton::clicked, this, &TTabscribeForm::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TTabscribeForm::btnCancelClick);
+    connect(btnLoad, &QPushButton::clicked, this, &TTabscribeForm::btnLoadClick);
+    connect(btnSave, &QPushButton::clicked, this, &TTabscribeForm::btnSaveClick);
+}
+
+// ------------------------------------------------------------------ creation
+
+void TTabscribeForm::FormCreate()
+{
+    RunCommand(this, [this] {
+        edtScript->SetInitialDir(QString::fromStdString(FAppDir));
+        FillTargets();
+        FillAliases();
+    });
+}
+
+void TTabscribeForm::FillTargets()
+{
+    for (const TTargetEntry& entry : LoadTargets(FAppDir)) {
+        cbTarget->addItem(QString::fromStdString(entry.Description));
+        cbTarget->Values().append(QString::fromStdString(entry.Path));
+    }
+    cbTarget->setCurrentIndex(cbTarget->count() > 0 ? 0 : -1);
+}
+
+void TTabscribeForm::FillAliases()
+{
+    // TABSCRIBE_ALIASES, else the user's and the program folder's aliases.ini.
+    FSession = std::make_unique<TSession>(TSession::DefaultAliasFiles(FAppDir, ""));
+    cbAlias->addItems(SortedNames(FSession->GetAliasNames()));
+    cbAlias->setCurrentIndex(cbAlias->count() > 0 ? 0 : -1);
+}
+
+// ------------------------------------------------------------------ choices
+
+TExportChoices TTabscribeForm::ChoicesFromControls()
+{
+    TExportChoices choices;
+    choices.Alias = cbAlias->currentText().toStdString();
+    choices.TargetPath = cbTarget->Value().toStdString();
+    choices.TargetDescription = cbTarget->currentText().toStdString();
+    choices.ScriptFile = edtScript->Text().toStdString();
+    choices.Tables = chkTables->isChecked();
+    choices.Data = chkData->isChecked();
+    choices.Drop = chkDrop->isChecked();
+    choices.Blob = chkBlob->isChecked();
+    choices.Indexes = chkIndexes->isChecked();
+    choices.PrimaryIndex = chkPrimaryIndex->isChecked();
+    choices.NotNull = chkNotNull->isChecked();
+    choices.NotNullIndex = chkNotNullIndex->isChecked();
+    choices.TableUpperCase = chkTableUpperCase->isChecked();
+    choices.FieldUppercase = chkFieldUppercase->isChecked();
+    choices.Header = MemoLines(*memHeader);
+    choices.Footer = MemoLines(*memFooter);
+    choices.TableSub = MemoLines(*memTableSub);
+    choices.FieldSub = MemoLines(*memFieldSub);
+    choices.IndexSub = MemoLines(*memIndexSub);
+    choices.Ignore = MemoLines(*memIgnore);
+    return choices;
+}
+
+void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
+{
+    chkTables->setChecked(choices.Tables);
+    chkData->setChecked(choices.Data);
+    chkDrop->setChecked(choices.Drop);
+    chkBlob->setChecked(choices.Blob);
+    chkIndexes->setChecked(choices.Indexes);
+    chkPrimaryIndex->setChecked(choices.PrimaryIndex);
+    chkNotNull->setChecked(choices.NotNull);
+    chkNotNullIndex->setChecked(choices.NotNullIndex);
+    chkTableUpperCase->setChecked(choices.TableUpperCase);
+    chkFieldUppercase->setChecked(choices.FieldUppercase);
+    SetMemoLines(*memHeader, choices.Header);
+    SetMemoLines(*memFooter, choices.Footer);
+    SetMemoLines(*memTableSub, choices.TableSub);
+    SetMemoLines(*memFieldSub, choices.FieldSub);
+    SetMemoLines(*memIndexSub, choices.IndexSub);
+    SetMemoLines(*memIgnore, choices.Ignore);
+}
+
+void TTabscribeForm::LoadDefinitions(const std::string& fileName)
+{
+    const TExportChoices before = ChoicesFromControls();
+    TExportChoices choices = before;
+    const TDefinitionLists lists{ItemTexts(*cbAlias), ItemTexts(*cbTarget), StdStrings(cbTarget->Values())};
+    tabscribe::LoadDefinitions(fileName, choices, lists);
+
+    // A name the lists do not hold leaves the choice, and so the selection, as it was.
+    if (choices.Alias != before.Alias) {
+        if (const int item = FindItemIgnoringCase(*cbAlias, choices.Alias); item >= 0)
+            cbAlias->setCurrentIndex(item);
+    }
+    if (choices.TargetDescription != before.TargetDescription || choices.TargetPath != before.TargetPath) {
+        if (const int item = FindItemIgnoringCase(*cbTarget, choices.TargetDescription); item >= 0)
+            cbTarget->setCurrentIndex(item);
+    }
+    ApplyChoices(choices);
+}
+
+void TTabscribeForm::SaveDefinitions(const std::string& fileName)
+{
+    tabscribe::SaveDefinitions(fileName, ChoicesFromControls());
+}
+
+// ------------------------------------------------------------------ commands
+
+void TTabscribeForm::ExportWithProgress()
+{
+    const TBusyCursor busy;
+    const TExportChoices choices = ChoicesFromControls();
+    const TRegionalSettings regional = TRegionalSettings::FromLocale();
+    const THideOnExit hide(*ProgressDialog1);
+    TExportRun(*FSession, *ProgressDialog1, regional).Execute(choices);
+}
+
+void TTabscribeForm::btnOkClick()
+{
+    RunCommand(this, [this] { ExportWithProgress(); });
+}
+
+void TTabscribeForm::btnCancelClick()
+{
+    close();
+}
+
+void TTabscribeForm::btnLoadClick()
+{
+    RunCommand(this, [this] {
+        if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
+            LoadDefinitions(OpenDialog1->selectedFiles().constFirst().toStdString());
+    });
+}
+
+void TTabscribeForm::btnSaveClick()
+{
+    RunCommand(this, [this] {
+        if (SaveDialog1->exec() == QDialog::Accepted && !SaveDialog1->selectedFiles().isEmpty())
+            SaveDefinitions(SaveDialog1->selectedFiles().constFirst().toStdString());
+    });
+}
+
+} // namespace tabscribe

@@ -1,0 +1,124 @@
+#pragma once
+// TTabscribeForm: the program's one window. It holds every export choice in
+// its controls, runs an export (Ok), moves the choices to and from export
+// definition files (Load, Save) and ends the program when closed (Cancel).
+// Every control carries its name as objectName.
+
+#include "export/ExportChoices.h"
+#include "platform/Session.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace tabscribe {
+
+class TFilenameEdit;
+class TProgressDialog;
+class TValueComboBox;
+
+class TTabscribeForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // appDir: the folder the target dialect files are searched in, with its
+    // trailing "/"; by default the program's own folder.
+    explicit TTabscribeForm(std::string appDir = ProgramDir(), QWidget* parent = nullptr);
+    ~TTabscribeForm() override;
+
+    // The folder of the running executable, with a trailing "/".
+    static std::string ProgramDir();
+
+    // The choices as the controls hold them now.
+    TExportChoices ChoicesFromControls();
+    // Puts the definition file's choices into the controls.
+    void LoadDefinitions(const std::string& fileName);
+    // Writes the controls' choices into the definition file.
+    void SaveDefinitions(const std::string& fileName);
+
+    const std::string& AppDir() const { return FAppDir; }
+
+    QFrame* Bevel4;
+    QLabel* Label5;
+    TFilenameEdit* edtScript;
+    QFrame* Bevel1;
+    QLabel* Label1;
+    QComboBox* cbAlias;
+    QLabel* Label6;
+    TValueComboBox* cbTarget;
+    QFrame* Bevel2;
+    QLabel* Label2;
+    QCheckBox* chkTables;
+    QCheckBox* chkData;
+    QCheckBox* chkDrop;
+    QCheckBox* chkBlob;
+    QCheckBox* chkIndexes;
+    QCheckBox* chkPrimaryIndex;
+    QCheckBox* chkNotNull;
+    QCheckBox* chkNotNullIndex;
+    QCheckBox* chkTableUpperCase;
+    QCheckBox* chkFieldUppercase;
+    QFrame* Bevel3;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label10;
+    QPlainTextEdit* memHeader;
+    QPlainTextEdit* memFooter;
+    QPlainTextEdit* memIgnore;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QPlainTextEdit* memTableSub;
+    QPlainTextEdit* memFieldSub;
+    QPlainTextEdit* memIndexSub;
+    QPushButton* btnLoad;
+    QPushButton* btnSave;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
+    TProgressDialog* ProgressDialog1;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+
+public slots:
+    void btnOkClick();
+    void btnCancelClick();
+    void btnLoadClick();
+    void btnSaveClick();
+
+private:
+    void CreateControls();
+    QFrame* CreateScriptFrame();
+    QFrame* CreateDatabaseFrame();
+    QFrame* CreateOptionsFrame();
+    QFrame* CreateTextsFrame();
+    QLayout* CreateButtonRow();
+    void CreateFileDialogs();
+    void SetTabOrder();
+    void ConnectCommands();
+    void FormCreate();
+    void FillTargets();
+    void FillAliases();
+    void ApplyChoices(const TExportChoices& choices);
+    void ExportWithProgress();
+
+    QLabel* NewLabel(const char* name, const char* caption);
+    QCheckBox* NewCheckBox(const char* name, const char* caption, bool checked);
+    QPlainTextEdit* NewMemo(const char* name);
+    QPushButton* NewButton(const char* name, const char* caption);
+    QFrame* NewFrame(const char* name);
+
+    std::string FAppDir;
+    std::unique_ptr<TSession> FSession;
+};
+
+} // namespace tabscribe

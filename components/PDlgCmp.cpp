@@ -1,0 +1,263 @@
+#include "components/PDlgCmp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+
+namespace tabscribe {
+
+namespace {
+
+constexpr uint32_t kRefreshInterval = 1000; // milliseconds between throttled repaints
+
+// Pixel sizes are laid out for a font 13 pixels high; other fonts scale them.
+int Scaled(const QWidget& widget, int pixels)
+{
+    return pixels * widget.fontMetrics().height() / 13;
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+} // namespace
+
+uint32_t SystemTickCount()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+// ---------------------------------------------------------------- the window
+
+TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName("ProgressDialogComponentForm");
+    setWindowTitle("Progress");
+
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName("lblMessage");
+    lblMessage->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    lblMessage->setFixedSize(Scaled(*this, 225), fontMetrics().height());
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName("ProgressBar1");
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedSize(Scaled(*this, 233), Scaled(*this, 13));
+    ShowBar();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Scaled(*this, 4), Scaled(*this, 4), Scaled(*this, 4), Scaled(*this, 6));
+    layout->setSpacing(Scaled(*this, 7));
+    layout->addWidget(lblMessage, 0, Qt::AlignHCenter);
+    layout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+    CentreOnScreen(*this);
+
+    // Stays above the owner's window without being its child, so disabling
+    // the owner does not disable the progress window too.
+    if (owner && owner->window()->windowHandle()) {
+        winId();
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
+}
+
+void TProgressDialogComponentForm::SetMessage(const QString& message)
+{
+    lblMessage->setText(message);
+}
+
+void TProgressDialogComponentForm::SetBarMax(int max)
+{
+    if (max < 0)
+        throw std::out_of_range("Max property out of range");
+    FMax = max;
+    FPosition = std::min(FPosition, FMax);
+    ShowBar();
+}
+
+void TProgressDialogComponentForm::SetBarPosition(int position)
+{
+    FPosition = std::clamp(position, 0, FMax);
+    ShowBar();
+}
+
+int TProgressDialogComponentForm::StepBar()
+{
+    FPosition = FPosition + 1 > FMax ? 0 : FPosition + 1;
+    ShowBar();
+    return FPosition;
+}
+
+void TProgressDialogComponentForm::ShowBar()
+{
+    // A range of 0 .. 0 would make QProgressBar a busy indicator; a bar with
+    // a maximum of 0 shows no progress instead. QProgressBar repaints itself
+    // at once on a visible change; with updates held off it only schedules a
+    // repaint, so the bar is drawn at the owner's throttled repaints.
+    ProgressBar1->setUpdatesEnabled(false);
+    ProgressBar1->setRange(0, std::max(FMax, 1));
+    ProgressBar1->setValue(FMax == 0 ? 0 : FPosition);
+    ProgressBar1->setUpdatesEnabled(true);
+}
+
+// ------------------------------------------------------------- the component
+
+TProgressDialog::TProgressDialog(QObject* owner)
+    : QObject(owner)
+{
+}
+
+TProgressDialog::~TProgressDialog()
+{
+    Hide();
+}
+
+void TProgressDialog::SetTickSource(TTickSource tick)
+{
+    FTick = std::move(tick);
+}
+
+uint32_t TProgressDialog::Tick() const
+{
+    return FTick ? FTick() : SystemTickCount();
+}
+
+void TProgressDialog::SetCaption(const std::string& caption)
+{
+    FCaption = caption;
+    if (FActive && FForm)
+        FForm->setWindowTitle(QString::fromStdString(caption));
+}
+
+void TProgressDialog::SetMessage(const std::string& message)
+{
+    FMessage = message;
+    if (FActive && FForm) {
+        FForm->SetMessage(QString::fromStdString(message));
+        FForm->repaint();
+    }
+}
+
+void TProgressDialog::SetProgress(int progress)
+{
+    FProgress = progress;
+    if (!FActive)
+        return;
+    if (FForm)
+        FForm->SetBarPosition(progress);
+    RefreshDisplay();
+    FireProgress();
+}
+
+void TProgressDialog::SetMax(int max)
+{
+    FMax = max;
+    if (!FActive)
+        return;
+    if (FForm)
+        FForm->SetBarMax(max);
+    FireProgress();
+}
+
+void TProgressDialog::Show()
+{
+    if (FActive)
+        return;
+    if (FOnShow)
+        FOnShow(*this);
+
+    auto form = std::make_unique<TProgressDialogComponentForm>(qobject_cast<QWidget*>(parent()));
+    form->setWindowTitle(QString::fromStdString(FCaption));
+    form->SetMessage(QString::fromStdString(FMessage));
+    form->SetBarPosition(0);
+    form->SetBarMax(FMax);
+    form->SetBarPosition(FProgress);
+    FForm = form.release();
+    FForm->show();
+    FForm->repaint();
+
+    if (FOptions.testFlag(poModal))
+        DisableOtherWindows();
+    FLastUpdate = Tick();
+    FActive = true;
+}
+
+void TProgressDialog::Hide()
+{
+    if (!FActive)
+        return;
+    FActive = false;
+    EnableDisabledWindows();
+    delete FForm.data();
+    FProgress = 0;
+    FLastUpdate = 0;
+    FWindowList.clear();
+    if (FOnHide)
+        FOnHide(*this);
+}
+
+void TProgressDialog::StepIt()
+{
+    if (!FActive)
+        return;
+    if (FForm)
+        FProgress = FForm->StepBar();
+    RefreshDisplay();
+    FireProgress();
+}
+
+void TProgressDialog::RefreshDisplay()
+{
+    if (static_cast<uint32_t>(Tick() - FLastUpdate) < kRefreshInterval)
+        return;
+    if (FForm)
+        FForm->repaint();
+    FLastUpdate = Tick();
+    if (FOptions.testFlag(poProcessMessages))
+        QCoreApplication::processEvents();
+}
+
+void TProgressDialog::FireProgress()
+{
+    if (FOnProgress)
+        FOnProgress(*this, FProgress, FMax);
+}
+
+void TProgressDialog::DisableOtherWindows()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window == FForm || !window->isVisible() || !window->isEnabled())
+            continue;
+        window->setEnabled(false);
+        FWindowList.emplace_back(window);
+    }
+}
+
+void TProgressDialog::EnableDisabledWindows()
+{
+    for (const QPointer<QWidget>& window : FWindowList) {
+        if (window)
+            window->setEnabled(true);
+    }
+}
+
+} // namespace tabscribe

@@ -1,0 +1,125 @@
+#pragma once
+// TProgressDialog: a non-visual component that shows a small progress window
+// (caption, one message line, a bar) while a long operation runs on the
+// caller's own thread. Progress changes repaint the window, and optionally
+// handle pending events, at most once a second; poModal keeps the program's
+// other windows disabled while it is shown. The export run drives it through
+// the core's TProgress interface.
+
+#include "export/Progress.h"
+
+#include <QFlags>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QProgressBar;
+
+namespace tabscribe {
+
+enum TProgressOption {
+    poModal = 0x1,           // disable the program's other windows while shown
+    poProcessMessages = 0x2, // handle pending events at each throttled repaint
+};
+Q_DECLARE_FLAGS(TProgressOptions, TProgressOption)
+
+// The progress window: its caption, the centred message label and the bar.
+class TProgressDialogComponentForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TProgressDialogComponentForm(QWidget* owner);
+
+    void SetMessage(const QString& message);
+    // The bar runs from 0 to max; a negative max is refused.
+    void SetBarMax(int max);
+    // Moves the bar, held within 0 .. max as a progress bar does.
+    void SetBarPosition(int position);
+    // Advances the bar by its step of 1; past max it starts over at 0.
+    // Returns the new position.
+    int StepBar();
+    int BarPosition() const { return FPosition; }
+    int BarMax() const { return FMax; }
+
+    QLabel* lblMessage;
+    QProgressBar* ProgressBar1;
+
+private:
+    void ShowBar();
+
+    int FPosition = 0;
+    int FMax = 100;
+};
+
+class TProgressDialog : public QObject, public TProgress {
+    Q_OBJECT
+
+public:
+    using TProgressEvent = std::function<void(TProgressDialog& sender, int position, int max)>;
+    using TNotifyEvent = std::function<void(TProgressDialog& sender)>;
+    // A millisecond tick counter; it may wrap around at 2^32.
+    using TTickSource = std::function<uint32_t()>;
+
+    // The owner (may be null) holds the component and the progress window.
+    explicit TProgressDialog(QObject* owner = nullptr);
+    // Hides first when shown (with OnHide).
+    ~TProgressDialog() override;
+
+    const std::string& Caption() const { return FCaption; }
+    const std::string& Message() const { return FMessage; }
+    int Progress() const { return FProgress; }
+    int Max() const { return FMax; }
+    TProgressOptions Options() const { return FOptions; }
+    bool Active() const { return FActive; }
+    // The progress window while shown; null while hidden.
+    TProgressDialogComponentForm* Form() const { return FForm; }
+
+    void SetCaption(const std::string& caption) override;
+    void SetMessage(const std::string& message) override;
+    void SetProgress(int progress) override;
+    void SetMax(int max) override;
+    void SetOptions(TProgressOptions options) { FOptions = options; }
+    void SetOnProgress(TProgressEvent handler) { FOnProgress = std::move(handler); }
+    void SetOnShow(TNotifyEvent handler) { FOnShow = std::move(handler); }
+    void SetOnHide(TNotifyEvent handler) { FOnHide = std::move(handler); }
+    // Replaces the millisecond tick counter (tests); null restores the clock.
+    void SetTickSource(TTickSource tick);
+
+    void Show() override;
+    void StepIt() override;
+    void Hide() override;
+
+private:
+    void RefreshDisplay();
+    void DisableOtherWindows();
+    void EnableDisabledWindows();
+    uint32_t Tick() const;
+    void FireProgress();
+
+    QPointer<TProgressDialogComponentForm> FForm;
+    bool FActive = false;
+    std::string FCaption;
+    std::string FMessage;
+    int FProgress = 0;
+    int FMax = 100;
+    uint32_t FLastUpdate = 0;
+    std::vector<QPointer<QWidget>> FWindowList;
+    TProgressOptions FOptions;
+    TProgressEvent FOnProgress;
+    TNotifyEvent FOnShow;
+    TNotifyEvent FOnHide;
+    TTickSource FTick;
+};
+
+// The process's millisecond tick: milliseconds of a steady clock, cut to 32 bits.
+uint32_t SystemTickCount();
+
+} // namespace tabscribe
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(tabscribe::TProgressOptions)

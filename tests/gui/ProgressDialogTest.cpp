@@ -1,0 +1,391 @@
+// TProgressDialog on real windows: its two states and events, the bar's
+// stepping rule, the once-a-second repaint and event handling measured with a
+// tick counter the test sets, and which windows poModal disables and enables.
+
+#include "components/PDlgCmp.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTest>
+
+#include <memory>
+
+using tabscribe::poModal;
+using tabscribe::poProcessMessages;
+using tabscribe::TProgressDialog;
+using tabscribe::TProgressDialogComponentForm;
+
+namespace {
+
+// Counts the paint events of the progress window and of its bar.
+class TPaintCounter : public QObject {
+public:
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// Keeps one posted event waiting; every time pending events are handled it
+// is delivered, counted and posted again.
+class TEventLoopProbe : public QObject {
+public:
+    TEventLoopProbe() { Post(); }
+    int Deliveries = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        ++Deliveries;
+        Post();
+        return true;
+    }
+
+private:
+    void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+};
+
+// Records the component's events in order.
+struct TEventLog {
+    QStringList Entries;
+    void Attach(TProgressDialog& dialog)
+    {
+        dialog.SetOnShow([this](TProgressDialog& sender) {
+            Entries << QString("show form=%1").arg(sender.Form() ? "yes" : "no");
+        });
+        dialog.SetOnHide([this](TProgressDialog& sender) {
+            Entries << QString("hide form=%1").arg(sender.Form() ? "yes" : "no");
+        });
+        dialog.SetOnProgress([this](TProgressDialog&, int position, int max) {
+            Entries << QString("progress %1/%2").arg(position).arg(max);
+        });
+    }
+};
+
+QList<TProgressDialogComponentForm*> ProgressWindows()
+{
+    QList<TProgressDialogComponentForm*> found;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TProgressDialogComponentForm*>(window))
+            found << form;
+    return found;
+}
+
+} // namespace
+
+class ProgressDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void ValuesAfterCreate()
+    {
+        TProgressDialog dialog;
+        QCOMPARE(dialog.Active(), false);
+        QCOMPARE(dialog.Max(), 100);
+        QCOMPARE(dialog.Progress(), 0);
+        QCOMPARE(dialog.Caption(), std::string());
+        QCOMPARE(dialog.Message(), std::string());
+        QCOMPARE(dialog.Options(), tabscribe::TProgressOptions());
+        QVERIFY(dialog.Form() == nullptr);
+    }
+
+    void ShowAndHideHappenOnceEach()
+    {
+        TEventLog log; // outlives the dialog, whose destructor may still raise OnHide
+        TProgressDialog dialog;
+        log.Attach(dialog);
+        dialog.Show();
+        dialog.Show();
+        QCOMPARE(ProgressWindows().size(), 1);
+        dialog.Hide();
+        dialog.Hide();
+        QCOMPARE(ProgressWindows().size(), 0);
+        QCOMPARE(log.Entries, (QStringList{"show form=no", "hide form=no"}));
+    }
+
+    void ShowPutsTheSettingsIntoTheWindow()
+    {
+        TProgressDialog dialog;
+        dialog.SetCaption("Processing table data");
+        dialog.SetMessage("Processing CUSTOMER...");
+        dialog.SetMax(40);
+        dialog.SetProgress(30);
+        dialog.Show();
+        TProgressDialogComponentForm* form = dialog.Form();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->windowTitle(), QString("Processing table data"));
+        QCOMPARE(form->lblMessage->text(), QString("Processing CUSTOMER..."));
+        QCOMPARE(form->lblMessage->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        QCOMPARE(form->ProgressBar1->maximum(), 40);
+        QCOMPARE(form->ProgressBar1->value(), 30);
+
+        dialog.SetCaption("Processing table structure");
+        dialog.SetMessage("Processing ORDERS...");
+        QCOMPARE(form->windowTitle(), QString("Processing table structure"));
+        QCOMPARE(form->lblMessage->text(), QString("Processing ORDERS..."));
+    }
+
+    void WhileHiddenOnlyValuesAreStored()
+    {
+        TEventLog log; // outlives the dialog, whose destructor may still raise OnHide
+        TProgressDialog dialog;
+        log.Attach(dialog);
+        dialog.SetProgress(7);
+        dialog.StepIt();
+        dialog.SetMax(9);
+        QCOMPARE(dialog.Progress(), 7);
+        QCOMPARE(dialog.Max(), 9);
+        QVERIFY(log.Entries.isEmpty());
+
+        dialog.Show();
+        QCOMPARE(dialog.Form()->ProgressBar1->value(), 7);
+        QCOMPARE(dialog.Form()->ProgressBar1->maximum(), 9);
+    }
+
+    void EventsWhileShown()
+    {
+        TEventLog log;
+        TProgressDialog dialog;
+        dialog.Show();
+        log.Attach(dialog);
+        dialog.SetMax(5);
+        dialog.SetProgress(2);
+        dialog.StepIt();
+        QCOMPARE(log.Entries, (QStringList{"progress 0/5", "progress 2/5", "progress 3/5"}));
+    }
+
+    // The bar steps by 1 and starts over from 0 past Max; Progress follows it.
+    void StepItWrapsPastMax_data()
+    {
+        QTest::addColumn<int>("max");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<int>>("positions");
+
+        QTest::newRow("max 3") << 3 << 0 << QList<int>{1, 2, 3, 0, 1};
+        QTest::newRow("max 0 shows no progress") << 0 << 0 << QList<int>{0, 0};
+        QTest::newRow("progress set beyond max is held at max") << 4 << 9 << QList<int>{0, 1};
+    }
+    void StepItWrapsPastMax()
+    {
+        QFETCH(int, max);
+        QFETCH(int, start);
+        QFETCH(QList<int>, positions);
+
+        TProgressDialog dialog;
+        dialog.SetMax(max);
+        dialog.Show();
+        dialog.SetProgress(start);
+        QList<int> seen;
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            dialog.StepIt();
+            QCOMPARE(dialog.Form()->ProgressBar1->value(), dialog.Progress());
+            seen << dialog.Progress();
+        }
+        QCOMPARE(seen, positions);
+        QVERIFY(dialog.Form()->ProgressBar1->maximum() > dialog.Form()->ProgressBar1->minimum());
+    }
+
+    void HideResetsProgressAndKeepsTheRest()
+    {
+        TProgressDialog dialog;
+        dialog.SetCaption("c");
+        dialog.SetMessage("m");
+        dialog.SetOptions(poProcessMessages);
+        dialog.Show();
+        dialog.SetMax(10);
+        dialog.SetProgress(6);
+        dialog.Hide();
+        QCOMPARE(dialog.Progress(), 0);
+        QCOMPARE(dialog.Caption(), std::string("c"));
+        QCOMPARE(dialog.Message(), std::string("m"));
+        QCOMPARE(dialog.Max(), 10);
+        QCOMPARE(dialog.Options(), tabscribe::TProgressOptions(poProcessMessages));
+        dialog.Show();
+        QCOMPARE(dialog.Form()->ProgressBar1->value(), 0);
+    }
+
+    void NegativeMaxIsRefusedAtShow()
+    {
+        TProgressDialog dialog;
+        dialog.SetMax(-1);
+        QVERIFY_THROWS_EXCEPTION(std::exception, dialog.Show());
+        QCOMPARE(dialog.Active(), false);
+        QCOMPARE(ProgressWindows().size(), 0);
+    }
+
+    // Many steps within one second: every step moves the bar and raises
+    // OnProgress, but the window is repainted and pending events handled only
+    // when a full second has passed on the tick counter since the last time.
+    void RepaintsAtMostOnceASecond()
+    {
+        uint32_t now = 5000;
+        int progressEvents = 0;
+        TProgressDialog dialog;
+        dialog.SetTickSource([&now] { return now; });
+        dialog.SetOptions(poProcessMessages);
+        dialog.SetMax(1000);
+        dialog.SetOnProgress([&](TProgressDialog&, int, int) { ++progressEvents; });
+        dialog.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.Form()));
+        QCoreApplication::processEvents();
+
+        TPaintCounter paints;
+        dialog.Form()->installEventFilter(&paints);
+        dialog.Form()->ProgressBar1->installEventFilter(&paints);
+        TEventLoopProbe probe;
+
+        for (int i = 0; i < 200; ++i) {
+            now += 4; // 800 ms in all
+            i % 2 ? dialog.StepIt() : dialog.SetProgress(dialog.Progress() + 1);
+        }
+        QCOMPARE(dialog.Progress(), 200);
+        QCOMPARE(dialog.Form()->ProgressBar1->value(), 200);
+        QCOMPARE(progressEvents, 200);
+        QCOMPARE(paints.Paints, 0);
+        QCOMPARE(probe.Deliveries, 0);
+
+        now += 200; // a full second since Show
+        dialog.StepIt();
+        QVERIFY(paints.Paints > 0);
+        QCOMPARE(probe.Deliveries, 1);
+
+        const int paintsAtRefresh = paints.Paints;
+        for (int i = 0; i < 100; ++i) {
+            now += 9;
+            dialog.StepIt();
+        }
+        QCOMPARE(paints.Paints, paintsAtRefresh);
+        QCOMPARE(probe.Deliveries, 1);
+        QCOMPARE(progressEvents, 301);
+    }
+
+    void ThrottleSurvivesTheTickWrapping()
+    {
+        uint32_t now = 0xFFFFFE00u;
+        TProgressDialog dialog;
+        dialog.SetTickSource([&now] { return now; });
+        dialog.SetOptions(poProcessMessages);
+        dialog.Show();
+        TEventLoopProbe probe;
+
+        now = 0x00000100u; // 768 ms later, past the wrap
+        dialog.StepIt();
+        QCOMPARE(probe.Deliveries, 0);
+        now = 0x000001F0u; // 1008 ms later
+        dialog.StepIt();
+        QCOMPARE(probe.Deliveries, 1);
+    }
+
+    void WithoutProcessMessagesNoEventsAreHandled()
+    {
+        uint32_t now = 100;
+        TProgressDialog dialog;
+        dialog.SetTickSource([&now] { return now; });
+        dialog.Show();
+        TEventLoopProbe probe;
+        for (int i = 0; i < 5; ++i) {
+            now += 2000;
+            dialog.StepIt();
+        }
+        QCOMPARE(probe.Deliveries, 0);
+    }
+
+    // poModal disables exactly the visible, enabled top-level windows and
+    // enables again exactly those, as far as they still exist.
+    void ModalDisablesOnlyWhatItMustAndRestoresIt()
+    {
+        QWidget enabled;
+        enabled.show();
+        QWidget alreadyDisabled;
+        alreadyDisabled.setEnabled(false);
+        alreadyDisabled.show();
+        QWidget hidden;
+        auto* vanishing = new QWidget;
+        vanishing->show();
+
+        TProgressDialog dialog(&enabled);
+        dialog.SetOptions(poModal);
+        dialog.Show();
+        QVERIFY(!enabled.isEnabled());
+        QVERIFY(!alreadyDisabled.isEnabled());
+        QVERIFY(hidden.isEnabled());
+        QVERIFY(!vanishing->isEnabled());
+        QVERIFY(dialog.Form()->isEnabled());
+
+        delete vanishing;
+        hidden.show();
+        dialog.Hide();
+        QVERIFY(enabled.isEnabled());
+        QVERIFY(!alreadyDisabled.isEnabled());
+        QVERIFY(hidden.isEnabled());
+    }
+
+    void WithoutModalNothingIsDisabled()
+    {
+        QWidget window;
+        window.show();
+        TProgressDialog dialog(&window);
+        dialog.Show();
+        QVERIFY(window.isEnabled());
+    }
+
+    void ClosingTheWindowByHandKeepsItShown()
+    {
+        QWidget window;
+        window.show();
+        TProgressDialog dialog(&window);
+        dialog.SetOptions(poModal);
+        dialog.Show();
+        dialog.Form()->close();
+        QCOMPARE(dialog.Active(), true);
+        QVERIFY(!window.isEnabled());
+        dialog.StepIt();
+        dialog.Hide();
+        QVERIFY(window.isEnabled());
+        QCOMPARE(ProgressWindows().size(), 0);
+    }
+
+    void DestroyingWhileShownHidesFirst()
+    {
+        QWidget window;
+        window.show();
+        TEventLog log;
+        auto dialog = std::make_unique<TProgressDialog>(&window);
+        dialog->SetOptions(poModal);
+        log.Attach(*dialog);
+        dialog->Show();
+        QPointer<TProgressDialogComponentForm> form = dialog->Form();
+        QVERIFY(!window.isEnabled());
+
+        dialog.reset();
+        QVERIFY(form.isNull());
+        QVERIFY(window.isEnabled());
+        QCOMPARE(log.Entries, (QStringList{"show form=no", "hide form=no"}));
+    }
+
+    void DestroyedWithItsOwner()
+    {
+        bool hidden = false;
+        auto owner = std::make_unique<QWidget>();
+        owner->show();
+        auto* dialog = new TProgressDialog(owner.get());
+        dialog->SetOnHide([&hidden](TProgressDialog&) { hidden = true; });
+        dialog->Show();
+        owner.reset();
+        QVERIFY(hidden);
+        QCOMPARE(ProgressWindows().size(), 0);
+    }
+};
+
+QTEST_MAIN(ProgressDialogTest)
+#include "ProgressDialogTest.moc"
