@@ -1,5 +1,6 @@
 #include "export/DataWriter.h"
 
+#include "export/StringQuoting.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
 #include "platform/Table.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <variant>
 
 namespace tabscribe {
 
@@ -46,7 +48,56 @@ struct TColumn {
     std::string Name;
 };
 
+bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
+
+// Appends the literal of a date, time or date-time field's value: the
+// dialect's pattern between the date delimiters, or, for a value that is
+// no date, the stored text as it stands, escaped like a string.
+void AppendDateTimeLiteral(std::string& out, const TField& field, const TDialectSettings& dialect,
+                           const TStringQuoting& fallback)
+{
+    const TFieldType type = field.DataType();
+    const std::string& pattern = type == ftDate ? dialect.FFormatDate
+                               : type == ftTime ? dialect.FFormatTime
+                                                : dialect.FFormatDateTime;
+    std::string text;
+    try {
+        text = FormatDateTime(pattern, field.AsDateTime(), field.Regional());
+    } catch (const EConvertError&) {
+        fallback.Append(out, field.AsString());
+        return;
+    }
+    out += dialect.FDateTimeDelim;
+    out += text;
+    out += dialect.FDateTimeDelim;
+}
+
+// The text of a value that FieldValueToSQL writes as a string literal of
+// the text the field holds; null for every other value.
+const std::string* StringLiteralText(const TField& field, TFieldType type, const TDialectSettings& dialect)
+{
+    if (!IsStringLiteralType(type) || (IsBinaryType(type) && !dialect.FBlobLiteral.empty()))
+        return nullptr;
+    return std::get_if<std::string>(&field.Value());
+}
+
+// A date-time field holding text that is no date writes that text between
+// the date delimiters, quoted like a string; with no date delimiter the
+// string delimiter quotes it, so the text can never end the statement.
+TStringQuoting DateFallbackQuoting(const TDialectSettings& dialect)
+{
+    const std::string& delimiter = dialect.FDateTimeDelim.empty() ? dialect.FStrDelim : dialect.FDateTimeDelim;
+    return TStringQuoting(delimiter, dialect.FStrEscape, dialect.FStrCr);
+}
+
 } // namespace
+
+TDataWriter::TDataWriter(TScriptWriter& script, const TDialectSettings& dialect, const TExportChoices& choices,
+                         const TNameMapper& names, TProgress& progress)
+    : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
+      FStrings(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr), FDateFallback(DateFallbackQuoting(dialect))
+{
+}
 
 void TDataWriter::ExportTableData(TTable& table)
 {
@@ -88,10 +139,20 @@ void TDataWriter::ExportTableData(TTable& table)
             }
             first = false;
             columns += column.Name;
-            values += FieldValueToSQL(field);
+            // Texts and dates go straight into the line, without a literal of their own.
+            const TFieldType type = field.DataType();
+            if (IsDateTimeType(type))
+                AppendDateTimeLiteral(values, field, FDialect, FDateFallback);
+            else if (const std::string* text = StringLiteralText(field, type, FDialect))
+                FStrings.Append(values, *text);
+            else
+                values += FieldValueToSQL(field);
         }
-        FScript.WriteLine(columns + ")");
-        FScript.WriteLine(values + ")" + FDialect.FScriptTerm);
+        columns += ')';
+        values += ')';
+        values += FDialect.FScriptTerm;
+        FScript.WriteLine(columns);
+        FScript.WriteLine(values);
     }
     FScript.WriteLine("");
 }
@@ -99,12 +160,16 @@ void TDataWriter::ExportTableData(TTable& table)
 std::string TDataWriter::FieldValueToSQL(const TField& field) const
 {
     const TFieldType type = field.DataType();
-    if (type == ftDate || type == ftTime || type == ftDateTime)
+    if (IsDateTimeType(type))
         return DateTimeLiteral(field);
     if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
         return BinaryLiteral(field.AsString());
-    if (IsStringLiteralType(type))
+    if (IsStringLiteralType(type)) {
+        // A text value's AsString is the text itself: quote it without a copy.
+        if (const std::string* text = StringLiteralText(field, type, FDialect))
+            return StringLiteral(*text);
         return StringLiteral(field.AsString());
+    }
     if (type == ftBoolean)
         return field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
     std::string literal = field.AsString();
@@ -113,44 +178,16 @@ std::string TDataWriter::FieldValueToSQL(const TField& field) const
     return literal;
 }
 
-// The text between the delimiters, every delimiter and escape in it doubled.
-std::string QuotedText(const std::string& text, const std::string& delimiter, const std::string& escape)
-{
-    std::string literal = delimiter;
-    literal.reserve(text.size() + 2 * delimiter.size() + 8);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        if (!delimiter.empty() && text.compare(pos, delimiter.size(), delimiter) == 0) {
-            literal += delimiter + delimiter;
-            pos += delimiter.size();
-        } else if (!escape.empty() && text.compare(pos, escape.size(), escape) == 0) {
-            literal += escape + escape;
-            pos += escape.size();
-        } else {
-            literal += text[pos++];
-        }
-    }
-    return literal + delimiter;
-}
-
 std::string TDataWriter::StringLiteral(const std::string& text) const
 {
-    return QuotedText(text, FDialect.FStrDelim, FDialect.FStrEscape);
+    return FStrings.Quote(text);
 }
 
 std::string TDataWriter::DateTimeLiteral(const TField& field) const
 {
-    const TFieldType type = field.DataType();
-    const std::string& pattern = type == ftDate ? FDialect.FFormatDate
-                               : type == ftTime ? FDialect.FFormatTime
-                                                : FDialect.FFormatDateTime;
-    try {
-        return FDialect.FDateTimeDelim + FormatDateTime(pattern, field.AsDateTime(), field.Regional())
-             + FDialect.FDateTimeDelim;
-    } catch (const EConvertError&) {
-        // Not a date: the stored text as it stands, escaped like a string.
-        return QuotedText(field.AsString(), FDialect.FDateTimeDelim, FDialect.FStrEscape);
-    }
+    std::string literal;
+    AppendDateTimeLiteral(literal, field, FDialect, FDateFallback);
+    return literal;
 }
 
 std::string TDataWriter::BinaryLiteral(const std::string& bytes) const

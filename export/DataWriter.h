@@ -7,6 +7,7 @@
 #include "export/NameMapping.h"
 #include "export/Progress.h"
 #include "export/ScriptWriter.h"
+#include "export/StringQuoting.h"
 
 #include <string>
 
@@ -15,15 +16,10 @@ namespace tabscribe {
 class TField;
 class TTable;
 
-// The text between the delimiters, with every delimiter and every escape
-// text inside doubled, found from left to right.
-std::string QuotedText(const std::string& text, const std::string& delimiter, const std::string& escape);
-
 class TDataWriter {
 public:
     TDataWriter(TScriptWriter& script, const TDialectSettings& dialect, const TExportChoices& choices,
-                const TNameMapper& names, TProgress& progress)
-        : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress) {}
+                const TNameMapper& names, TProgress& progress);
 
     void ExportTableData(TTable& table);
     // The literal of a field's current, non-null value.
@@ -39,6 +35,8 @@ private:
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;
+    TStringQuoting FStrings;      // string literals
+    TStringQuoting FDateFallback; // date-time values that are no dates
 };
 
 } // namespace tabscribe

@@ -47,9 +47,15 @@ TDialectSettings ReadDialectSettings(const TIniFile& targetDef)
     read("VALUE_BOOL_FALSE", s.FValueBoolFalse);
     read("IDENT_QUOTE_BEGIN", s.FIdentQuoteBegin);
     read("IDENT_QUOTE_END", s.FIdentQuoteEnd);
+    // A value holds at most 2047 characters: long lists go on in numbered keys.
     s.FReservedWords = SplitWords(targetDef.ReadString(kDialectSection, "RESERVED_WORDS", ""));
+    for (int part = 2; part <= 9; ++part) {
+        const auto more = SplitWords(targetDef.ReadString(kDialectSection, "RESERVED_WORDS" + std::to_string(part), ""));
+        s.FReservedWords.insert(s.FReservedWords.end(), more.begin(), more.end());
+    }
     read("STR_ESCAPE", s.FStrEscape);
     read("BLOB_LITERAL", s.FBlobLiteral);
+    read("STR_CR", s.FStrCr);
     return s;
 }
 

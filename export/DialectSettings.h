@@ -26,9 +26,13 @@ struct TDialectSettings {
     // Safe forms of names and literals.
     std::string FIdentQuoteBegin = "\""; // IDENT_QUOTE_BEGIN one double quote
     std::string FIdentQuoteEnd = "\"";   // IDENT_QUOTE_END   one double quote
-    std::vector<std::string> FReservedWords; // RESERVED_WORDS  comma-separated, upper case
+    std::vector<std::string> FReservedWords; // RESERVED_WORDS, RESERVED_WORDS2 .. RESERVED_WORDS9  comma-separated
     std::string FStrEscape;              // STR_ESCAPE        "" (MySQL: a backslash)
     std::string FBlobLiteral;            // BLOB_LITERAL      "" (template with %HEX%)
+    // STR_CR: written in place of each carriage return inside a string
+    // literal, for targets whose clients drop a CR before a line feed
+    // ("\r" for MySQL, "'||char(13)||'" for SQLite); "": written as it is.
+    std::string FStrCr;
 };
 
 // Reads every setting in the order above, each with its default.

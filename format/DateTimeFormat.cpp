@@ -3,7 +3,10 @@
 #include "format/DateTimePattern.h"
 #include "platform/Errors.h"
 
+#include <algorithm>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 namespace tabscribe {
 
@@ -46,6 +49,62 @@ std::string Number(int value, int digits)
     return text;
 }
 
+// Appends Number(value, digits) without a text of its own.
+void AppendNumber(std::string& text, int value, int digits)
+{
+    if (value < 0 || value > 9999 || digits > 4) {
+        text += Number(value, digits);
+        return;
+    }
+    // Every date and time part: at most four digits, written at once.
+    const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
+    char buffer[4];
+    for (int i = length - 1; i >= 0; --i) {
+        buffer[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    text.append(buffer, static_cast<size_t>(length));
+}
+
+// The tokens of a pattern, read once per pattern and kept: a run formats
+// every value of a column with the same few patterns. Entries are never
+// removed while a value is being written, so a token list that the writer
+// walks stays in place when a regional format is read at the next level.
+// The list is short, and a search compares lengths first.
+class TPatternCache {
+public:
+    const std::vector<TPatternToken>& Tokens(std::string_view pattern)
+    {
+        for (const auto& entry : FEntries)
+            if (entry->Pattern == pattern)
+                return entry->Tokens;
+        FEntries.push_back(std::make_unique<TEntry>(TEntry{std::string(pattern), ReadDateTimePattern(pattern)}));
+        return FEntries.back()->Tokens;
+    }
+    // Called before a value is written; keeps the cache small when the
+    // patterns keep changing.
+    void Trim()
+    {
+        if (FEntries.size() > kMaxEntries)
+            FEntries.clear();
+    }
+
+private:
+    struct TEntry {
+        std::string Pattern;
+        std::vector<TPatternToken> Tokens;
+    };
+    static constexpr size_t kMaxEntries = 16;
+    // Each entry on the heap: its tokens stay in place when the list grows.
+    std::vector<std::unique_ptr<TEntry>> FEntries;
+};
+
+TPatternCache& PatternCache()
+{
+    thread_local TPatternCache cache;
+    return cache;
+}
+
 void ValidateValue(const TDateTime& value)
 {
     if (!IsValidDate(value.Year, value.Month, value.Day)
@@ -63,7 +122,7 @@ public:
 
     void Write(std::string_view pattern, int level)
     {
-        for (const TPatternToken& token : ReadDateTimePattern(pattern))
+        for (const TPatternToken& token : PatternCache().Tokens(pattern))
             WriteToken(token, level);
     }
 
@@ -82,7 +141,7 @@ private:
     void WriteDay(int count, int level)
     {
         if (count <= 2)
-            Text += Number(FValue.Day, count);
+            AppendNumber(Text, FValue.Day, count);
         else if (count == 3)
             Text += FRegional.ShortDayNames[static_cast<size_t>(WeekDay())];
         else if (count == 4)
@@ -94,7 +153,7 @@ private:
     void WriteMonth(int count)
     {
         if (count <= 2)
-            Text += Number(FValue.Month, count);
+            AppendNumber(Text, FValue.Month, count);
         else if (count == 3)
             Text += FRegional.ShortMonthNames[static_cast<size_t>(FValue.Month - 1)];
         else
@@ -109,7 +168,7 @@ private:
         if (count >= 3)
             Text += std::to_string(year);
         else
-            Text += Number(year % 100, count);
+            AppendNumber(Text, year % 100, count);
     }
 
     // g: the era's abbreviation (its full name when it has none); gg: the
@@ -126,7 +185,7 @@ private:
         int hour = FValue.Hour;
         if (token.TwelveHour)
             hour = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-        Text += Number(hour, token.Count);
+        AppendNumber(Text, hour, token.Count);
     }
 
     void WriteDateTime(int level)
@@ -145,14 +204,14 @@ private:
         case TPatternItem::DateTime: WriteDateTime(level); break;
         case TPatternItem::Day: WriteDay(token.Count, level); break;
         case TPatternItem::Month: WriteMonth(token.Count); break;
-        case TPatternItem::Minute: Text += Number(FValue.Minute, token.Count); break;
+        case TPatternItem::Minute: AppendNumber(Text, FValue.Minute, token.Count); break;
         case TPatternItem::Year:
-            Text += token.Count <= 2 ? Number(FValue.Year % 100, 2) : Number(FValue.Year, 4);
+            AppendNumber(Text, token.Count <= 2 ? FValue.Year % 100 : FValue.Year, token.Count <= 2 ? 2 : 4);
             break;
         case TPatternItem::EraYear: WriteEraYear(token.Count); break;
         case TPatternItem::EraName: WriteEraName(token.Count); break;
         case TPatternItem::Hour: WriteHour(token); break;
-        case TPatternItem::Second: Text += Number(FValue.Second, token.Count); break;
+        case TPatternItem::Second: AppendNumber(Text, FValue.Second, token.Count); break;
         case TPatternItem::Time:
             WriteRegionalFormat(token.Count == 1 ? FRegional.ShortTimeFormat : FRegional.LongTimeFormat, level);
             break;
@@ -178,6 +237,7 @@ std::string FormatDateTime(const std::string& pattern, const TDateTime& value,
                            const TRegionalSettings& regional)
 {
     ValidateValue(value);
+    PatternCache().Trim();
     TDateTimeWriter writer(value, regional);
     writer.Write(pattern.empty() ? std::string_view("c") : std::string_view(pattern), 1);
     return writer.Text;

@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -18,17 +20,14 @@ struct TDecimalDigits {
     int Position = 0;
 };
 
-TDecimalDigits RoundToSignificant(double magnitude)
+TDecimalDigits DigitsOfScientific(std::string_view text)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, 14);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     const size_t e = text.find('e');
     TDecimalDigits decimal;
-    for (char c : text.substr(0, e))
-        if (c != '.')
-            decimal.Digits.push_back(c);
+    // "d.ddde+x" or "de+x": the first digit, then those after the point.
+    decimal.Digits.assign(1, text.front());
+    if (e > 1)
+        decimal.Digits.append(text.substr(2, e - 2));
     while (decimal.Digits.size() > 1 && decimal.Digits.back() == '0')
         decimal.Digits.pop_back();
     int exponent = 0;
@@ -40,24 +39,84 @@ TDecimalDigits RoundToSignificant(double magnitude)
     return decimal;
 }
 
-std::string PlainNotation(const TDecimalDigits& decimal, const std::string& separator)
+// A magnitude that is the double nearest to n / 10^k for some n below
+// 10^15 and small k (amounts, measures, most stored decimals): that
+// decimal has at most 15 digits and lies within half a unit of the last
+// of them, so it is the value rounded to 15 significant digits.
+bool ShortDecimalDigits(double magnitude, TDecimalDigits& decimal)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    static constexpr double kLimit = 1e15;
+    if (!(magnitude >= 1e-8 && magnitude < kLimit))
+        return false;
+    for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(magnitude * kPowers[k]);
+        if (scaled >= kLimit)
+            return false;
+        if (scaled == 0 || scaled / kPowers[k] != magnitude)
+            continue;
+        char buffer[24];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(scaled));
+        const std::string_view digits(buffer, static_cast<size_t>(result.ptr - buffer));
+        decimal.Digits.assign(digits.substr(0, digits.find_last_not_of('0') + 1));
+        decimal.Position = static_cast<int>(digits.size()) - k;
+        return true;
+    }
+    return false;
+}
+
+TDecimalDigits RoundToSignificant(double magnitude)
+{
+    TDecimalDigits decimal;
+    if (ShortDecimalDigits(magnitude, decimal))
+        return decimal;
+    char buffer[64];
+    // For a normal double the shortest digits that read back as the value
+    // lie within half a unit of its 15th significant digit (the double's
+    // spacing is finer than that), so when there are at most 15 of them they
+    // are the rounded digits. Longer ones, and subnormal values whose
+    // spacing is coarser, are rounded from the exact value.
+    if (magnitude >= std::numeric_limits<double>::min()) {
+        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+        decimal = DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(shortest.ptr - buffer)));
+        if (decimal.Digits.size() <= 15)
+            return decimal;
+    }
+    const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    return DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(rounded.ptr - buffer)));
+}
+
+void AppendPlainNotation(std::string& text, const TDecimalDigits& decimal, const std::string& separator)
 {
     const std::string& digits = decimal.Digits;
     const int p = decimal.Position;
-    if (p <= 0)
-        return "0" + separator + std::string(static_cast<size_t>(-p), '0') + digits;
+    if (p <= 0) {
+        text += '0';
+        text += separator;
+        text.append(static_cast<size_t>(-p), '0');
+        text += digits;
+        return;
+    }
     const size_t whole = static_cast<size_t>(p);
-    if (digits.size() <= whole)
-        return digits + std::string(whole - digits.size(), '0');
-    return digits.substr(0, whole) + separator + digits.substr(whole);
+    if (digits.size() <= whole) {
+        text += digits;
+        text.append(whole - digits.size(), '0');
+        return;
+    }
+    text.append(digits, 0, whole);
+    text += separator;
+    text.append(digits, whole);
 }
 
-std::string ScientificNotation(const TDecimalDigits& decimal, const std::string& separator)
+void AppendScientificNotation(std::string& text, const TDecimalDigits& decimal, const std::string& separator)
 {
-    std::string text(1, decimal.Digits.front());
-    if (decimal.Digits.size() > 1)
-        text += separator + decimal.Digits.substr(1);
-    return text + "E" + std::to_string(decimal.Position - 1);
+    text += decimal.Digits.front();
+    if (decimal.Digits.size() > 1) {
+        text += separator;
+        text.append(decimal.Digits, 1);
+    }
+    text += 'E';
+    text += std::to_string(decimal.Position - 1);
 }
 
 std::string NonFiniteName(double value)
@@ -112,10 +171,14 @@ std::string FormatFloatGeneral(double value, const std::string& decimalSeparator
     if (value == 0)
         return "0";
     const TDecimalDigits decimal = RoundToSignificant(std::fabs(value));
-    const std::string sign = value < 0 ? "-" : "";
+    std::string text;
+    if (value < 0)
+        text += '-';
     if (decimal.Position >= -3 && decimal.Position <= 15)
-        return sign + PlainNotation(decimal, decimalSeparator);
-    return sign + ScientificNotation(decimal, decimalSeparator);
+        AppendPlainNotation(text, decimal, decimalSeparator);
+    else
+        AppendScientificNotation(text, decimal, decimalSeparator);
+    return text;
 }
 
 // Plain notation of an exact decimal: "-" when negative and not zero, the

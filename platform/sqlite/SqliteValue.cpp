@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace tabscribe {
 
@@ -60,18 +61,17 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-TFieldValue ReadInteger(sqlite3_stmt* statement, int column, TFieldType type)
+TFieldValue ReadInteger(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
 {
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+    if (storageClass != SQLITE_INTEGER)
         Refuse(statement, column, type);
     // A value beyond the declared width is still exact: it is written as stored.
     const int64_t value = sqlite3_column_int64(statement, column);
     return value;
 }
 
-TFieldValue ReadFloat(sqlite3_stmt* statement, int column, TFieldType type)
+TFieldValue ReadFloat(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
 {
-    const int storageClass = sqlite3_column_type(statement, column);
     if (storageClass == SQLITE_FLOAT)
         return sqlite3_column_double(statement, column);
     if (storageClass != SQLITE_INTEGER)
@@ -98,9 +98,8 @@ bool IsDecimalText(const std::string& text)
     return digits;
 }
 
-TFieldValue ReadBcd(sqlite3_stmt* statement, int column)
+TFieldValue ReadBcd(sqlite3_stmt* statement, int column, int storageClass)
 {
-    const int storageClass = sqlite3_column_type(statement, column);
     if (storageClass == SQLITE_INTEGER)
         return TBcdValue{std::to_string(sqlite3_column_int64(statement, column))};
     if (storageClass == SQLITE_FLOAT) {
@@ -122,9 +121,9 @@ TFieldValue ReadBcd(sqlite3_stmt* statement, int column)
     Refuse(statement, column, ftBCD);
 }
 
-TFieldValue ReadBoolean(sqlite3_stmt* statement, int column)
+TFieldValue ReadBoolean(sqlite3_stmt* statement, int column, int storageClass)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_INTEGER) {
+    if (storageClass == SQLITE_INTEGER) {
         const int64_t value = sqlite3_column_int64(statement, column);
         if (value == 0 || value == 1)
             return value == 1;
@@ -132,20 +131,8 @@ TFieldValue ReadBoolean(sqlite3_stmt* statement, int column)
     Refuse(statement, column, ftBoolean);
 }
 
-TFieldValue ReadDateTime(sqlite3_stmt* statement, int column, TFieldType type)
+TFieldValue ReadText(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_BLOB)
-        Refuse(statement, column, type);
-    const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    TDateTime value;
-    if (ParseIsoDateTime(text, type, value))
-        return value;
-    return TUnparsedDateTime{text};
-}
-
-TFieldValue ReadText(sqlite3_stmt* statement, int column, TFieldType type)
-{
-    const int storageClass = sqlite3_column_type(statement, column);
     if (storageClass == SQLITE_BLOB) {
         std::string bytes = Bytes(statement, column);
         if (!IsValidUtf8(bytes))
@@ -156,10 +143,20 @@ TFieldValue ReadText(sqlite3_stmt* statement, int column, TFieldType type)
                        static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-bool ReadNumber(const std::string& text, size_t& pos, size_t digits, int& value)
+bool ReadNumber(std::string_view text, size_t& pos, size_t digits, int& value)
 {
     if (pos + digits > text.size())
         return false;
+    // Plain digits, the usual case, are read here; anything else as from_chars reads it.
+    int plain = 0;
+    size_t i = 0;
+    for (; i < digits && text[pos + i] >= '0' && text[pos + i] <= '9'; ++i)
+        plain = plain * 10 + (text[pos + i] - '0');
+    if (i == digits) {
+        value = plain;
+        pos += digits;
+        return true;
+    }
     const auto result = std::from_chars(text.data() + pos, text.data() + pos + digits, value);
     if (result.ec != std::errc() || result.ptr != text.data() + pos + digits)
         return false;
@@ -167,7 +164,7 @@ bool ReadNumber(const std::string& text, size_t& pos, size_t digits, int& value)
     return true;
 }
 
-bool Expect(const std::string& text, size_t& pos, char c)
+bool Expect(std::string_view text, size_t& pos, char c)
 {
     if (pos >= text.size() || text[pos] != c)
         return false;
@@ -175,7 +172,7 @@ bool Expect(const std::string& text, size_t& pos, char c)
     return true;
 }
 
-bool ParseTimePart(const std::string& text, size_t& pos, TDateTime& value)
+bool ParseTimePart(std::string_view text, size_t& pos, TDateTime& value)
 {
     if (!ReadNumber(text, pos, 2, value.Hour) || !Expect(text, pos, ':') || !ReadNumber(text, pos, 2, value.Minute))
         return false;
@@ -190,7 +187,7 @@ bool ParseTimePart(const std::string& text, size_t& pos, TDateTime& value)
                 ++pos;
             if (pos == start)
                 return false;
-            std::string fraction = text.substr(start, pos - start);
+            std::string fraction(text.substr(start, pos - start));
             // Digits past milliseconds cannot be held; refuse rather than drop them.
             if (fraction.size() > 3 && fraction.find_first_not_of('0', 3) != std::string::npos)
                 return false;
@@ -201,9 +198,7 @@ bool ParseTimePart(const std::string& text, size_t& pos, TDateTime& value)
     return IsValidTime(value.Hour, value.Minute, value.Second, value.Millisecond);
 }
 
-} // namespace
-
-bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value)
+bool ParseIsoText(std::string_view text, TFieldType type, TDateTime& value)
 {
     value = TDateTime{};
     size_t pos = 0;
@@ -221,26 +216,47 @@ bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value
     return ParseTimePart(text, pos, value) && pos == text.size();
 }
 
+TFieldValue ReadDateTime(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
+{
+    if (storageClass == SQLITE_BLOB)
+        Refuse(statement, column, type);
+    // Up to the first NUL, as the text's C string reads.
+    const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+    TDateTime value;
+    if (ParseIsoText(text, type, value))
+        return value;
+    return TUnparsedDateTime{std::string(text)};
+}
+
+} // namespace
+
+bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value)
+{
+    return ParseIsoText(text, type, value);
+}
+
 TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type)
 {
-    if (sqlite3_column_type(statement, column) == SQLITE_NULL)
+    // Read once: the readers convert the value only after looking at it.
+    const int storageClass = sqlite3_column_type(statement, column);
+    if (storageClass == SQLITE_NULL)
         return std::monostate{};
     switch (type) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        return ReadInteger(statement, column, type);
+        return ReadInteger(statement, column, storageClass, type);
     case ftFloat: case ftCurrency:
-        return ReadFloat(statement, column, type);
+        return ReadFloat(statement, column, storageClass, type);
     case ftBCD:
-        return ReadBcd(statement, column);
+        return ReadBcd(statement, column, storageClass);
     case ftBoolean:
-        return ReadBoolean(statement, column);
+        return ReadBoolean(statement, column, storageClass);
     case ftDate: case ftTime: case ftDateTime:
-        return ReadDateTime(statement, column, type);
+        return ReadDateTime(statement, column, storageClass, type);
     case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo:
-        return ReadText(statement, column, type);
+        return ReadText(statement, column, storageClass, type);
     default:
         // Bytes and blobs: the stored bytes; a number or text gives its text's bytes.
-        if (sqlite3_column_type(statement, column) == SQLITE_BLOB)
+        if (storageClass == SQLITE_BLOB)
             return Bytes(statement, column);
         return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
                            static_cast<size_t>(sqlite3_column_bytes(statement, column)));

@@ -102,7 +102,8 @@ TEST(LoadTargets, AFolderWithoutDialectsGivesAnEmptyList)
 TEST(DialectSettings, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
 {
     TempDir dir;
-    WriteFile(dir / "d.SDF", "[SQLDEF]\nSCRIPT_TERM=\nSTR_DELIM='\nRESERVED_WORDS=order, user ,Select\n");
+    WriteFile(dir / "d.SDF", "[SQLDEF]\nSCRIPT_TERM=\nSTR_DELIM='\nRESERVED_WORDS=order, user ,Select\n"
+                             "RESERVED_WORDS3=limit\nRESERVED_WORDS2=key,\n");
     const TDialectSettings s = ReadDialectSettings(TIniFile((dir / "d.SDF").string()));
     EXPECT_EQ(s.FScriptTerm, "");
     EXPECT_EQ(s.FStrDelim, "'");
@@ -114,7 +115,7 @@ TEST(DialectSettings, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
     EXPECT_EQ(s.FValueBoolFalse, "FALSE");
     EXPECT_EQ(s.FCommentBegin, "");
     EXPECT_EQ(s.FIdentQuoteBegin, "\"");
-    EXPECT_EQ(s.FReservedWords, (std::vector<std::string>{"ORDER", "USER", "SELECT"}));
+    EXPECT_EQ(s.FReservedWords, (std::vector<std::string>{"ORDER", "USER", "SELECT", "KEY", "LIMIT"}));
 
     const TDialectSettings none = ReadDialectSettings(TIniFile(""));
     EXPECT_EQ(none.FScriptTerm, ";");

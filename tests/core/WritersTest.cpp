@@ -149,6 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Values, Literals, ::testing::Values(
                 "  VALUES (-9223372036854775808);"},
     LiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
                 "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('1999-12-31');"},
+    LiteralCase{"CarriageReturnWrittenAsTheDialectSays",
+                "TEXT); INSERT INTO t VALUES ('a' || char(13, 10) || 'b''' || char(13)",
+                "STR_DELIM='\nSTR_CR='||char(13)||'\n", true, "  VALUES ('a'||char(13)||'\nb'''||char(13)||'');"},
+    LiteralCase{"DateFallbackWithoutDateDelimiterUsesTheStringOne", "DATE); INSERT INTO t VALUES ('x''); DROP'",
+                "DATETIME_DELIM=\nSTR_DELIM='\n", false, "  VALUES ('x''); DROP');"},
     LiteralCase{"TextInADateColumnIsEscaped", "DATE); INSERT INTO t VALUES ('soon''); DROP'",
                 "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('soon''); DROP');"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -1,0 +1,140 @@
+#include "bench/BenchReport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+
+namespace tabscribe {
+
+namespace {
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+std::string Fixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string Padded(const std::string& text, size_t width, bool left = false)
+{
+    if (text.size() >= width)
+        return text;
+    const std::string blanks(width - text.size(), ' ');
+    return left ? text + blanks : blanks + text;
+}
+
+double RowsPerSecond(int64_t rows, const std::vector<TChildMeasure>& runs)
+{
+    const double seconds = MedianWallSeconds(runs);
+    return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
+}
+
+std::string MiB(double bytes) { return Fixed(bytes / (1024.0 * 1024.0), 1) + " MiB"; }
+
+std::string RunList(const std::vector<TChildMeasure>& runs)
+{
+    std::string text;
+    for (const auto& run : runs) {
+        if (!text.empty())
+            text += ' ';
+        text += Fixed(run.WallSeconds, 3);
+    }
+    return text;
+}
+
+void PrintSpeedLine(std::ostream& out, const TProgramRuns& program, int64_t rows)
+{
+    out << "  " << Padded(program.Name, 15, true) << Padded(Fixed(MedianWallSeconds(program.Large), 3), 10)
+        << Padded(GroupedNumber(static_cast<int64_t>(RowsPerSecond(rows, program.Large))), 13)
+        << Padded(Fixed(MedianCpuSeconds(program.Large), 3), 10)
+        << Padded(MiB(static_cast<double>(program.OutputBytes)), 13) << "   runs: " << RunList(program.Large)
+        << "\n";
+}
+
+void PrintMemoryLine(std::ostream& out, const TProgramRuns& program)
+{
+    const long small = PeakRssKiB(program.Small), large = PeakRssKiB(program.Large);
+    out << "  " << Padded(program.Name, 15, true) << Padded(MiB(small * 1024.0), 16)
+        << Padded(MiB(large * 1024.0), 16)
+        << Padded(small > 0 ? Fixed(static_cast<double>(large) / static_cast<double>(small), 2) + "x" : "-", 10)
+        << "\n";
+}
+
+} // namespace
+
+double MedianWallSeconds(const std::vector<TChildMeasure>& runs)
+{
+    std::vector<double> values;
+    for (const auto& run : runs)
+        values.push_back(run.WallSeconds);
+    return Median(values);
+}
+
+double MedianCpuSeconds(const std::vector<TChildMeasure>& runs)
+{
+    std::vector<double> values;
+    for (const auto& run : runs)
+        values.push_back(run.CpuSeconds);
+    return Median(values);
+}
+
+long PeakRssKiB(const std::vector<TChildMeasure>& runs)
+{
+    long peak = 0;
+    for (const auto& run : runs)
+        peak = std::max(peak, run.MaxRssKiB);
+    return peak;
+}
+
+std::string GroupedNumber(int64_t value)
+{
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string text = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+void PrintBenchReport(std::ostream& out, const TBenchResult& result)
+{
+    const size_t runs = std::min(result.Tabscribe.Large.size(), result.Sqlite.Large.size());
+    out << "\nData export of " << GroupedNumber(result.Rows) << " rows, 8 columns (database "
+        << MiB(static_cast<double>(result.DatabaseBytes)) << ", built in " << Fixed(result.BuildSeconds, 2)
+        << " s); medians of " << runs << " alternating runs each\n\n";
+    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13)
+        << Padded("CPU s", 10) << Padded("script", 13) << "\n";
+    PrintSpeedLine(out, result.Tabscribe, result.Rows);
+    PrintSpeedLine(out, result.Sqlite, result.Rows);
+    const double tabscribe = RowsPerSecond(result.Rows, result.Tabscribe.Large);
+    const double sqlite = RowsPerSecond(result.Rows, result.Sqlite.Large);
+    out << "\n  rows/s ratio tabscribe-cli / sqlite3 .dump: " << (sqlite > 0 ? Fixed(tabscribe / sqlite, 2) : "-")
+        << "x\n";
+    const double tabscribeCpu = MedianCpuSeconds(result.Tabscribe.Large);
+    const double sqliteCpu = MedianCpuSeconds(result.Sqlite.Large);
+    out << "  CPU-time ratio sqlite3 .dump / tabscribe-cli: "
+        << (tabscribeCpu > 0 ? Fixed(sqliteCpu / tabscribeCpu, 2) : "-") << "x\n";
+    if (result.LoadAverage > result.Cores)
+        out << "  note: load average " << Fixed(result.LoadAverage, 1) << " on " << result.Cores
+            << " cores while measuring: wall times are unreliable, the CPU-time ratio less so\n";
+    out << "\n";
+    out << "Peak memory (max RSS)\n\n";
+    out << "  " << Padded("program", 15, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
+        << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";
+    PrintMemoryLine(out, result.Tabscribe);
+    PrintMemoryLine(out, result.Sqlite);
+    out << "\n";
+}
+
+} // namespace tabscribe

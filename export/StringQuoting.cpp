@@ -1,0 +1,56 @@
+#include "export/StringQuoting.h"
+
+namespace tabscribe {
+
+TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn)
+    : FDelimiter(std::move(delimiter)), FEscape(std::move(escape)), FCarriageReturn(std::move(carriageReturn))
+{
+    if (!FDelimiter.empty())
+        FSpecial[static_cast<unsigned char>(FDelimiter.front())] = true;
+    if (!FEscape.empty())
+        FSpecial[static_cast<unsigned char>(FEscape.front())] = true;
+    if (!FCarriageReturn.empty())
+        FSpecial['\r'] = true;
+}
+
+void TStringQuoting::Append(std::string& out, std::string_view text) const
+{
+    out += FDelimiter;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        // Copy the stretch up to the next byte where something may need doing.
+        size_t stop = pos;
+        while (stop < text.size() && !FSpecial[static_cast<unsigned char>(text[stop])])
+            ++stop;
+        out.append(text, pos, stop - pos);
+        pos = stop;
+        if (pos == text.size())
+            break;
+        const std::string_view rest = text.substr(pos);
+        if (!FDelimiter.empty() && rest.starts_with(FDelimiter)) {
+            out += FDelimiter;
+            out += FDelimiter;
+            pos += FDelimiter.size();
+        } else if (!FEscape.empty() && rest.starts_with(FEscape)) {
+            out += FEscape;
+            out += FEscape;
+            pos += FEscape.size();
+        } else if (text[pos] == '\r' && !FCarriageReturn.empty()) {
+            out += FCarriageReturn;
+            ++pos;
+        } else {
+            out += text[pos++];
+        }
+    }
+    out += FDelimiter;
+}
+
+std::string TStringQuoting::Quote(std::string_view text) const
+{
+    std::string literal;
+    literal.reserve(text.size() + 2 * FDelimiter.size() + 8);
+    Append(literal, text);
+    return literal;
+}
+
+} // namespace tabscribe

@@ -1,0 +1,27 @@
+#pragma once
+// String literals of the script: the text between the dialect's
+// delimiters, every delimiter and escape text inside doubled (found from
+// left to right), and every carriage return written as the dialect asks.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace tabscribe {
+
+class TStringQuoting {
+public:
+    // carriageReturn: the text written for each CR; empty keeps the CR.
+    TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn);
+
+    void Append(std::string& out, std::string_view text) const;
+    std::string Quote(std::string_view text) const;
+
+private:
+    std::string FDelimiter;
+    std::string FEscape;
+    std::string FCarriageReturn;
+    std::array<bool, 256> FSpecial{}; // bytes where one of the three may begin
+};
+
+} // namespace tabscribe
