@@ -1,0 +1,461 @@
+#!/usr/bin/python3
+"""Exports a folder of sample tables through tabscribe-cli and checks the script in SQLite.
+
+    export_samples.py --cli TABSCRIBE_CLI --dump SAMPLE_DUMP --sqlite3 SQLITE3
+                      --samples SAMPLES_DIR --bin BIN_DIR --case NAME
+
+One case is one folder of Paradox / dBase tables. The folder is exported as a
+folder alias (DRIVER=STANDARD, from a temporary aliases.ini that points at the
+folder in place) with the SQLite dialect, data and blobs included; the script
+is loaded into the sqlite3 program; then every table must hold the same rows
+as our readers read (sample_dump), and for dBase tables as many rows as the
+independent reader dbfread counts.
+
+What a case may declare, each with its reason:
+  refused   tables our readers refuse, with a part of the message. The export
+            of the folder in place must fail with that message, which names the
+            table's file. The other tables are then exported from a temporary
+            view of the folder (symbolic links) without the refused tables.
+  ignore    fields whose values cannot be read (a missing memo file): the export
+            of the folder without --ignore must fail with a message that names
+            the table's file and the missing memo file; with --ignore the rest
+            of the table is exported.
+  unloadable tables whose script the sqlite3 program cannot read at all: left
+            out of the view like refused tables, with a check that the reason
+            still holds.
+  rejected  statements that SQLite itself rejects, with its message: the
+            script is written as the dialect says (index names as the source
+            gives them; SQLite keeps table and index names in one namespace;
+            a record whose values are all NULL gives "()" and "VALUES ()").
+            A rejected INSERT leaves its record out of the comparison.
+Anything else that fails is a finding.
+"""
+import argparse
+import collections
+import dataclasses
+import decimal
+import json
+import math
+import os
+import pathlib
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+
+from dbfread import DBF
+
+
+@dataclasses.dataclass
+class Case:
+    folder: str                      # below the samples folder; "@legacy" = the LEGACY demo
+    refused: dict = dataclasses.field(default_factory=dict)   # table -> part of the message
+    ignore: list = dataclasses.field(default_factory=list)    # TABLE.FIELD lines
+    rejected: list = dataclasses.field(default_factory=list)  # (first line of statement, SQLite message)
+    unloadable: dict = dataclasses.field(default_factory=dict)  # table -> (reason, check of the dumped table)
+    dbfread_unreadable: dict = dataclasses.field(default_factory=dict)  # table -> why dbfread cannot count it
+
+
+CASES = {
+    "paradox_fields": Case(
+        "paradox/fields",
+        # The README says so: bcd.db holds digit nibbles above 9.
+        refused={"bcd": 'record 1, field "C": invalid BCD digit'},
+        unloadable={"fmemo": ("formatted memos hold NUL bytes and are written as string literals; "
+                              "the sqlite3 program ends a line at a NUL byte",
+                              lambda table: any(b"\0" in value for value in text_values(table)))},
+        rejected=[
+            ("INSERT INTO time", 'near ")": syntax error'),       # record 2: every value NULL
+            ("INSERT INTO timestamp", 'near ")": syntax error'),  # record 1: every value NULL
+        ]),
+    "paradox_joins": Case(
+        "paradox/joins",
+        rejected=[
+            # .Xnn indexes are named after their field; here those names are
+            # also table names or repeat across tables.
+            ("CREATE INDEX A ON C (A);", "there is already a table named A"),
+            ("CREATE INDEX B ON C (B);", "there is already a table named B"),
+            ('CREATE INDEX C ON "case" (C);', "there is already a table named C"),
+            ("CREATE INDEX FK ON fk2 (FK);", "index FK already exists"),
+            ("CREATE INDEX FK2 ON fk3 (FK2);", "there is already a table named FK2"),
+            ("CREATE INDEX FK ON multiple (FK);", "index FK already exists"),
+            ("CREATE INDEX FK2 ON multiple (FK2);", "there is already a table named FK2"),
+            ("CREATE INDEX FK ON to_multiple (FK);", "index FK already exists"),
+            # The index words of a descending index are " DESC " by design.
+            ('CREATE DESC INDEX Descending ON "indexed" ("Indexed");', 'near "DESC": syntax error'),
+        ]),
+    "paradox_areacodes": Case("paradox/areacodes"),
+    "paradox_encrypt": Case(
+        "paradox/encrypt",
+        refused={
+            "encrypted": "password-protected",
+            "encrypted35": "password-protected",
+            "encryptedmemo": "password-protected",
+        }),
+    "dbase": Case(
+        "dbase",
+        ignore=["no_memofile.MEMO"]),  # its .FPT is not there (a dbfread test case)
+    "dbase_infused": Case(
+        "dbase/infused",
+        ignore=[
+            "dbase_83_missing_memo.DESC",  # the .DBT is missing on purpose
+            "dbase_8c.Description",        # no dbase_8c.dbt among the samples
+            "dbase_8c.OLE Graphic",
+        ],
+        rejected=[
+            # dbase_03 has two fields named Point_ID (the README says so).
+            ("CREATE TABLE dbase_03 (", "duplicate column name: Point_ID"),
+            # polygon.dbf has no fields: "CREATE TABLE polygon (" and ")".
+            ("CREATE TABLE polygon (", 'near ")": syntax error'),
+            ("INSERT INTO polygon", 'near ")": syntax error'),
+        ],
+        dbfread_unreadable={"dbase_8c": "dbfread reads no dBase 7 tables",
+                            "dbase_02": "dbfread reads no dBase II tables",
+                            "mazovia": "dbfread skips records whose flag byte is 00, as mazovia's live ones"}),
+    "dbase_foxprodb": Case(
+        "dbase/infused/foxprodb",
+        rejected=[
+            # CDX tags are named per table; SQLite index names are per database.
+            ("CREATE INDEX CONTACT_ID ON contacts (CONTACT_ID);", "index CONTACT_ID already exists"),
+        ]),
+    "dbase_mdx": Case("dbase/mdx"),
+    "legacy_demo": Case("@legacy"),
+}
+
+ERROR_LINE = re.compile(r"^(?:Parse error|Runtime error|Error):? near line (\d+): (.*)$")
+
+
+class Failures:
+    def __init__(self):
+        self.items = []
+
+    def add(self, text):
+        self.items.append(text)
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, capture_output=True, check=False, **kwargs)
+
+
+def write_aliases(path, folder):
+    path.write_text("[SAMPLES]\nDRIVER=STANDARD\nPATH=%s\n" % folder, encoding="utf-8")
+
+
+def export(args, aliases, script, ignore_file=None):
+    command = [args.cli, "--aliases", str(aliases), "--alias", "SAMPLES", "--target", "SQLite",
+               "--data", "--blob", "--quiet", "-o", str(script)]
+    if ignore_file:
+        command += ["--ignore", str(ignore_file)]
+    return run(command)
+
+
+def dump(args, folder, ignore_file=None):
+    command = [args.dump, str(folder)] + ([str(ignore_file)] if ignore_file else [])
+    result = run(command)
+    if result.returncode != 0:
+        sys.exit("sample_dump failed: " + result.stderr.decode("utf-8", "replace"))
+    return json.loads(result.stdout.decode("utf-8"))["tables"]
+
+
+def table_stem(path):
+    return path.stem.upper()
+
+
+def folder_view(source, skipped, into):
+    """A folder of symbolic links to every file of source but the skipped tables'."""
+    into.mkdir()
+    for entry in sorted(source.iterdir()):
+        if entry.is_file() and table_stem(entry) not in {name.upper() for name in skipped}:
+            (into / entry.name).symlink_to(entry)
+    return into
+
+
+def check_refusals(case, tables, args, folder, work, failures):
+    """Every refused table is refused with its message, and the export of the folder in place fails."""
+    errors = {table["name"]: table["error"] for table in tables if table["error"]}
+    for name, message in sorted(errors.items()):
+        if name not in case.refused:
+            failures.add("table %s: our reader failed: %s" % (name, message))
+        elif case.refused[name] not in message:
+            failures.add("table %s: refused with %r, expected a message with %r" % (name, message, case.refused[name]))
+    for name in sorted(set(case.refused) - set(errors)):
+        failures.add("table %s: expected to be refused (%s), but it was read" % (name, case.refused[name]))
+    if not case.refused:
+        return
+    aliases = work / "in-place.ini"
+    write_aliases(aliases, folder)
+    result = export(args, aliases, work / "in-place.sql")
+    message = result.stderr.decode("utf-8", "replace")
+    named = [name for name in case.refused if re.search(r"[\\/]%s\.dbf?\b" % re.escape(name), message, re.I)]
+    if result.returncode == 0:
+        failures.add("the export of %s succeeded although tables are refused" % folder)
+    elif not named or case.refused[named[0]] not in message:
+        failures.add("the export of %s failed without naming a refused table: %s" % (folder, message.strip()))
+
+
+def check_unreadable_fields(case, args, folder, work, failures):
+    """Without --ignore the export stops at the first field that cannot be read."""
+    if not case.ignore:
+        return
+    aliases = work / "without-ignore.ini"
+    write_aliases(aliases, folder)
+    result = export(args, aliases, work / "without-ignore.sql")
+    message = result.stderr.decode("utf-8", "replace")
+    tables = {line.split(".")[0] for line in case.ignore}
+    named = [table for table in tables if re.search(r"[\\/]%s\.dbf\b" % re.escape(table), message, re.I)]
+    if result.returncode == 0:
+        failures.add("the export of %s without --ignore succeeded" % folder)
+    elif not named or "memo file" not in message or "is missing" not in message:
+        failures.add("the export of %s without --ignore failed with: %s" % (folder, message.strip()))
+
+
+def load_script(args, script, database):
+    """Loads the script with the sqlite3 program; returns [(line number, message)] of its errors."""
+    with open(script, "rb") as text:
+        # Without a transaction each INSERT would wait for the disk.
+        result = run([args.sqlite3, "-cmd", "PRAGMA synchronous = OFF", "-cmd", "PRAGMA journal_mode = MEMORY",
+                      str(database)], stdin=text)
+    errors = []
+    for line in result.stderr.decode("utf-8", "replace").splitlines():
+        match = ERROR_LINE.match(line)
+        if match:
+            errors.append((int(match.group(1)), match.group(2)))
+    if result.returncode != 0 and not errors:
+        errors.append((0, result.stderr.decode("utf-8", "replace").strip()))
+    return errors
+
+
+def unquoted(name):
+    if name.startswith('"') and name.endswith('"'):
+        return name[1:-1].replace('""', '"')
+    return name
+
+
+def script_lines(script):
+    text = pathlib.Path(script).read_bytes().decode("utf-8", "replace")
+    return [line.rstrip("\r") for line in text.split("\n")]
+
+
+def insert_records(lines):
+    """Line number of each INSERT statement -> (table, index of its record)."""
+    records, counts = {}, collections.Counter()
+    for number, line in enumerate(lines, 1):
+        if line.startswith("INSERT INTO "):
+            table = unquoted(line[len("INSERT INTO "):])
+            records[number] = (table, counts[table])
+            counts[table] += 1
+    return records
+
+
+def check_rejections(case, script, errors, skipped_tables, failures):
+    """Returns the records whose INSERT SQLite rejected: {table: {index, ...}}.
+
+    The INSERT statements of a table whose CREATE TABLE was rejected fail
+    with "no such table"; they count as part of that rejection."""
+    lines = script_lines(script)
+    inserts = insert_records(lines)
+    expected = collections.Counter(case.rejected)
+    found = collections.Counter()
+    lost = collections.defaultdict(set)
+    for number, message in errors:
+        statement = lines[number - 1] if 0 < number <= len(lines) else "?"
+        found[(statement, message)] += 1
+        if number in inserts and inserts[number][0] in skipped_tables and message.startswith("no such table"):
+            continue
+        if found[(statement, message)] > expected[(statement, message)]:
+            failures.add("SQLite rejected line %d %r: %s" % (number, statement, message))
+        elif number in inserts:
+            table, index = inserts[number]
+            lost[table].add(index)
+    for (statement, message), count in sorted(expected.items()):
+        if found[(statement, message)] < count:
+            failures.add("expected SQLite to reject %r (%s) %d times, it did %d times"
+                         % (statement, message, count, found[(statement, message)]))
+    return lost
+
+
+def text_values(table):
+    """The bytes of every text or byte value of a dumped table."""
+    for record in table.get("records", []):
+        for value in record:
+            if isinstance(value, dict) and "bytes" in value:
+                yield bytes.fromhex(value["bytes"])
+
+
+def text_of(date_time, field_type):
+    date, time = date_time.split("T")
+    time = time.split(".")[0]  # the dialect's patterns have no milliseconds
+    return {"ftDate": date, "ftTime": time}.get(field_type, date + " " + time)
+
+
+def expected_value(value, field_type):
+    """What the SQLite database should hold for one dumped value."""
+    if value is None or value == "ignored":
+        return None
+    if isinstance(value, bool):
+        return int(value)
+    if isinstance(value, int):
+        return value
+    (tag, text), = value.items()
+    if tag == "float":
+        return ("number", decimal.Decimal(repr(float("%.15g" % float(text)))))
+    if tag == "decimal":
+        return ("number", decimal.Decimal(text))
+    if tag == "datetime":
+        return text_of(text, field_type).encode("utf-8")
+    return bytes.fromhex(text)  # bytes, texts, unparsed dates
+
+
+def agrees(expected, actual):
+    if isinstance(expected, tuple):
+        if isinstance(actual, bool) or not isinstance(actual, (int, float)):
+            return False
+        wanted = expected[1]
+        if isinstance(actual, int):
+            return decimal.Decimal(actual) == wanted
+        # SQLite keeps a REAL: as close as a double gets to the exact digits.
+        return math.isclose(actual, float(wanted), rel_tol=2e-16, abs_tol=0.0)
+    return expected == actual
+
+
+def short(value):
+    text = repr(value)
+    return text if len(text) <= 100 else text[:80] + "... (%d characters)" % len(text)
+
+
+def quoted(name):
+    return '"%s"' % name.replace('"', '""')
+
+
+def integer_key(database, table):
+    """The column that SQLite uses as rowid (INTEGER PRIMARY KEY), or None."""
+    columns = database.execute("PRAGMA table_info(%s)" % quoted(table)).fetchall()
+    keys = [column for column in columns if column[5]]
+    if len(keys) == 1 and keys[0][2].upper() == b"INTEGER":
+        return keys[0][0]
+    return None
+
+
+def compare_table(database, table, skipped_tables, lost, failures):
+    name = table["name"]
+    if name in skipped_tables:
+        return
+    fields = table["fields"]
+    exists = database.execute("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
+                              (name,)).fetchone()[0]
+    if not exists:
+        failures.add("table %s is missing in SQLite" % name)
+        return
+    columns = [row[1].decode("utf-8") for row in database.execute("PRAGMA table_info(%s)" % quoted(name))]
+    names = [field["name"] for field in fields]
+    if columns != names:
+        failures.add("table %s: columns %r, fields %r" % (name, columns, names))
+        return
+    records = [[expected_value(value, field["type"]) for value, field in zip(record, fields)]
+               for index, record in enumerate(table["records"]) if index not in lost]
+    key = integer_key(database, name)
+    order = "rowid"
+    if key is not None:
+        # SQLite orders such a table by its key, not in insertion order.
+        records.sort(key=lambda record: record[key])
+        order = quoted(columns[key])
+    rows = database.execute("SELECT * FROM %s ORDER BY %s" % (quoted(name), order)).fetchall()
+    if len(rows) != len(records):
+        failures.add("table %s: %d rows in SQLite, %d records read" % (name, len(rows), len(records)))
+        return
+    shown = 0
+    for number, (record, row) in enumerate(zip(records, rows), 1):
+        for field, wanted, actual in zip(fields, record, row):
+            if not agrees(wanted, actual) and shown < 10:
+                shown += 1
+                failures.add("table %s, row %d, field %s (%s): SQLite holds %s, the reader read %s"
+                             % (name, number, field["name"], field["type"], short(actual), short(wanted)))
+
+
+def dbf_files(folder):
+    return {path.stem: path for path in sorted(folder.iterdir()) if path.suffix.upper() == ".DBF"}
+
+
+def check_dbfread_counts(case, folder, database, skipped_tables, lost, failures):
+    """Row counts against dbfread, which skips deleted records as we do."""
+    for stem, path in dbf_files(folder).items():
+        if stem in case.dbfread_unreadable or stem in case.refused or stem in skipped_tables:
+            continue
+        # Only records are counted: raw values, any byte allowed in names.
+        table = DBF(str(path), encoding="latin-1", load=False, ignore_missing_memofile=True, raw=True)
+        count = sum(1 for _ in table)
+        rows = database.execute("SELECT count(*) FROM %s" % quoted(stem)).fetchone()[0] + len(lost.get(stem, ()))
+        if rows != count:
+            failures.add("table %s: %d rows in SQLite, dbfread counts %d records" % (stem, rows, count))
+
+
+def run_case(name, args):
+    case = CASES[name]
+    failures = Failures()
+    if case.folder == "@legacy":
+        folder = pathlib.Path(args.bin) / "demo" / "legacy"
+    else:
+        folder = pathlib.Path(args.samples) / case.folder
+    if not folder.is_dir():
+        print("%s: no folder %s" % (name, folder))
+        return 1
+    with tempfile.TemporaryDirectory(prefix="tabscribe-samples-") as temporary:
+        work = pathlib.Path(temporary)
+        ignore_file = None
+        if case.ignore:
+            ignore_file = work / "ignore.txt"
+            ignore_file.write_text("\n".join(case.ignore) + "\n", encoding="utf-8")
+        tables = dump(args, folder, ignore_file)
+        check_refusals(case, tables, args, folder, work, failures)
+        check_unreadable_fields(case, args, folder, work, failures)
+        for table in tables:
+            if table["name"] in case.unloadable and not case.unloadable[table["name"]][1](table):
+                failures.add("table %s no longer needs to be left out: %s"
+                             % (table["name"], case.unloadable[table["name"]][0]))
+        readable = [table for table in tables if not table["error"] and table["name"] not in case.unloadable]
+        if readable:
+            left_out = set(case.refused) | set(case.unloadable)
+            source = folder_view(folder, left_out, work / "view") if left_out else folder
+            aliases = work / "aliases.ini"
+            write_aliases(aliases, source)
+            script = work / "export.sql"
+            result = export(args, aliases, script, ignore_file)
+            if result.returncode != 0:
+                failures.add("the export failed: " + result.stderr.decode("utf-8", "replace").strip())
+            else:
+                database_file = work / "export.db"
+                errors = load_script(args, script, database_file)
+                skipped_tables = {unquoted(statement.split()[2]) for statement, _ in case.rejected
+                                  if statement.startswith("CREATE TABLE")}
+                lost = check_rejections(case, script, errors, skipped_tables, failures)
+                database = sqlite3.connect(str(database_file))
+                database.text_factory = bytes
+                try:
+                    for table in readable:
+                        compare_table(database, table, skipped_tables, lost.get(table["name"], set()), failures)
+                    check_dbfread_counts(case, folder, database, skipped_tables, lost, failures)
+                finally:
+                    database.close()
+    rows = sum(len(table.get("records", [])) for table in tables if not table["error"])
+    if failures.items:
+        print("%s (%s): %d problems" % (name, folder, len(failures.items)))
+        print("\n".join(failures.items))
+        return 1
+    print("%s: %d tables, %d rows agree; refused: %s" % (name, len(tables), rows,
+                                                          ", ".join(sorted(case.refused)) or "none"))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("--cli", "--dump", "--sqlite3", "--samples", "--bin"):
+        parser.add_argument(option, required=True)
+    parser.add_argument("--case", required=True, choices=sorted(CASES))
+    args = parser.parse_args()
+    os.environ["LC_ALL"] = "C.UTF-8"
+    return run_case(args.case, args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
