@@ -14,11 +14,13 @@ namespace tabscribe {
 
 namespace {
 
+// Types whose values are bytes, not text. A formatted memo is the editor's
+// binary record of text and formatting, NUL bytes included.
 bool IsBinaryType(TFieldType type)
 {
     switch (type) {
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle:
-    case ftTypedBinary:
+    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
+    case ftDBaseOle: case ftTypedBinary:
         return true;
     default:
         return false;

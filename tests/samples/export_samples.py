@@ -62,9 +62,6 @@ CASES = {
         "paradox/fields",
         # The README says so: bcd.db holds digit nibbles above 9.
         refused={"bcd": 'record 1, field "C": invalid BCD digit'},
-        unloadable={"fmemo": ("formatted memos hold NUL bytes and are written as string literals; "
-                              "the sqlite3 program ends a line at a NUL byte",
-                              lambda table: any(b"\0" in value for value in text_values(table)))},
         rejected=[
             ("INSERT INTO time", 'near ")": syntax error'),       # record 2: every value NULL
             ("INSERT INTO timestamp", 'near ")": syntax error'),  # record 1: every value NULL
