@@ -10,6 +10,8 @@
 // records read before it), so one refused table does not hide the others.
 // Texts and bytes are given as hex: a formatted memo need not be UTF-8.
 
+#include "support/JsonText.h"
+
 #include "platform/Errors.h"
 #include "platform/FieldType.h"
 #include "platform/Text.h"
@@ -25,35 +27,8 @@
 namespace {
 
 using namespace tabscribe;
-
-std::string Json(const std::string& text)
-{
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string Hex(const std::string& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using tabscribe::test::Hex;
+using tabscribe::test::Json;
 
 std::set<std::string> ReadIgnoreList(const char* file)
 {
