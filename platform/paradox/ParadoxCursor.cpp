@@ -38,12 +38,17 @@ bool TParadoxCursor::Eof() const
     return !FPositioned || FBlock >= FParts.Blocks.size();
 }
 
+// A field is decoded when it is first asked for, so a value that cannot be
+// read stops only a run that needs it (an ignored field is never read).
 const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
 {
     if (Eof() || fieldIndex >= FValues.size())
         throw EDatabaseError("Paradox file \"" + FParts.Db.FileName() + "\": no current record or no field "
                              + std::to_string(fieldIndex + 1));
-    return FValues[fieldIndex];
+    std::optional<TFieldValue>& value = FValues[fieldIndex];
+    if (!value)
+        value = DecodeField(FParts.Header.Fields[fieldIndex], FRecord);
+    return *value;
 }
 
 void TParadoxCursor::SkipEmptyBlocks()
@@ -57,13 +62,13 @@ void TParadoxCursor::SkipEmptyBlocks()
 void TParadoxCursor::DecodeRecord()
 {
     FValues.clear();
+    FRecord = {};
     if (Eof())
         return;
     const TDataBlock& block = FParts.Blocks[FBlock];
     const size_t size = FParts.Header.RecordSize;
-    const std::string_view record = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
-    for (const TParadoxField& field : FParts.Header.Fields)
-        FValues.push_back(DecodeField(field, record));
+    FRecord = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
+    FValues.resize(FParts.Header.Fields.size());
 }
 
 TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_view record) const

@@ -10,6 +10,7 @@
 #include "platform/paradox/Header.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,8 @@ private:
     size_t FRecordInBlock = 0;
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
     bool FPositioned = false;
-    std::vector<TFieldValue> FValues;
+    std::string_view FRecord;                          // the current record's bytes
+    mutable std::vector<std::optional<TFieldValue>> FValues; // decoded on first use
 };
 
 } // namespace tabscribe::paradox

@@ -16,7 +16,8 @@ What a case may declare, each with its reason:
             of the folder in place must fail with that message, which names the
             table's file. The other tables are then exported from a temporary
             view of the folder (symbolic links) without the refused tables.
-  ignore    fields whose values cannot be read (a missing memo file): the export
+  ignore    fields whose values cannot be read (a missing memo file, invalid
+            BCD digits): the export
             of the folder without --ignore must fail with a message that names
             the table's file and the missing memo file; with --ignore the rest
             of the table is exported.
@@ -60,8 +61,9 @@ class Case:
 CASES = {
     "paradox_fields": Case(
         "paradox/fields",
-        # The README says so: bcd.db holds digit nibbles above 9.
-        refused={"bcd": 'record 1, field "C": invalid BCD digit'},
+        # The README says so: bcd.db holds digit nibbles above 9 in field C,
+        # which is refused; left out, the rest of the table exports.
+        ignore=["bcd.C"],
         rejected=[
             ("INSERT INTO time", 'near ")": syntax error'),       # record 2: every value NULL
             ("INSERT INTO timestamp", 'near ")": syntax error'),  # record 1: every value NULL
@@ -200,10 +202,11 @@ def check_unreadable_fields(case, args, folder, work, failures):
     result = export(args, aliases, work / "without-ignore.sql")
     message = result.stderr.decode("utf-8", "replace")
     tables = {line.split(".")[0] for line in case.ignore}
-    named = [table for table in tables if re.search(r"[\\/]%s\.dbf\b" % re.escape(table), message, re.I)]
+    named = [table for table in tables if re.search(r"[\\/]%s\.dbf?\b" % re.escape(table), message, re.I)]
+    unreadable = ("memo file" in message and "is missing" in message) or "invalid BCD digit" in message
     if result.returncode == 0:
         failures.add("the export of %s without --ignore succeeded" % folder)
-    elif not named or "memo file" not in message or "is missing" not in message:
+    elif not named or not unreadable:
         failures.add("the export of %s without --ignore failed with: %s" % (folder, message.strip()))
 
 
