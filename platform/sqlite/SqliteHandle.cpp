@@ -8,6 +8,8 @@ namespace tabscribe {
 
 TSqliteConnection OpenSqliteReadOnly(const std::string& path)
 {
+    if (path.empty())
+        throw EDatabaseError("no PATH given for the database file");
     if (!std::filesystem::is_regular_file(path))
         throw EDatabaseError("Database file not found: " + path);
     sqlite3* raw = nullptr;

@@ -177,10 +177,10 @@ TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 {
     TempDir dir;
     WriteFile(dir / "aliases.ini", "[GONE]\nDRIVER=SQLITE\nPATH=gone.db\n[JUNK]\nDRIVER=sqlite\nPATH=junk.db\n"
-                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n");
+                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n[NOPATH]\nDRIVER=SQLITE\n");
     WriteFile(dir / "junk.db", "this is no database at all, just text padding padding padding padding");
     TSession session({dir / "aliases.ini"});
-    for (const std::string alias : {"GONE", "JUNK", "ODD"}) {
+    for (const std::string alias : {"GONE", "JUNK", "ODD", "NOPATH"}) {
         try {
             session.GetTableNames(alias);
             FAIL() << alias;
