@@ -197,12 +197,10 @@ int main(int argc, char** argv)
         {"--upper-tables,!--no-upper-tables", "Convert table names to uppercase (default off)", &TExportChoices::TableUpperCase, {}},
         {"--upper-fields,!--no-upper-fields", "Convert field names to uppercase (default off)", &TExportChoices::FieldUppercase, {}},
     };
-    std::vector<bool> flagValues(flags.size());
+    // Each pair of switches is one option; its results say which was given.
     std::vector<CLI::Option*> flagOptions;
-    for (size_t i = 0; i < flags.size(); ++i) {
-        auto* option = app.add_flag_callback(flags[i].Names, [] {}, flags[i].Help);
-        flagOptions.push_back(option);
-    }
+    for (const auto& flag : flags)
+        flagOptions.push_back(app.add_flag_callback(flag.Names, [] {}, flag.Help));
     std::vector<TListOption> lists = {
         {"--header", "File whose lines are written first", &TExportChoices::Header, {}},
         {"--footer", "File whose lines are written last", &TExportChoices::Footer, {}},
