@@ -6,11 +6,12 @@
 #include "components/Comboval.h"
 #include "components/FilenameEdit.h"
 #include "components/PDlgCmp.h"
+#include "export/DefinitionFile.h"
+#include "export/ExportOptions.h"
 #include "export/ExportRun.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Text.h"
-#include "profile/DefinitionFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +86,16 @@ void SetupDefinitionDialog(QFileDialog& dialog)
     dialog.setDefaultSuffix("TSD");
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSizeGripEnabled(true);
+}
+
+// The row of the option table that holds the member; the table's size when
+// none does.
+template <typename TOption, std::size_t N, typename TMember>
+std::size_t RowOf(const TOption (&options)[N], TMember member)
+{
+    const auto found = std::find_if(std::begin(options), std::end(options),
+                                    [&](const TOption& option) { return option.Member == member; });
+    return static_cast<std::size_t>(found - std::begin(options));
 }
 
 // Hides the progress dialog on every way out of a run, should the run not
@@ -232,60 +243,65 @@ QFrame* TTabscribeForm::CreateOptionsFrame()
 {
     Bevel2 = NewFrame("Bevel2");
     Label2 = NewLabel("Label2", "Options:");
-    chkTables = NewCheckBox("chkTables", "Include table creation", true);
-    chkData = NewCheckBox("chkData", "Include data", false);
-    chkDrop = NewCheckBox("chkDrop", "Drop tables before creating", false);
-    chkBlob = NewCheckBox("chkBlob", "Include blob data", false);
-    chkIndexes = NewCheckBox("chkIndexes", "Create indexes", true);
-    chkPrimaryIndex = NewCheckBox("chkPrimaryIndex", "Create primary indexes", true);
-    chkNotNull = NewCheckBox("chkNotNull", "Create NOT NULL fields based on indexes", false);
-    chkNotNullIndex = NewCheckBox("chkNotNullIndex", "NOT NULL only for primary or unique index", false);
-    chkTableUpperCase = NewCheckBox("chkTableUpperCase", "Convert table names to uppercase", false);
-    chkFieldUppercase = NewCheckBox("chkFieldUppercase", "Convert field names to uppercase", false);
-
     auto* grid = new QGridLayout(Bevel2);
     grid->addWidget(Label2, 0, 0, 1, 2);
-    QCheckBox* const rows[][2] = {
-        {chkTables, chkData},           {chkDrop, chkBlob},
-        {chkIndexes, chkPrimaryIndex},  {chkNotNull, chkNotNullIndex},
-        {chkTableUpperCase, chkFieldUppercase},
-    };
-    int row = 1;
-    for (const auto& pair : rows) {
-        grid->addWidget(pair[0], row, 0);
-        grid->addWidget(pair[1], row, 1);
-        ++row;
+    // Two to a row, in the table's order.
+    for (const TFlagOption& option : kFlagOptions) {
+        const int index = static_cast<int>(FFlagBoxes.size());
+        FFlagBoxes.push_back(NewCheckBox(option.Control, option.Caption, option.Default));
+        grid->addWidget(FFlagBoxes.back(), 1 + index / 2, index % 2);
     }
+    chkTables = FlagBox(&TExportChoices::Tables);
+    chkData = FlagBox(&TExportChoices::Data);
+    chkDrop = FlagBox(&TExportChoices::Drop);
+    chkBlob = FlagBox(&TExportChoices::Blob);
+    chkIndexes = FlagBox(&TExportChoices::Indexes);
+    chkPrimaryIndex = FlagBox(&TExportChoices::PrimaryIndex);
+    chkNotNull = FlagBox(&TExportChoices::NotNull);
+    chkNotNullIndex = FlagBox(&TExportChoices::NotNullIndex);
+    chkTableUpperCase = FlagBox(&TExportChoices::TableUpperCase);
+    chkFieldUppercase = FlagBox(&TExportChoices::FieldUppercase);
     return Bevel2;
 }
 
 QFrame* TTabscribeForm::CreateTextsFrame()
 {
     Bevel3 = NewFrame("Bevel3");
-    Label3 = NewLabel("Label3", "Header text:");
-    Label4 = NewLabel("Label4", "Footer text:");
-    Label10 = NewLabel("Label10", "Ignore data of fields:");
-    memHeader = NewMemo("memHeader");
-    memFooter = NewMemo("memFooter");
-    memIgnore = NewMemo("memIgnore");
-    Label7 = NewLabel("Label7", "Table names subtituition:");
-    Label8 = NewLabel("Label8", "Field names substituitions:");
-    Label9 = NewLabel("Label9", "Index names substituitions:");
-    memTableSub = NewMemo("memTableSub");
-    memFieldSub = NewMemo("memFieldSub");
-    memIndexSub = NewMemo("memIndexSub");
+    for (const TListOption& option : kListOptions) {
+        FListLabels.push_back(NewLabel(option.Label, option.Caption));
+        FListMemos.push_back(NewMemo(option.Control));
+    }
+    memHeader = ListMemo(&TExportChoices::Header);
+    memFooter = ListMemo(&TExportChoices::Footer);
+    memTableSub = ListMemo(&TExportChoices::TableSub);
+    memFieldSub = ListMemo(&TExportChoices::FieldSub);
+    memIndexSub = ListMemo(&TExportChoices::IndexSub);
+    memIgnore = ListMemo(&TExportChoices::Ignore);
+    Label3 = ListLabel(&TExportChoices::Header);
+    Label4 = ListLabel(&TExportChoices::Footer);
+    Label7 = ListLabel(&TExportChoices::TableSub);
+    Label8 = ListLabel(&TExportChoices::FieldSub);
+    Label9 = ListLabel(&TExportChoices::IndexSub);
+    Label10 = ListLabel(&TExportChoices::Ignore);
+
+    // Three lists to a row, each memo under its label; a list not placed
+    // here follows in the next free places.
+    using TListMember = TLines TExportChoices::*;
+    std::vector<TListMember> placement = {
+        &TExportChoices::Header,   &TExportChoices::Footer,   &TExportChoices::Ignore,
+        &TExportChoices::TableSub, &TExportChoices::FieldSub, &TExportChoices::IndexSub,
+    };
+    for (const TListOption& option : kListOptions)
+        if (std::find(placement.begin(), placement.end(), option.Member) == placement.end())
+            placement.push_back(option.Member);
 
     auto* grid = new QGridLayout(Bevel3);
     grid->setVerticalSpacing(Scaled(*this, 3));
-    QWidget* const rows[][3] = {
-        {Label3, Label4, Label10},
-        {memHeader, memFooter, memIgnore},
-        {Label7, Label8, Label9},
-        {memTableSub, memFieldSub, memIndexSub},
-    };
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column)
-            grid->addWidget(rows[row][column], row, column);
+    for (std::size_t cell = 0; cell < placement.size(); ++cell) {
+        const int row = static_cast<int>(cell / 3) * 2;
+        const int column = static_cast<int>(cell % 3);
+        grid->addWidget(ListLabel(placement[cell]), row, column);
+        grid->addWidget(ListMemo(placement[cell]), row + 1, column);
     }
     for (int column = 0; column < 3; ++column)
         grid->setColumnStretch(column, 1);
@@ -325,10 +341,10 @@ void TTabscribeForm::CreateControls()
     auto* databaseGrid = static_cast<QGridLayout*>(Bevel1->layout());
     auto* optionsGrid = static_cast<QGridLayout*>(Bevel2->layout());
     int column = 0;
-    for (QWidget* widget : std::initializer_list<QWidget*>{
-             Label1, cbAlias, Label6, cbTarget, chkTables, chkData, chkDrop, chkBlob, chkIndexes,
-             chkPrimaryIndex, chkNotNull, chkNotNullIndex, chkTableUpperCase, chkFieldUppercase})
+    for (QWidget* widget : std::initializer_list<QWidget*>{Label1, cbAlias, Label6, cbTarget})
         column = std::max(column, widget->sizeHint().width());
+    for (QCheckBox* box : FFlagBoxes)
+        column = std::max(column, box->sizeHint().width());
     for (QGridLayout* grid : {databaseGrid, optionsGrid}) {
         grid->setColumnMinimumWidth(0, column);
         grid->setColumnMinimumWidth(1, column);
@@ -407,43 +423,34 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
     choices.TargetPath = cbTarget->Value().toStdString();
     choices.TargetDescription = cbTarget->currentText().toStdString();
     choices.ScriptFile = edtScript->Text().toStdString();
-    choices.Tables = chkTables->isChecked();
-    choices.Data = chkData->isChecked();
-    choices.Drop = chkDrop->isChecked();
-    choices.Blob = chkBlob->isChecked();
-    choices.Indexes = chkIndexes->isChecked();
-    choices.PrimaryIndex = chkPrimaryIndex->isChecked();
-    choices.NotNull = chkNotNull->isChecked();
-    choices.NotNullIndex = chkNotNullIndex->isChecked();
-    choices.TableUpperCase = chkTableUpperCase->isChecked();
-    choices.FieldUppercase = chkFieldUppercase->isChecked();
-    choices.Header = MemoLines(*memHeader);
-    choices.Footer = MemoLines(*memFooter);
-    choices.TableSub = MemoLines(*memTableSub);
-    choices.FieldSub = MemoLines(*memFieldSub);
-    choices.IndexSub = MemoLines(*memIndexSub);
-    choices.Ignore = MemoLines(*memIgnore);
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
+        choices.*kFlagOptions[i].Member = FFlagBoxes[i]->isChecked();
+    for (std::size_t i = 0; i < std::size(kListOptions); ++i)
+        choices.*kListOptions[i].Member = MemoLines(*FListMemos[i]);
     return choices;
 }
 
 void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
 {
-    chkTables->setChecked(choices.Tables);
-    chkData->setChecked(choices.Data);
-    chkDrop->setChecked(choices.Drop);
-    chkBlob->setChecked(choices.Blob);
-    chkIndexes->setChecked(choices.Indexes);
-    chkPrimaryIndex->setChecked(choices.PrimaryIndex);
-    chkNotNull->setChecked(choices.NotNull);
-    chkNotNullIndex->setChecked(choices.NotNullIndex);
-    chkTableUpperCase->setChecked(choices.TableUpperCase);
-    chkFieldUppercase->setChecked(choices.FieldUppercase);
-    SetMemoLines(*memHeader, choices.Header);
-    SetMemoLines(*memFooter, choices.Footer);
-    SetMemoLines(*memTableSub, choices.TableSub);
-    SetMemoLines(*memFieldSub, choices.FieldSub);
-    SetMemoLines(*memIndexSub, choices.IndexSub);
-    SetMemoLines(*memIgnore, choices.Ignore);
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
+        FFlagBoxes[i]->setChecked(choices.*kFlagOptions[i].Member);
+    for (std::size_t i = 0; i < std::size(kListOptions); ++i)
+        SetMemoLines(*FListMemos[i], choices.*kListOptions[i].Member);
+}
+
+QCheckBox* TTabscribeForm::FlagBox(bool TExportChoices::*member) const
+{
+    return FFlagBoxes.at(RowOf(kFlagOptions, member));
+}
+
+QPlainTextEdit* TTabscribeForm::ListMemo(TLines TExportChoices::*member) const
+{
+    return FListMemos.at(RowOf(kListOptions, member));
+}
+
+QLabel* TTabscribeForm::ListLabel(TLines TExportChoices::*member) const
+{
+    return FListLabels.at(RowOf(kListOptions, member));
 }
 
 void TTabscribeForm::LoadDefinitions(const std::string& fileName)

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -116,9 +117,17 @@ private:
     QPlainTextEdit* NewMemo(const char* name);
     QPushButton* NewButton(const char* name, const char* caption);
     QFrame* NewFrame(const char* name);
+    // The control of an option or list of the option table.
+    QCheckBox* FlagBox(bool TExportChoices::*member) const;
+    QPlainTextEdit* ListMemo(TLines TExportChoices::*member) const;
+    QLabel* ListLabel(TLines TExportChoices::*member) const;
 
     std::string FAppDir;
     std::unique_ptr<TSession> FSession;
+    // The controls of kFlagOptions and kListOptions, in the tables' order.
+    std::vector<QCheckBox*> FFlagBoxes;
+    std::vector<QPlainTextEdit*> FListMemos;
+    std::vector<QLabel*> FListLabels;
 };
 
 } // namespace tabscribe

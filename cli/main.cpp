@@ -3,13 +3,14 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleProgress.h"
+#include "export/DefinitionFile.h"
+#include "export/ExportOptions.h"
 #include "export/ExportRun.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
 #include "platform/Session.h"
 #include "platform/Text.h"
-#include "profile/DefinitionFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -68,17 +69,18 @@ TLines ReadLinesFile(const std::string& path)
     return lines;
 }
 
-struct TFlagOption {
-    const char* Names;
-    const char* Help;
-    bool TExportChoices::*Member;
+// What the command line gave for one option of the table: nothing, or the
+// last of --NAME / --no-NAME.
+struct TFlagSwitch {
+    const TFlagOption& Option;
+    CLI::Option* Parsed = nullptr;
     std::optional<bool> Value;
 };
 
-struct TListOption {
-    const char* Name;
-    const char* Help;
-    TLines TExportChoices::*Member;
+// The file named for one list of the table; empty when not given.
+struct TListSwitch {
+    explicit TListSwitch(const TListOption& option) : Option(option) {}
+    const TListOption& Option;
     std::string File;
 };
 
@@ -98,7 +100,7 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
     throw EUsage("Unknown target '" + wanted + "'. The targets are:" + known);
 }
 
-int Run(TCommandLine& line, std::vector<TFlagOption>& flags, std::vector<TListOption>& lists)
+int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TListSwitch>& lists)
 {
     const fs::path programDir = ProgramDir();
     TSession session(TSession::DefaultAliasFiles(programDir, line.AliasesFile));
@@ -140,10 +142,10 @@ int Run(TCommandLine& line, std::vector<TFlagOption>& flags, std::vector<TListOp
     choices.ScriptFile = output == "-" ? "/dev/stdout" : output;
     for (const auto& flag : flags)
         if (flag.Value)
-            choices.*flag.Member = *flag.Value;
+            choices.*flag.Option.Member = *flag.Value;
     for (const auto& list : lists)
         if (!list.File.empty())
-            choices.*list.Member = ReadLinesFile(list.File);
+            choices.*list.Option.Member = ReadLinesFile(list.File);
     const TTargetEntry& target = FindTarget(targets, line.Target, dialectDir);
     choices.TargetDescription = target.Description;
     choices.TargetPath = target.Path;
@@ -185,32 +187,15 @@ int main(int argc, char** argv)
     app.add_option("--definition", line.Definition, "Export definition file (*.TSD) to load first; other options override it");
     app.add_option("--save-definition", line.SaveDefinition, "Save the resulting choices as an export definition file");
 
-    std::vector<TFlagOption> flags = {
-        {"--tables,!--no-tables", "Include table creation (default on)", &TExportChoices::Tables, {}},
-        {"--data,!--no-data", "Include data (default off)", &TExportChoices::Data, {}},
-        {"--drop,!--no-drop", "Drop tables before creating (default off)", &TExportChoices::Drop, {}},
-        {"--blob,!--no-blob", "Include blob data (default off)", &TExportChoices::Blob, {}},
-        {"--indexes,!--no-indexes", "Create indexes (default on)", &TExportChoices::Indexes, {}},
-        {"--primary-index,!--no-primary-index", "Create primary indexes (default on)", &TExportChoices::PrimaryIndex, {}},
-        {"--not-null,!--no-not-null", "Create NOT NULL fields based on indexes (default off)", &TExportChoices::NotNull, {}},
-        {"--not-null-unique,!--no-not-null-unique", "NOT NULL only for primary or unique index (default off)", &TExportChoices::NotNullIndex, {}},
-        {"--upper-tables,!--no-upper-tables", "Convert table names to uppercase (default off)", &TExportChoices::TableUpperCase, {}},
-        {"--upper-fields,!--no-upper-fields", "Convert field names to uppercase (default off)", &TExportChoices::FieldUppercase, {}},
-    };
     // Each pair of switches is one option; its results say which was given.
-    std::vector<CLI::Option*> flagOptions;
-    for (const auto& flag : flags)
-        flagOptions.push_back(app.add_flag_callback(flag.Names, [] {}, flag.Help));
-    std::vector<TListOption> lists = {
-        {"--header", "File whose lines are written first", &TExportChoices::Header, {}},
-        {"--footer", "File whose lines are written last", &TExportChoices::Footer, {}},
-        {"--table-subs", "File of table name substitutions, NAME=VALUE lines", &TExportChoices::TableSub, {}},
-        {"--field-subs", "File of field name substitutions, NAME=VALUE lines", &TExportChoices::FieldSub, {}},
-        {"--index-subs", "File of index name substitutions, NAME=VALUE lines", &TExportChoices::IndexSub, {}},
-        {"--ignore", "File of fields whose data is left out, TABLE.FIELD or FIELD lines", &TExportChoices::Ignore, {}},
-    };
-    for (auto& list : lists)
-        app.add_option(list.Name, list.File, list.Help);
+    std::vector<TFlagSwitch> flags;
+    for (const TFlagOption& option : kFlagOptions) {
+        const std::string names = std::string("--") + option.Switch + ",!--no-" + option.Switch;
+        flags.push_back({option, app.add_flag_callback(names, [] {}, FlagHelp(option)), std::nullopt});
+    }
+    std::vector<TListSwitch> lists(std::begin(kListOptions), std::end(kListOptions));
+    for (TListSwitch& list : lists)
+        app.add_option(std::string("--") + list.Option.Switch, list.File, list.Option.Help);
     app.add_flag("--list-aliases", line.ListAliases, "Print the alias names, one per line, and stop");
     app.add_flag("--list-targets", line.ListTargets, "Print the target descriptions, one per line, and stop");
     app.add_flag("-q,--quiet", line.Quiet, "No progress line and no closing message");
@@ -222,10 +207,10 @@ int main(int argc, char** argv)
     }
     line.AliasGiven = app.count("--alias") > 0;
     line.OutputGiven = app.count("--output") > 0;
-    for (size_t i = 0; i < flags.size(); ++i) {
+    for (TFlagSwitch& flag : flags) {
         // The last of --x / --no-x given wins.
-        for (const auto& result : flagOptions[i]->results())
-            flags[i].Value = result != "-1" && result != "false";
+        for (const auto& result : flag.Parsed->results())
+            flag.Value = result != "-1" && result != "false";
     }
 
     try {

@@ -2,6 +2,9 @@
 
 #include "support/ExportFixture.h"
 
+#include "export/DefinitionFile.h"
+#include "export/ExportOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -147,6 +150,89 @@ TEST_F(CommandLine, HelpNamesEveryOption)
                                "--quiet", "--version"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run("--version").Out, "tabscribe-cli 1.0\n");
+}
+
+// Each option of the table, set by its switch, lands in its own member and
+// so under its own key: the file saved by --save-definition loads back with
+// that one option changed and every other at its default.
+class OptionTable : public CommandLine {
+protected:
+    // The saved file's choices, loaded over choices that differ from the
+    // defaults in every option, so that a missing key shows.
+    TExportChoices LoadSaved(const char* name)
+    {
+        TExportChoices choices;
+        for (const TFlagOption& flag : kFlagOptions)
+            choices.*flag.Member = !flag.Default;
+        for (const TListOption& list : kListOptions)
+            choices.*list.Member = {"stale"};
+        LoadDefinitions((fixture.dir / name).string(), choices, {});
+        return choices;
+    }
+
+    static void ExpectOptions(const TExportChoices& actual, const TExportChoices& expected, const std::string& given)
+    {
+        for (const TFlagOption& flag : kFlagOptions)
+            EXPECT_EQ(actual.*flag.Member, expected.*flag.Member) << flag.Key << " after " << given;
+        for (const TListOption& list : kListOptions)
+            EXPECT_EQ(actual.*list.Member, expected.*list.Member) << list.Key << " after " << given;
+    }
+
+    // Saves with the switches, checks what loads, then passes the file
+    // through --definition and checks the second save says the same.
+    void ExpectRoundTrip(const std::string& switches, const TExportChoices& expected)
+    {
+        const Result saved = Run(switches + " --save-definition first.tsd");
+        ASSERT_EQ(saved.Status, 0) << switches << ": " << saved.Err;
+        ExpectOptions(LoadSaved("first.tsd"), expected, switches);
+        const Result again = Run("--definition first.tsd --save-definition second.tsd");
+        ASSERT_EQ(again.Status, 0) << again.Err;
+        ExpectOptions(LoadSaved("second.tsd"), expected, switches + " and --definition");
+    }
+};
+
+TEST_F(OptionTable, EveryOptionSwitchReachesItsKey)
+{
+    for (const TFlagOption& flag : kFlagOptions) {
+        const std::string on = std::string("--") + flag.Switch;
+        const std::string off = std::string("--no-") + flag.Switch;
+        const struct {
+            std::string Switches;
+            bool Value;
+        } cases[] = {{on, true}, {off, false}, {off + " " + on, true}, {on + " " + off, false}};
+        for (const auto& given : cases) {
+            TExportChoices expected;
+            expected.*flag.Member = given.Value;
+            ExpectRoundTrip(given.Switches, expected);
+        }
+    }
+    ExpectRoundTrip("", TExportChoices());
+}
+
+TEST_F(OptionTable, EveryListSwitchReachesItsKeys)
+{
+    WriteFile(fixture.dir / "lines.txt", "first=1\r\n\nthird line\n");
+    for (const TListOption& list : kListOptions) {
+        TExportChoices expected;
+        expected.*list.Member = {"first=1", "", "third line"};
+        ExpectRoundTrip(std::string("--") + list.Switch + " lines.txt", expected);
+    }
+}
+
+TEST_F(OptionTable, HelpShowsEverySwitchOfTheTableWithItsText)
+{
+    const Result help = Run("--help");
+    ASSERT_EQ(help.Status, 0);
+    for (const TFlagOption& flag : kFlagOptions) {
+        EXPECT_NE(help.Out.find(std::string("--no-") + flag.Switch), std::string::npos) << flag.Switch;
+        EXPECT_NE(help.Out.find(FlagHelp(flag)), std::string::npos) << flag.Switch;
+    }
+    for (const TListOption& list : kListOptions) {
+        EXPECT_NE(help.Out.find(std::string("--") + list.Switch), std::string::npos) << list.Switch;
+        EXPECT_NE(help.Out.find(list.Help), std::string::npos) << list.Switch;
+    }
+    EXPECT_NE(help.Out.find("Include table creation (default on)"), std::string::npos);
+    EXPECT_NE(help.Out.find("Include data (default off)"), std::string::npos);
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "support/ExportFixture.h"
 
-#include "profile/DefinitionFile.h"
+#include "export/DefinitionFile.h"
 
 #include <gtest/gtest.h>
 

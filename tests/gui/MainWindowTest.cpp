@@ -7,6 +7,7 @@
 #include "app/TabscribeForm.h"
 #include "components/Comboval.h"
 #include "components/FilenameEdit.h"
+#include "export/ExportOptions.h"
 #include "export/TargetDialect.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -284,6 +285,40 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(boxes.Boxes.size(), size_t(0));
         QVERIFY(window->chkTables->isChecked());
+    }
+
+    // Every row of the option table has its control, showing the row's
+    // caption and default, and the window's choices follow that control and
+    // no other: each box ticked on its own, each memo filled on its own.
+    void EveryOptionOfTheTableHasItsControl()
+    {
+        TProgramFolder folder;
+        const auto window = folder.NewWindow();
+        for (const TFlagOption& flag : kFlagOptions) {
+            auto* box = window->findChild<QCheckBox*>(flag.Control);
+            QVERIFY2(box, flag.Control);
+            QCOMPARE(box->text(), QString(flag.Caption));
+            QCOMPARE(box->isChecked(), flag.Default);
+            box->setChecked(!flag.Default);
+            TExportChoices expected;
+            expected.*flag.Member = !flag.Default;
+            const TExportChoices actual = window->ChoicesFromControls();
+            for (const TFlagOption& other : kFlagOptions)
+                QVERIFY2(actual.*other.Member == expected.*other.Member, other.Key);
+            box->setChecked(flag.Default);
+        }
+        for (const TListOption& list : kListOptions) {
+            auto* memo = window->findChild<QPlainTextEdit*>(list.Control);
+            auto* label = window->findChild<QLabel*>(list.Label);
+            QVERIFY2(memo && label, list.Control);
+            QCOMPARE(label->text(), QString(list.Caption));
+            memo->setPlainText("A=B\n\nC");
+            const TExportChoices actual = window->ChoicesFromControls();
+            for (const TListOption& other : kListOptions)
+                QVERIFY2(actual.*other.Member == (other.Member == list.Member ? TLines{"A=B", "", "C"} : TLines{}),
+                         other.Key);
+            memo->clear();
+        }
     }
 
     void CancelClosesTheWindow()

@@ -2,11 +2,13 @@
 // replaces, and the lists stored as a count and line keys.
 
 #include "platform/Errors.h"
-#include "profile/DefinitionFile.h"
+#include "export/DefinitionFile.h"
+#include "export/ExportOptions.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sys/stat.h>
 
 namespace tabscribe {
@@ -385,6 +387,60 @@ TEST_P(DefinitionEmptyLoadTest, EmptiesListsAndKeepsTheRest)
 
 INSTANTIATE_TEST_SUITE_P(Files, DefinitionEmptyLoadTest, testing::Values(
     nullptr, "", "[OTHER]\nALIAS=DBDEMOS\nTABLECREATE=1\nHEADERCOUNT=1\nHEADER0=x\n"));
+
+// Every row of the option table, set on its own to each value, is saved
+// under its key and loads back into its member alone; the load starts from
+// choices that differ from the saved ones everywhere, so no key can be missed.
+TEST(DefinitionOptionTable, EveryRowRoundTripsOnItsOwn)
+{
+    TempDir dir;
+    const std::string path = (dir / "row.tsd").string();
+    std::vector<std::pair<std::string, TExportChoices>> cases;
+    for (const TFlagOption& flag : kFlagOptions) {
+        for (const bool value : {true, false}) {
+            TExportChoices choices;
+            choices.*flag.Member = value;
+            cases.emplace_back(std::string(flag.Key) + (value ? "=1" : "=0"), choices);
+        }
+    }
+    for (const TListOption& list : kListOptions) {
+        TExportChoices choices;
+        choices.*list.Member = {"x=y", "", "Größe"};
+        cases.emplace_back(std::string(list.Key) + "2=Größe", choices);
+    }
+    for (const auto& [line, saved] : cases) {
+        SaveDefinitions(path, saved);
+        EXPECT_NE(ReadFile(path).find("\r\n" + line + "\r\n"), std::string::npos) << line;
+        TExportChoices loaded;
+        for (const TFlagOption& flag : kFlagOptions)
+            loaded.*flag.Member = !(saved.*flag.Member);
+        for (const TListOption& list : kListOptions)
+            loaded.*list.Member = {"stale"};
+        LoadDefinitions(path, loaded, SampleLists());
+        ExpectSameSavedChoices(loaded, saved);
+    }
+}
+
+// Two rows sharing a key, switch or control would store, parse or show two
+// options as one.
+TEST(DefinitionOptionTable, KeysSwitchesAndControlsAreUnique)
+{
+    std::set<std::string> keys, switches, controls;
+    for (const TFlagOption& flag : kFlagOptions) {
+        EXPECT_TRUE(keys.insert(flag.Key).second) << flag.Key;
+        EXPECT_TRUE(switches.insert(flag.Switch).second) << flag.Switch;
+        EXPECT_TRUE(switches.insert(std::string("no-") + flag.Switch).second) << flag.Switch;
+        EXPECT_TRUE(controls.insert(flag.Control).second) << flag.Control;
+    }
+    for (const TListOption& list : kListOptions) {
+        EXPECT_TRUE(keys.insert(list.Key).second) << list.Key;
+        EXPECT_TRUE(switches.insert(list.Switch).second) << list.Switch;
+        EXPECT_TRUE(controls.insert(list.Control).second) << list.Control;
+        EXPECT_TRUE(controls.insert(list.Label).second) << list.Label;
+    }
+    for (const char* fixed : {"ALIAS", "TARGET"})
+        EXPECT_FALSE(keys.count(fixed)) << fixed;
+}
 
 } // namespace
 } // namespace tabscribe

@@ -1,5 +1,6 @@
-#include "profile/DefinitionFile.h"
+#include "export/DefinitionFile.h"
 
+#include "export/ExportOptions.h"
 #include "platform/Text.h"
 #include "profile/ProfileText.h"
 
@@ -9,39 +10,6 @@
 namespace tabscribe {
 
 namespace {
-
-struct TFlagKey {
-    const char* Key;
-    bool TExportChoices::*Member;
-};
-
-// In the order a save writes them.
-constexpr TFlagKey kFlagKeys[] = {
-    {"TABLECREATE", &TExportChoices::Tables},
-    {"INCLUDEDATA", &TExportChoices::Data},
-    {"DROPTABLE", &TExportChoices::Drop},
-    {"BLOBDATA", &TExportChoices::Blob},
-    {"INDEXCREATE", &TExportChoices::Indexes},
-    {"PRIMARYINDEX", &TExportChoices::PrimaryIndex},
-    {"NOTNULL", &TExportChoices::NotNull},
-    {"NOTNULLUNIQUE", &TExportChoices::NotNullIndex},
-    {"TABLEUPPERCASE", &TExportChoices::TableUpperCase},
-    {"FIELDUPPERCASE", &TExportChoices::FieldUppercase},
-};
-
-struct TListKey {
-    const char* Name;
-    TLines TExportChoices::*Member;
-};
-
-constexpr TListKey kListKeys[] = {
-    {"HEADER", &TExportChoices::Header},
-    {"FOOTER", &TExportChoices::Footer},
-    {"TABLESUB", &TExportChoices::TableSub},
-    {"FIELDSUB", &TExportChoices::FieldSub},
-    {"INDEXSUB", &TExportChoices::IndexSub},
-    {"IGNORE", &TExportChoices::Ignore},
-};
 
 // The position of the first item equal to the text without regard to case.
 std::optional<std::size_t> FindItem(const std::vector<std::string>& items, const std::string& text)
@@ -90,10 +58,10 @@ void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const
     const TIniFile file(fileName);
     SelectAlias(choices, lists, file.ReadString(kDefinitionSection, "ALIAS", ""));
     SelectTarget(choices, lists, file.ReadString(kDefinitionSection, "TARGET", ""));
-    for (const TFlagKey& flag : kFlagKeys)
+    for (const TFlagOption& flag : kFlagOptions)
         choices.*flag.Member = file.ReadBool(kDefinitionSection, flag.Key, choices.*flag.Member);
-    for (const TListKey& list : kListKeys)
-        ReadList(file, choices.*list.Member, list.Name);
+    for (const TListOption& list : kListOptions)
+        ReadList(file, choices.*list.Member, list.Key);
 }
 
 void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
@@ -102,10 +70,10 @@ void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
     TIniFileUpdate update(file);
     file.WriteString(kDefinitionSection, "ALIAS", choices.Alias);
     file.WriteString(kDefinitionSection, "TARGET", choices.TargetDescription);
-    for (const TFlagKey& flag : kFlagKeys)
+    for (const TFlagOption& flag : kFlagOptions)
         file.WriteBool(kDefinitionSection, flag.Key, choices.*flag.Member);
-    for (const TListKey& list : kListKeys)
-        WriteList(file, choices.*list.Member, list.Name);
+    for (const TListOption& list : kListOptions)
+        WriteList(file, choices.*list.Member, list.Key);
     update.Commit();
 }
 

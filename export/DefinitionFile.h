@@ -1,6 +1,7 @@
 #pragma once
 // Export definition files (*.TSD): section "TABSCRIBE" with ALIAS, TARGET,
-// the ten option flags and six lists (N + "COUNT", N + "0", N + "1", ...).
+// then the keys of the option table (export/ExportOptions.h): each flag as
+// "1" or "0", each list as N + "COUNT", N + "0", N + "1", ...
 
 #include "export/ExportChoices.h"
 #include "profile/IniFile.h"
