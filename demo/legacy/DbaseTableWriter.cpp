@@ -1,6 +1,6 @@
 #include "demo/legacy/DbaseTableWriter.h"
 
-#include "demo/legacy/Cp1252.h"
+#include "platform/bytes/CodePage.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -99,7 +99,7 @@ std::string TDbaseTableWriter::FieldValue(const TDbaseField& field, const std::s
     const size_t width = static_cast<size_t>(field.Length);
     switch (field.Type) {
     case 'C':
-        return Padded(Utf8ToCp1252(value), width, false);
+        return Padded(bytes::EncodeFromUtf8("CP1252", value), width, false);
     case 'N':
         return Padded(value, width, true);
     case 'D':
@@ -109,7 +109,7 @@ std::string TDbaseTableWriter::FieldValue(const TDbaseField& field, const std::s
         if (value.empty())
             return std::string(width, ' ');
         const size_t block = memoFile.size() / kMemoBlock;
-        memoFile += Utf8ToCp1252(value) + "\x1A\x1A";
+        memoFile += bytes::EncodeFromUtf8("CP1252", value) + "\x1A\x1A";
         memoFile.resize((memoFile.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, '\0');
         PutLittleEndian(memoFile, 0, static_cast<uint32_t>(memoFile.size() / kMemoBlock), 4);
         return Padded(std::to_string(block), width, true);

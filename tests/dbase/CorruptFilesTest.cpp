@@ -6,6 +6,7 @@
 #include "DbfBuilder.h"
 
 #include "platform/Errors.h"
+#include "platform/bytes/FileBundle.h"
 #include "platform/dbase/DbaseBundle.h"
 
 #include <functional>
@@ -110,7 +111,7 @@ TEST(DbaseCorruptFiles, MissingTableFileIsAnError)
 }
 
 // Inputs the fuzzer found (tests/dbase/fixtures/*.bundle, packed as
-// platform/dbase/DbaseBundle.h describes), and every sample packed the same
+// platform/bytes/FileBundle.h describes), and every sample packed the same
 // way: each is read to its end or refused with EDatabaseError.
 TEST(DbaseCorruptFiles, FuzzBundlesAreReadOrRefused)
 {
@@ -120,14 +121,14 @@ TEST(DbaseCorruptFiles, FuzzBundlesAreReadOrRefused)
             bundles.push_back(ReadFile(entry.path()));
     const std::string dbf = ReadFile(DbaseSample("infused/dbase_83.dbf"));
     const std::string dbt = ReadFile(DbaseSample("infused/dbase_83.dbt"));
-    bundles.push_back(dbase::MakeBundle(dbf, &dbt, nullptr));
+    bundles.push_back(bytes::MakeBundle(dbf, dbt, std::nullopt));
     for (size_t cut = 0; cut < dbf.size(); cut += 97)
-        bundles.push_back(dbase::MakeBundle(std::string_view(dbf).substr(0, cut), &dbt, nullptr));
+        bundles.push_back(bytes::MakeBundle(std::string_view(dbf).substr(0, cut), dbt, std::nullopt));
     size_t read = 0;
     for (const std::string& bundle : bundles) {
         try {
             const auto cursor = dbase::OpenDbaseSources(dbase::SourcesFromBundle(bundle), TTableFileOptions{});
-            dbase::ReadEverything(*cursor);
+            ReadEverything(*cursor);
             ++read;
         } catch (const EDatabaseError&) {
         }

@@ -3,7 +3,7 @@
 // reading every value of a table.
 
 #include "platform/FieldValue.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/dbase/DbaseTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
