@@ -3,8 +3,9 @@
 // must end in EDatabaseError naming the damaged file, never in a crash.
 
 #include "DbaseTestSupport.h"
-#include "DbfBuilder.h"
 
+#include "demo/legacy/DbfBuilder.h"
+#include "platform/bytes/Endian.h"
 #include "platform/Errors.h"
 #include "platform/bytes/FileBundle.h"
 #include "platform/dbase/DbaseBundle.h"
@@ -77,7 +78,7 @@ std::vector<TCorruptCase> Cases()
         {"CDX leaf loop", {fox + ".dbf", fox + ".FPT", fox + ".CDX"}, "calls.dbf", Patch("calls.CDX", 0x408, std::string("\x00\x04\x00\x00", 4)), "calls.CDX", "loop"},
         {"CDX key layout", {fox + ".dbf", fox + ".FPT", fox + ".CDX"}, "calls.dbf", Patch("calls.CDX", 0x417, "\x09"), "calls.CDX", "key layout"},
         {"null flags too short", {}, "T.DBF", Write("T.DBF", nineNullable), "T.DBF", "_NullFlags"},
-        {"time out of range", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("T", 'T', 8).Record({LittleEndian(2451545, 4) + LittleEndian(90000000, 4)})), "T.DBF", "out of range"},
+        {"time out of range", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("T", 'T', 8).Record({bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(90000000, 4)})), "T.DBF", "out of range"},
         {"varchar length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x32).Field("V", 'V', 4).Field("_NullFlags", '0', 1, 0, 5).Record({"abc\x09", "\x01"})), "T.DBF", "length 9"},
         {"integer length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("I", 'I', 3).Record({"abc"})), "T.DBF", "impossible length"},
     };
