@@ -12,4 +12,14 @@ std::string TAliasDefinition::Key(const std::string& name, const std::string& fa
     return fallback;
 }
 
+void ReadEverything(TTableCursor& cursor)
+{
+    const size_t fieldCount = cursor.FieldDefs().size();
+    cursor.IndexDefs();
+    cursor.RecordCount();
+    for (cursor.First(); !cursor.Eof(); cursor.Next())
+        for (size_t i = 0; i < fieldCount; ++i)
+            cursor.Value(i);
+}
+
 } // namespace tabscribe

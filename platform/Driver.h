@@ -43,6 +43,10 @@ public:
     virtual const TFieldValue& Value(size_t fieldIndex) const = 0;
 };
 
+// Asks the cursor for everything it offers: definitions, the count and every
+// value of every record (the fuzz targets and their replays use it).
+void ReadEverything(TTableCursor& cursor);
+
 // One opened alias.
 class TDatabaseDriver {
 public:

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include "platform/Utf8.h"
+
 #include <clocale>
 #include <cwctype>
 #include <locale.h>
@@ -12,44 +14,17 @@ namespace {
 // input is no valid UTF-8 there.
 long NextCodePoint(std::string_view text, size_t& pos)
 {
-    const unsigned char lead = static_cast<unsigned char>(text[pos]);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || pos + static_cast<size_t>(length) > text.size()) {
-        ++pos;
-        return -static_cast<long>(lead) - 1;
-    }
-    long code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = static_cast<unsigned char>(text[pos + static_cast<size_t>(i)]);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return -static_cast<long>(lead) - 1;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    pos += static_cast<size_t>(length);
-    return code;
+    if (const std::optional<char32_t> code = DecodeUtf8(text, pos))
+        return static_cast<long>(*code);
+    return -static_cast<long>(static_cast<unsigned char>(text[pos++])) - 1;
 }
 
-void AppendUtf8(std::string& out, long code)
+void AppendCodePoint(std::string& out, long code)
 {
-    if (code < 0) {
+    if (code < 0)
         out.push_back(static_cast<char>(-code - 1));
-    } else if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    else
+        AppendUtf8(out, static_cast<char32_t>(code));
 }
 
 locale_t Utf8Locale()
@@ -97,7 +72,7 @@ std::string UpperCaseUnicode(std::string_view text)
     result.reserve(text.size());
     size_t pos = 0;
     while (pos < text.size())
-        AppendUtf8(result, FoldCase(NextCodePoint(text, pos)));
+        AppendCodePoint(result, FoldCase(NextCodePoint(text, pos)));
     return result;
 }
 

@@ -31,48 +31,14 @@ ninja -C "$build" paradox_fuzz dbase_fuzz make_legacy_shop
 work=$(mktemp -d "${TMPDIR:-/tmp}/tabscribe-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# A file beside TABLE with the same stem and one of the extensions, letter
-# case ignored; prints nothing when there is none.
-companion() {
-  local table=$1 extension_pattern=$2 stem candidate name
-  stem=$(basename "${table%.*}")
-  for candidate in "$(dirname "$table")"/*; do
-    name=${candidate##*/}
-    local lower_name=${name,,} lower_stem=${stem,,}
-    if [ "${lower_name%.*}" = "$lower_stem" ] && [[ ${lower_name##*.} =~ ^($extension_pattern)$ ]]; then
-      echo "$candidate"
-    fi
-  done
-}
-
-# Paradox seeds: every sample table as it stands, with its .MB joined on,
-# and with each of its secondary index files (format: fuzz/paradox_fuzz.cpp).
-make_paradox_seeds() {
-  local out=$1 table mb index n=0
-  mkdir -p "$out"
-  while IFS= read -r table; do
-    n=$((n + 1))
-    cp "$table" "$out/table-$n"
-    mb=$(companion "$table" "mb" | head -n 1)
-    if [ -n "$mb" ]; then
-      { cat "$table"; printf '#PX#'; cat "$mb"; } >"$out/table-$n-mb"
-    fi
-    while IFS= read -r index; do
-      [ -n "$index" ] || continue
-      { cat "$table"; printf '#PX#'; [ -z "$mb" ] || cat "$mb"; printf '#PX#'; cat "$index"; } \
-        >"$out/table-$n-$(basename "$index")"
-    done < <(companion "$table" "x[0-9a-f]{2}|xg[0-9a-f]")
-  done < <(find "${@:2}" -type f -iname '*.db' | sort)
-}
-
 "$build/demo/legacy/make_legacy_shop" "$work/legacy"
-paradox_sources=("$work/legacy")
-[ -d "$samples/paradox" ] && paradox_sources+=("$samples/paradox")
-make_paradox_seeds "$work/paradox-seeds" "${paradox_sources[@]}"
-/usr/bin/python3 "$root/tests/dbase/make_fuzz_seeds.py" "$work/legacy" "$work/dbase-seeds"
-if [ -d "$samples/dbase" ]; then
-  /usr/bin/python3 "$root/tests/dbase/make_fuzz_seeds.py" "$samples/dbase" "$work/dbase-seeds"
-fi
+# Seeds: each table bundled with its memo and index files (fuzz/make_seeds.py).
+for format in paradox dbase; do
+  /usr/bin/python3 "$root/fuzz/make_seeds.py" "$format" "$work/legacy" "$work/$format-seeds/legacy"
+  if [ -d "$samples/$format" ]; then
+    /usr/bin/python3 "$root/fuzz/make_seeds.py" "$format" "$samples/$format" "$work/$format-seeds/samples"
+  fi
+done
 
 # run_fuzzer NAME SEED_DIR...: the first folder collects new inputs, the
 # others are only read.

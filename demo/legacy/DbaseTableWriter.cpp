@@ -1,6 +1,7 @@
 #include "demo/legacy/DbaseTableWriter.h"
 
-#include "demo/legacy/Cp1252.h"
+#include "demo/legacy/DbfBuilder.h"
+#include "platform/bytes/CodePage.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -10,7 +11,7 @@ namespace tabscribe::demo {
 namespace {
 
 constexpr size_t kMemoBlock = 512;
-constexpr char kLanguageDriverCp1252 = 0x03;
+constexpr uint8_t kLanguageDriverCp1252 = 0x03;
 
 void PutLittleEndian(std::string& bytes, size_t offset, uint32_t value, int width)
 {
@@ -32,14 +33,6 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
-}
-
-int RecordLength(const std::vector<TDbaseField>& fields)
-{
-    int length = 1; // the deletion flag
-    for (const TDbaseField& field : fields)
-        length += field.Length;
-    return length;
 }
 
 } // namespace
@@ -68,29 +61,6 @@ bool TDbaseTableWriter::HasMemo() const
     return false;
 }
 
-std::string TDbaseTableWriter::Header() const
-{
-    const size_t headerLength = 32 + 32 * FFields.size() + 1;
-    std::string header(32, '\0');
-    header[0] = static_cast<char>(HasMemo() ? 0x83 : 0x03);
-    header[1] = static_cast<char>(FLastUpdate.Year - 1900);
-    header[2] = static_cast<char>(FLastUpdate.Month);
-    header[3] = static_cast<char>(FLastUpdate.Day);
-    PutLittleEndian(header, 4, static_cast<uint32_t>(FRecords.size()), 4);
-    PutLittleEndian(header, 8, static_cast<uint32_t>(headerLength), 2);
-    PutLittleEndian(header, 10, static_cast<uint32_t>(RecordLength(FFields)), 2);
-    header[29] = kLanguageDriverCp1252;
-    for (const TDbaseField& field : FFields) {
-        std::string descriptor(32, '\0');
-        descriptor.replace(0, field.Name.size(), field.Name);
-        descriptor[11] = field.Type;
-        descriptor[16] = static_cast<char>(field.Length);
-        descriptor[17] = static_cast<char>(field.Decimals);
-        header += descriptor;
-    }
-    return header + '\x0D';
-}
-
 // The field's bytes in the record; a memo is appended to memoFile and the
 // record gets its block number.
 std::string TDbaseTableWriter::FieldValue(const TDbaseField& field, const std::string& value,
@@ -99,7 +69,7 @@ std::string TDbaseTableWriter::FieldValue(const TDbaseField& field, const std::s
     const size_t width = static_cast<size_t>(field.Length);
     switch (field.Type) {
     case 'C':
-        return Padded(Utf8ToCp1252(value), width, false);
+        return Padded(bytes::EncodeFromUtf8("CP1252", value), width, false);
     case 'N':
         return Padded(value, width, true);
     case 'D':
@@ -109,7 +79,7 @@ std::string TDbaseTableWriter::FieldValue(const TDbaseField& field, const std::s
         if (value.empty())
             return std::string(width, ' ');
         const size_t block = memoFile.size() / kMemoBlock;
-        memoFile += Utf8ToCp1252(value) + "\x1A\x1A";
+        memoFile += bytes::EncodeFromUtf8("CP1252", value) + "\x1A\x1A";
         memoFile.resize((memoFile.size() + kMemoBlock - 1) / kMemoBlock * kMemoBlock, '\0');
         PutLittleEndian(memoFile, 0, static_cast<uint32_t>(memoFile.size() / kMemoBlock), 4);
         return Padded(std::to_string(block), width, true);
@@ -127,14 +97,17 @@ void TDbaseTableWriter::Write(const std::filesystem::path& dbfFile) const
     PutLittleEndian(memoFile, 0, 1, 4);
     memoFile[16] = 0x03;
 
-    std::string dbf = Header();
+    dbf::TDbfBuilder table(HasMemo() ? 0x83 : 0x03, kLanguageDriverCp1252);
+    table.LastUpdate(FLastUpdate.Year, FLastUpdate.Month, FLastUpdate.Day);
+    for (const TDbaseField& field : FFields)
+        table.Field(field.Name, field.Type, field.Length, field.Decimals);
     for (const TDbaseRecord& record : FRecords) {
-        dbf += record.Deleted ? '*' : ' ';
+        std::vector<std::string> values;
         for (size_t i = 0; i < FFields.size(); ++i)
-            dbf += FieldValue(FFields[i], record.Values[i], memoFile);
+            values.push_back(FieldValue(FFields[i], record.Values[i], memoFile));
+        table.Record(values, record.Deleted ? '*' : ' ');
     }
-    dbf += '\x1A';
-    WriteFile(dbfFile, dbf);
+    WriteFile(dbfFile, table.Bytes());
     if (HasMemo()) {
         std::filesystem::path dbtFile = dbfFile;
         dbtFile.replace_extension(".DBT");

@@ -1,6 +1,6 @@
 #pragma once
-// Writes a dBase III+ table byte by byte: the .DBF and, when a field is a
-// memo, its .DBT (512-byte blocks, each memo ended by two 1A bytes).
+// Writes a dBase III+ table of the demo: the .DBF (through TDbfBuilder) and,
+// when a field is a memo, its .DBT (512-byte blocks, each memo ended by two 1A bytes).
 //
 // Values are given as text in UTF-8 and stored in code page 1252 (language
 // driver 03): C fields left-aligned, N fields right-aligned as given, D as
@@ -41,7 +41,6 @@ public:
 
 private:
     bool HasMemo() const;
-    std::string Header() const;
     std::string FieldValue(const TDbaseField& field, const std::string& value, std::string& memoFile) const;
 
     std::vector<TDbaseField> FFields;

@@ -1,6 +1,6 @@
 #include "demo/legacy/ParadoxTableWriter.h"
 
-#include "demo/legacy/Cp1252.h"
+#include "platform/bytes/CodePage.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -223,9 +223,9 @@ TParadoxRecord& TParadoxRecord::Timestamp(const std::string& field, int year, in
 TParadoxRecord& TParadoxRecord::Memo(const std::string& field, const std::string& utf8)
 {
     const size_t index = FTable.FieldIndex(field);
-    std::string bytes = Utf8ToCp1252(utf8);
-    PX_put_data_blob(FTable.FDoc, At(field, pxfMemoBLOb), FTable.FFields[index].Length, bytes.data(),
-                     static_cast<int>(bytes.size()));
+    std::string encoded = bytes::EncodeFromUtf8("CP1252", utf8);
+    PX_put_data_blob(FTable.FDoc, At(field, pxfMemoBLOb), FTable.FFields[index].Length, encoded.data(),
+                     static_cast<int>(encoded.size()));
     FTable.Check("store a memo of");
     return *this;
 }

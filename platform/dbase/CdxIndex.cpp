@@ -1,9 +1,10 @@
 #include "platform/dbase/CdxIndex.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/CdxNode.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/IndexKey.h"
+#include "platform/dbase/NameSlot.h"
 
 #include <set>
 
@@ -21,38 +22,38 @@ struct TCdxHeader {
     bool Descending = false;
 };
 
-TCdxHeader ReadCdxHeader(const TByteSource& cdx, uint64_t offset, const std::string& what)
+TCdxHeader ReadCdxHeader(const bytes::TByteView& cdx, uint64_t offset, const std::string& what)
 {
-    const std::string bytes = cdx.Read(offset, CdxNodeSize, what);
-    TCdxHeader header{LittleEndian32(bytes, 0), LittleEndian16(bytes, 12), Byte(bytes, 14),
-                      LittleEndian16(bytes, 502) != 0};
+    const std::string_view bytes = cdx.Slice(offset, CdxNodeSize, what);
+    TCdxHeader header{bytes::LittleEndian32(bytes, 0), bytes::LittleEndian16(bytes, 12), bytes::Byte(bytes, 14),
+                      bytes::LittleEndian16(bytes, 502) != 0};
     if (header.KeyLength == 0 || header.KeyLength > 240)
-        ThrowDamaged(cdx.Name(), what + " at offset " + std::to_string(offset) + " gives the key length "
+        ThrowDamaged(cdx.FileName(), what + " at offset " + std::to_string(offset) + " gives the key length "
                                      + std::to_string(header.KeyLength));
     return header;
 }
 
-TCdxNode LeftmostLeaf(const TByteSource& cdx, const TCdxHeader& header)
+TCdxNode LeftmostLeaf(const bytes::TByteView& cdx, const TCdxHeader& header)
 {
     TCdxNode node = ReadCdxNode(cdx, header.Root);
     for (size_t depth = 0; !node.IsLeaf(); ++depth) {
         if (depth == MaxTreeDepth)
-            ThrowDamaged(cdx.Name(), "the tag directory is deeper than any real index");
+            ThrowDamaged(cdx.FileName(), "the tag directory is deeper than any real index");
         node = ReadCdxNode(cdx, node.FirstChild(header.KeyLength));
     }
     return node;
 }
 
 // Every key of the directory, leaf by leaf from the left.
-std::vector<TCdxKey> DirectoryKeys(const TByteSource& cdx, const TCdxHeader& header)
+std::vector<TCdxKey> DirectoryKeys(const bytes::TByteView& cdx, const TCdxHeader& header)
 {
     std::vector<TCdxKey> keys;
     std::set<uint64_t> visited;
     TCdxNode node = LeftmostLeaf(cdx, header);
     for (;;) {
         if (!visited.insert(node.Offset).second)
-            ThrowDamaged(cdx.Name(), "the leaves of the tag directory form a loop");
-        for (TCdxKey& key : node.LeafKeys(header.KeyLength, cdx.Name()))
+            ThrowDamaged(cdx.FileName(), "the leaves of the tag directory form a loop");
+        for (TCdxKey& key : node.LeafKeys(header.KeyLength, cdx.FileName()))
             keys.push_back(std::move(key));
         const int64_t right = node.RightSibling();
         if (right < 0)
@@ -61,12 +62,12 @@ std::vector<TCdxKey> DirectoryKeys(const TByteSource& cdx, const TCdxHeader& hea
     }
 }
 
-TIndexDef ReadTag(const TByteSource& cdx, const TCdxKey& key, const TTextDecoder& decoder,
+TIndexDef ReadTag(const bytes::TByteView& cdx, const TCdxKey& key, const bytes::TCodePageDecoder& decoder,
                   const std::vector<TColumn>& columns)
 {
     const std::string name = decoder.Decode(NameInSlot(key.Key));
     const TCdxHeader header = ReadCdxHeader(cdx, key.Record, "the header of tag " + name);
-    const std::string pool = cdx.ReadUpTo(key.Record + CdxNodeSize, ExpressionPool);
+    const std::string_view pool = cdx.SliceUpTo(key.Record + CdxNodeSize, ExpressionPool);
     TIndexOptions options = 0;
     if (header.Options & 0x01)
         options |= ixUnique;
@@ -77,12 +78,12 @@ TIndexDef ReadTag(const TByteSource& cdx, const TCdxKey& key, const TTextDecoder
 
 } // namespace
 
-std::vector<TIndexDef> ReadCdxTags(const TByteSource& cdx, const TTextDecoder& decoder,
+std::vector<TIndexDef> ReadCdxTags(const bytes::TByteView& cdx, const bytes::TCodePageDecoder& decoder,
                                    const std::vector<TColumn>& columns)
 {
     const TCdxHeader directory = ReadCdxHeader(cdx, 0, "the index header");
     if ((directory.Options & 0x60) != 0x60)
-        ThrowDamaged(cdx.Name(), "the file is no compound index");
+        ThrowDamaged(cdx.FileName(), "the file is no compound index");
     std::vector<TIndexDef> indexes;
     for (const TCdxKey& key : DirectoryKeys(cdx, directory))
         indexes.push_back(ReadTag(cdx, key, decoder, columns));

@@ -4,15 +4,15 @@
 // and whose record numbers are the offsets of the tags' own headers.
 
 #include "platform/Driver.h"
-#include "platform/dbase/ByteSource.h"
+#include "platform/bytes/ByteFile.h"
 #include "platform/dbase/RecordDecoder.h"
-#include "platform/dbase/TextDecoder.h"
+#include "platform/bytes/CodePage.h"
 
 #include <vector>
 
 namespace tabscribe::dbase {
 
-std::vector<TIndexDef> ReadCdxTags(const TByteSource& cdx, const TTextDecoder& decoder,
+std::vector<TIndexDef> ReadCdxTags(const bytes::TByteView& cdx, const bytes::TCodePageDecoder& decoder,
                                    const std::vector<TColumn>& columns);
 
 } // namespace tabscribe::dbase

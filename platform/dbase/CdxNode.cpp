@@ -1,6 +1,6 @@
 #include "platform/dbase/CdxNode.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
 
 namespace tabscribe::dbase {
@@ -22,9 +22,9 @@ struct TLeafLayout {
 
 TLeafLayout LeafLayoutOf(std::string_view node, uint64_t offset, const std::string& file)
 {
-    TLeafLayout layout{LittleEndian16(node, 2), LittleEndian32(node, 14), Byte(node, 18), Byte(node, 19),
-                       Byte(node, 20), Byte(node, 21), Byte(node, 23)};
-    const unsigned trailBits = Byte(node, 22);
+    TLeafLayout layout{bytes::LittleEndian16(node, 2), bytes::LittleEndian32(node, 14), bytes::Byte(node, 18), bytes::Byte(node, 19),
+                       bytes::Byte(node, 20), bytes::Byte(node, 21), bytes::Byte(node, 23)};
+    const unsigned trailBits = bytes::Byte(node, 22);
     if (layout.EntrySize == 0 || layout.EntrySize > 8
         || layout.RecordBits + layout.DuplicateBits + trailBits > layout.EntrySize * 8
         || LeafEntriesStart + layout.Count * layout.EntrySize > CdxNodeSize)
@@ -36,17 +36,17 @@ uint64_t EntryBits(std::string_view node, size_t at, size_t size)
 {
     uint64_t value = 0;
     for (size_t i = 0; i < size; ++i)
-        value |= static_cast<uint64_t>(Byte(node, at + i)) << (8 * i);
+        value |= static_cast<uint64_t>(bytes::Byte(node, at + i)) << (8 * i);
     return value;
 }
 
 } // namespace
 
-bool TCdxNode::IsLeaf() const { return (LittleEndian16(Bytes, 0) & 0x02) != 0; }
+bool TCdxNode::IsLeaf() const { return (bytes::LittleEndian16(Bytes, 0) & 0x02) != 0; }
 
 int64_t TCdxNode::RightSibling() const
 {
-    const uint32_t right = LittleEndian32(Bytes, 8);
+    const uint32_t right = bytes::LittleEndian32(Bytes, 8);
     return right == 0xFFFFFFFFu ? -1 : static_cast<int64_t>(right);
 }
 
@@ -54,7 +54,7 @@ uint64_t TCdxNode::FirstChild(size_t keyLength) const
 {
     if (InteriorEntriesStart + keyLength + 8 > CdxNodeSize)
         return 0;
-    return BigEndian32(Bytes, InteriorEntriesStart + keyLength + 4);
+    return bytes::BigEndian32(Bytes, InteriorEntriesStart + keyLength + 4);
 }
 
 std::vector<TCdxKey> TCdxNode::LeafKeys(size_t keyLength, const std::string& file) const
@@ -83,9 +83,9 @@ std::vector<TCdxKey> TCdxNode::LeafKeys(size_t keyLength, const std::string& fil
     return keys;
 }
 
-TCdxNode ReadCdxNode(const TByteSource& cdx, uint64_t offset)
+TCdxNode ReadCdxNode(const bytes::TByteView& cdx, uint64_t offset)
 {
-    return TCdxNode{offset, cdx.Read(offset, CdxNodeSize, "the index node")};
+    return TCdxNode{offset, std::string(cdx.Slice(offset, CdxNodeSize, "the index node"))};
 }
 
 } // namespace tabscribe::dbase

@@ -4,7 +4,7 @@
 // count of trailing blanks) plus the key's new bytes, stored from the end
 // of the node backwards.
 
-#include "platform/dbase/ByteSource.h"
+#include "platform/bytes/ByteFile.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +30,6 @@ struct TCdxNode {
     std::vector<TCdxKey> LeafKeys(size_t keyLength, const std::string& file) const;
 };
 
-TCdxNode ReadCdxNode(const TByteSource& cdx, uint64_t offset);
+TCdxNode ReadCdxNode(const bytes::TByteView& cdx, uint64_t offset);
 
 } // namespace tabscribe::dbase

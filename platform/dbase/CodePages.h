@@ -1,7 +1,7 @@
 #pragma once
 // Which code page a table's text is in. The header's language driver byte
 // (and, in dBase 7 tables, the language driver name) name it; the names
-// returned are those iconv knows, plus "MAZOVIA", which TTextDecoder
+// returned are those iconv knows, plus "MAZOVIA", which bytes::TCodePageDecoder
 // provides itself. An empty result means the table does not say.
 
 #include <cstdint>

@@ -38,7 +38,11 @@ bool NeedsMemo(const TColumn& column)
 TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& options)
     : FData(std::move(sources.Data)), FHeader(ReadDbaseHeader(*FData)), FLayout(ReadFieldDescriptors(*FData, FHeader))
 {
-    FDecoder = std::make_unique<TTextDecoder>(CodePageOf(FHeader, options), FData->Name());
+    try {
+        FDecoder = std::make_unique<bytes::TCodePageDecoder>(CodePageOf(FHeader, options));
+    } catch (const EDatabaseError& error) {
+        FData->Fail(error.what());
+    }
     PrepareColumns();
     PrepareMemo(std::move(sources.Memo), std::move(sources.MissingMemoFile));
     PrepareIndexes(std::move(sources.Index));
@@ -47,7 +51,7 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
 
 void TDbaseCursor::PrepareColumns()
 {
-    FRecordLayout.DataFile = FData->Name();
+    FRecordLayout.DataFile = FData->FileName();
     FRecordLayout.Decoder = FDecoder.get();
     if (FLayout.NullFlagsField >= 0)
         FRecordLayout.NullFlags = &FLayout.Fields[static_cast<size_t>(FLayout.NullFlagsField)];
@@ -55,13 +59,13 @@ void TDbaseCursor::PrepareColumns()
         if (field.IsHidden())
             continue;
         TColumn column{field, {}, FDecoder->Decode(field.RawName)};
-        column.Mapping = MapField(field, column.Name, FHeader.Flavour, FData->Name());
+        column.Mapping = MapField(field, column.Name, FHeader.Flavour, FData->FileName());
         FFieldDefs.push_back({column.Name, column.Mapping.DataType, column.Mapping.Size, column.Mapping.Precision});
         FRecordLayout.Columns.push_back(std::move(column));
     }
 }
 
-void TDbaseCursor::PrepareMemo(std::unique_ptr<TByteSource> memo, std::string missingMemoFile)
+void TDbaseCursor::PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::string missingMemoFile)
 {
     const auto& columns = FRecordLayout.Columns;
     if (std::none_of(columns.begin(), columns.end(), NeedsMemo))
@@ -74,7 +78,7 @@ void TDbaseCursor::PrepareMemo(std::unique_ptr<TByteSource> memo, std::string mi
     FRecordLayout.MissingMemoFile = std::move(missingMemoFile);
 }
 
-void TDbaseCursor::PrepareIndexes(std::unique_ptr<TByteSource> index)
+void TDbaseCursor::PrepareIndexes(std::unique_ptr<bytes::TByteFile> index)
 {
     if (!index || !FHeader.HasIndexFile())
         return;
@@ -98,9 +102,9 @@ void TDbaseCursor::Next()
 const TFieldValue& TDbaseCursor::Value(size_t fieldIndex) const
 {
     if (!FPositioned || FEof)
-        throw EDatabaseError("Cannot read \"" + FData->Name() + "\": there is no current record");
+        throw EDatabaseError("Cannot read \"" + FData->FileName() + "\": there is no current record");
     if (fieldIndex >= FValues.size())
-        throw EDatabaseError("Cannot read \"" + FData->Name() + "\": there is no field " + std::to_string(fieldIndex));
+        throw EDatabaseError("Cannot read \"" + FData->FileName() + "\": there is no field " + std::to_string(fieldIndex));
     if (FPending[fieldIndex]) {
         FValues[fieldIndex] = FDecoderOfRecords->DecodeColumn(fieldIndex, FRecord, FPlace);
         FPending[fieldIndex] = 0;
@@ -139,7 +143,7 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         FChunkFirst = record;
         FChunkCount = std::min(perChunk, FHeader.RecordCount - record);
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
-        FChunk = FData->Read(offset, static_cast<size_t>(FChunkCount) * FHeader.RecordLength,
+        FChunk = FData->Slice(offset, static_cast<size_t>(FChunkCount) * FHeader.RecordLength,
                              RecordPlace(record + 1, offset));
     }
     return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,

@@ -29,15 +29,15 @@ public:
 
 private:
     void PrepareColumns();
-    void PrepareMemo(std::unique_ptr<TByteSource> memo, std::string missingMemoFile);
-    void PrepareIndexes(std::unique_ptr<TByteSource> index);
+    void PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::string missingMemoFile);
+    void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
     void MoveToLiveRecord();
     std::string_view RecordBytes(uint32_t record);
 
-    std::unique_ptr<TByteSource> FData;
+    std::unique_ptr<bytes::TByteFile> FData;
     TDbaseHeader FHeader;
     TFieldLayout FLayout;
-    std::unique_ptr<TTextDecoder> FDecoder;
+    std::unique_ptr<bytes::TCodePageDecoder> FDecoder;
     std::unique_ptr<TMemoFile> FMemo;
     TRecordLayout FRecordLayout;
     std::unique_ptr<TRecordDecoder> FDecoderOfRecords;

@@ -1,7 +1,8 @@
 #include "platform/dbase/DbaseHeader.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
+#include "platform/dbase/NameSlot.h"
 
 #include <cstdio>
 
@@ -34,8 +35,8 @@ TDbaseFlavour FlavourOf(uint8_t version, const std::string& file)
 // follow at offset 8, the records start after room for 32 of them.
 void ReadDBase2Layout(std::string_view bytes, TDbaseHeader& header)
 {
-    header.RecordCount = LittleEndian16(bytes, 1);
-    header.RecordLength = LittleEndian16(bytes, 6);
+    header.RecordCount = bytes::LittleEndian16(bytes, 1);
+    header.RecordLength = bytes::LittleEndian16(bytes, 6);
     header.HeaderLength = 521;
     header.DescriptorsStart = 8;
     header.DescriptorSize = 16;
@@ -43,23 +44,23 @@ void ReadDBase2Layout(std::string_view bytes, TDbaseHeader& header)
 
 void ReadCommonLayout(std::string_view bytes, TDbaseHeader& header)
 {
-    header.RecordCount = LittleEndian32(bytes, 4);
-    header.HeaderLength = LittleEndian16(bytes, 8);
-    header.RecordLength = LittleEndian16(bytes, 10);
-    header.Flags = Byte(bytes, 28);
-    header.LanguageDriver = Byte(bytes, 29);
+    header.RecordCount = bytes::LittleEndian32(bytes, 4);
+    header.HeaderLength = bytes::LittleEndian16(bytes, 8);
+    header.RecordLength = bytes::LittleEndian16(bytes, 10);
+    header.Flags = bytes::Byte(bytes, 28);
+    header.LanguageDriver = bytes::Byte(bytes, 29);
 }
 
-void CheckRecordArea(const TDbaseHeader& header, const TByteSource& data)
+void CheckRecordArea(const TDbaseHeader& header, const bytes::TByteView& data)
 {
     if (header.RecordLength == 0)
-        ThrowDamaged(data.Name(), "the header gives a record length of 0");
+        ThrowDamaged(data.FileName(), "the header gives a record length of 0");
     if (header.HeaderLength < header.DescriptorsStart)
-        ThrowDamaged(data.Name(), "the header length " + std::to_string(header.HeaderLength)
+        ThrowDamaged(data.FileName(), "the header length " + std::to_string(header.HeaderLength)
                                       + " leaves no room for field descriptors");
     const uint64_t end = header.HeaderLength + static_cast<uint64_t>(header.RecordCount) * header.RecordLength;
     if (end > data.Size())
-        ThrowDamaged(data.Name(), "the header announces " + std::to_string(header.RecordCount) + " records of "
+        ThrowDamaged(data.FileName(), "the header announces " + std::to_string(header.RecordCount) + " records of "
                                       + std::to_string(header.RecordLength) + " bytes from offset "
                                       + std::to_string(header.HeaderLength) + ", but the file ends at "
                                       + std::to_string(data.Size()) + " (the file is truncated)");
@@ -67,24 +68,24 @@ void CheckRecordArea(const TDbaseHeader& header, const TByteSource& data)
 
 } // namespace
 
-TDbaseHeader ReadDbaseHeader(const TByteSource& data)
+TDbaseHeader ReadDbaseHeader(const bytes::TByteView& data)
 {
-    const std::string first = data.ReadUpTo(0, 68);
+    const std::string_view first = data.SliceUpTo(0, 68);
     if (first.size() < 8)
-        ThrowDamaged(data.Name(), "the file is too short for a table header");
+        ThrowDamaged(data.FileName(), "the file is too short for a table header");
     TDbaseHeader header;
-    header.Version = Byte(first, 0);
-    header.Flavour = FlavourOf(header.Version, data.Name());
+    header.Version = bytes::Byte(first, 0);
+    header.Flavour = FlavourOf(header.Version, data.FileName());
     if (header.Flavour == TDbaseFlavour::DBase2) {
         ReadDBase2Layout(first, header);
     } else {
         if (first.size() < 32)
-            ThrowDamaged(data.Name(), "the file is too short for a table header");
+            ThrowDamaged(data.FileName(), "the file is too short for a table header");
         ReadCommonLayout(first, header);
     }
     if (header.Flavour == TDbaseFlavour::DBase7) {
         if (first.size() < 68)
-            ThrowDamaged(data.Name(), "the file is too short for a dBase 7 table header");
+            ThrowDamaged(data.FileName(), "the file is too short for a dBase 7 table header");
         header.LanguageDriverName = std::string(NameInSlot(std::string_view(first).substr(32, 32)));
         header.DescriptorsStart = 68;
         header.DescriptorSize = 48;

@@ -3,7 +3,7 @@
 // how many records of what length follow, where the records start, the
 // index flag and the language driver.
 
-#include "platform/dbase/ByteSource.h"
+#include "platform/bytes/ByteFile.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +36,6 @@ struct TDbaseHeader {
 };
 
 // Reads and checks the header: the records it announces must lie inside the file.
-TDbaseHeader ReadDbaseHeader(const TByteSource& data);
+TDbaseHeader ReadDbaseHeader(const bytes::TByteView& data);
 
 } // namespace tabscribe::dbase

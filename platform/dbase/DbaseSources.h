@@ -4,8 +4,8 @@
 // tests and the fuzzer hand in buffers.
 
 #include "platform/Driver.h"
-#include "platform/dbase/ByteSource.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/bytes/ByteFile.h"
+#include "platform/TableFileOptions.h"
 
 #include <memory>
 #include <string>
@@ -13,10 +13,10 @@
 namespace tabscribe::dbase {
 
 struct TDbaseSources {
-    std::unique_ptr<TByteSource> Data;
-    std::unique_ptr<TByteSource> Memo;  // null when no memo file was found
+    std::unique_ptr<bytes::TByteFile> Data;
+    std::unique_ptr<bytes::TByteFile> Memo;  // null when no memo file was found
     std::string MissingMemoFile;        // the memo file looked for, for messages
-    std::unique_ptr<TByteSource> Index; // production .MDX or structural .CDX; may be null
+    std::unique_ptr<bytes::TByteFile> Index; // production .MDX or structural .CDX; may be null
 };
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options);

@@ -1,7 +1,7 @@
 // OpenDbaseTable: finds the memo and index files beside a .DBF (their
 // extensions in any letter case) and opens the table over them.
 
-#include "platform/folder/TableFiles.h"
+#include "platform/dbase/DbaseTable.h"
 
 #include "platform/Text.h"
 #include "platform/dbase/DbaseHeader.h"
@@ -37,7 +37,7 @@ void AddMemo(dbase::TDbaseSources& sources, const fs::path& dbfFile, const dbase
     const std::string extension = header.IsFoxPro() ? ".FPT" : ".DBT";
     const fs::path memo = Companion(dbfFile, extension);
     if (!memo.empty()) {
-        sources.Memo = dbase::MakeFileSource(memo.string());
+        sources.Memo = std::make_unique<bytes::TByteFile>(memo);
         return;
     }
     fs::path expected = dbfFile;
@@ -51,7 +51,7 @@ void AddIndex(dbase::TDbaseSources& sources, const fs::path& dbfFile, const dbas
         return;
     const fs::path index = Companion(dbfFile, header.IsFoxPro() ? ".CDX" : ".MDX");
     if (!index.empty())
-        sources.Index = dbase::MakeFileSource(index.string());
+        sources.Index = std::make_unique<bytes::TByteFile>(index);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ void AddIndex(dbase::TDbaseSources& sources, const fs::path& dbfFile, const dbas
 std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFile, const TTableFileOptions& options)
 {
     dbase::TDbaseSources sources;
-    sources.Data = dbase::MakeFileSource(dbfFile.string());
+    sources.Data = std::make_unique<bytes::TByteFile>(dbfFile);
     const dbase::TDbaseHeader header = dbase::ReadDbaseHeader(*sources.Data);
     AddMemo(sources, dbfFile, header);
     AddIndex(sources, dbfFile, header);

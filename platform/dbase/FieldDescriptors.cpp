@@ -1,7 +1,8 @@
 #include "platform/dbase/FieldDescriptors.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
+#include "platform/dbase/NameSlot.h"
 
 #include <algorithm>
 
@@ -17,20 +18,20 @@ TDbaseField DecodeDescriptor(std::string_view slot, TDbaseFlavour flavour)
     if (flavour == TDbaseFlavour::DBase2) {
         field.RawName = std::string(NameInSlot(slot.substr(0, 11)));
         field.Type = slot[11];
-        field.Length = Byte(slot, 12);
-        field.Decimals = Byte(slot, 15);
+        field.Length = bytes::Byte(slot, 12);
+        field.Decimals = bytes::Byte(slot, 15);
     } else if (flavour == TDbaseFlavour::DBase7) {
         field.RawName = std::string(NameInSlot(slot.substr(0, 32)));
         field.Type = slot[32];
-        field.Length = Byte(slot, 33);
-        field.Decimals = Byte(slot, 34);
+        field.Length = bytes::Byte(slot, 33);
+        field.Decimals = bytes::Byte(slot, 34);
     } else {
         field.RawName = std::string(NameInSlot(slot.substr(0, 11)));
         field.Type = slot[11];
-        field.Length = Byte(slot, 16);
-        field.Decimals = Byte(slot, 17);
+        field.Length = bytes::Byte(slot, 16);
+        field.Decimals = bytes::Byte(slot, 17);
         if (flavour == TDbaseFlavour::VisualFoxPro)
-            field.Flags = Byte(slot, 18);
+            field.Flags = bytes::Byte(slot, 18);
     }
     // Character fields longer than 255 keep the high byte of the length in
     // the decimals byte (FoxPro, Clipper).
@@ -91,17 +92,17 @@ void AssignNullBits(TFieldLayout& layout, const std::string& file)
 
 } // namespace
 
-TFieldLayout ReadFieldDescriptors(const TByteSource& data, const TDbaseHeader& header)
+TFieldLayout ReadFieldDescriptors(const bytes::TByteView& data, const TDbaseHeader& header)
 {
     const uint64_t end = std::min<uint64_t>(header.HeaderLength, data.Size());
-    const std::string area = end > header.DescriptorsStart
-        ? data.Read(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart), "the field descriptors")
-        : std::string();
+    const std::string_view area = end > header.DescriptorsStart
+        ? data.Slice(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart), "the field descriptors")
+        : std::string_view();
     TFieldLayout layout;
     layout.Fields = DecodeDescriptors(area, header);
-    PlaceFields(layout.Fields, header, data.Name());
+    PlaceFields(layout.Fields, header, data.FileName());
     if (header.Flavour == TDbaseFlavour::VisualFoxPro)
-        AssignNullBits(layout, data.Name());
+        AssignNullBits(layout, data.FileName());
     return layout;
 }
 

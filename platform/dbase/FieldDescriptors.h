@@ -3,7 +3,7 @@
 // decimals of each field, and where its bytes sit in a record. Visual
 // FoxPro tables also get the bits of their hidden _NullFlags field.
 
-#include "platform/dbase/ByteSource.h"
+#include "platform/bytes/ByteFile.h"
 #include "platform/dbase/DbaseHeader.h"
 
 #include <cstdint>
@@ -30,6 +30,6 @@ struct TFieldLayout {
     int NullFlagsField = -1;         // index of the _NullFlags field, or -1
 };
 
-TFieldLayout ReadFieldDescriptors(const TByteSource& data, const TDbaseHeader& header);
+TFieldLayout ReadFieldDescriptors(const bytes::TByteView& data, const TDbaseHeader& header);
 
 } // namespace tabscribe::dbase

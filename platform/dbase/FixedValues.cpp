@@ -1,7 +1,7 @@
 #include "platform/dbase/FixedValues.h"
 
 #include "platform/Errors.h"
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/NumberText.h"
 
@@ -117,19 +117,19 @@ TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place)
 
 TFieldValue DecodeInt32Little(std::string_view bytes)
 {
-    return static_cast<int64_t>(static_cast<int32_t>(LittleEndian32(bytes, 0)));
+    return static_cast<int64_t>(static_cast<int32_t>(bytes::LittleEndian32(bytes, 0)));
 }
 
 TFieldValue DecodeInt32Sortable(std::string_view bytes)
 {
     if (AllBytesAre(bytes, std::string_view("\0", 1)))
         return {};
-    return static_cast<int64_t>(static_cast<int32_t>(BigEndian32(bytes, 0) ^ 0x80000000u));
+    return static_cast<int64_t>(static_cast<int32_t>(bytes::BigEndian32(bytes, 0) ^ 0x80000000u));
 }
 
 TFieldValue DecodeCurrency(std::string_view bytes)
 {
-    const int64_t units = static_cast<int64_t>(LittleEndian64(bytes, 0));
+    const int64_t units = static_cast<int64_t>(bytes::LittleEndian64(bytes, 0));
     const bool negative = units < 0;
     uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
     std::string digits = std::to_string(magnitude);
@@ -141,14 +141,14 @@ TFieldValue DecodeCurrency(std::string_view bytes)
 
 TFieldValue DecodeDoubleLittle(std::string_view bytes)
 {
-    return std::bit_cast<double>(LittleEndian64(bytes, 0));
+    return std::bit_cast<double>(bytes::LittleEndian64(bytes, 0));
 }
 
 TFieldValue DecodeDoubleSortable(std::string_view bytes)
 {
     if (AllBytesAre(bytes, std::string_view("\0", 1)))
         return {};
-    uint64_t bits = BigEndian64(bytes, 0);
+    uint64_t bits = bytes::BigEndian64(bytes, 0);
     bits = (bits & 0x8000000000000000u) ? bits ^ 0x8000000000000000u : ~bits;
     return std::bit_cast<double>(bits);
 }
@@ -157,17 +157,17 @@ TFieldValue DecodeJulianDateTime(std::string_view bytes, const TValuePlace& plac
 {
     if (AllBytesAre(bytes, std::string_view(" \0", 2)))
         return {};
-    const int64_t julianDay = static_cast<int32_t>(LittleEndian32(bytes, 0));
+    const int64_t julianDay = static_cast<int32_t>(bytes::LittleEndian32(bytes, 0));
     if (julianDay == 0)
         return {};
-    return DateTimeValue(julianDay - JulianDayOfDayZero, LittleEndian32(bytes, 4), place);
+    return DateTimeValue(julianDay - JulianDayOfDayZero, bytes::LittleEndian32(bytes, 4), place);
 }
 
 TFieldValue DecodeTimestamp(std::string_view bytes, const TValuePlace& place)
 {
     if (AllBytesAre(bytes, std::string_view("\0", 1)))
         return {};
-    const double ms = std::bit_cast<double>(BigEndian64(bytes, 0));
+    const double ms = std::bit_cast<double>(bytes::BigEndian64(bytes, 0));
     if (!std::isfinite(ms) || ms < MsPerDay || ms >= 3652060.0 * MsPerDay)
         ThrowValue(place, "holds a timestamp out of range");
     int64_t days = static_cast<int64_t>(std::floor(ms / MsPerDay));

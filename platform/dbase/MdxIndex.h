@@ -3,15 +3,15 @@
 // each with a name, a key expression and the unique and descending flags.
 
 #include "platform/Driver.h"
-#include "platform/dbase/ByteSource.h"
+#include "platform/bytes/ByteFile.h"
 #include "platform/dbase/RecordDecoder.h"
-#include "platform/dbase/TextDecoder.h"
+#include "platform/bytes/CodePage.h"
 
 #include <vector>
 
 namespace tabscribe::dbase {
 
-std::vector<TIndexDef> ReadMdxTags(const TByteSource& mdx, const TTextDecoder& decoder,
+std::vector<TIndexDef> ReadMdxTags(const bytes::TByteView& mdx, const bytes::TCodePageDecoder& decoder,
                                    const std::vector<TColumn>& columns);
 
 } // namespace tabscribe::dbase

@@ -1,6 +1,6 @@
 #include "platform/dbase/MemoFile.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
 
 namespace tabscribe::dbase {
@@ -13,18 +13,18 @@ constexpr size_t EndMarkChunk = 4096;
 
 } // namespace
 
-TMemoFile::TMemoFile(std::unique_ptr<TByteSource> source, bool foxPro, bool dBase3)
+TMemoFile::TMemoFile(std::unique_ptr<bytes::TByteFile> source, bool foxPro, bool dBase3)
     : FSource(std::move(source)), FFoxPro(foxPro)
 {
-    const std::string head = FSource->ReadUpTo(0, 32);
+    const std::string_view head = FSource->SliceUpTo(0, 32);
     if (foxPro) {
         if (head.size() < 8)
             ThrowDamaged(Name(), "the memo file is too short for its header");
-        FBlockSize = BigEndian16(head, 6);
+        FBlockSize = bytes::BigEndian16(head, 6);
         if (FBlockSize == 0)
             ThrowDamaged(Name(), "the memo file gives a block size of 0");
-    } else if (!dBase3 && head.size() >= 22 && LittleEndian16(head, 20) != 0) {
-        FBlockSize = LittleEndian16(head, 20);
+    } else if (!dBase3 && head.size() >= 22 && bytes::LittleEndian16(head, 20) != 0) {
+        FBlockSize = bytes::LittleEndian16(head, 20);
     }
 }
 
@@ -40,20 +40,20 @@ std::string TMemoFile::Read(uint32_t block, const std::string& where) const
 
 std::string TMemoFile::ReadFoxPro(uint64_t offset, const std::string& where) const
 {
-    const std::string head = FSource->Read(offset, 8, where + ": the memo block head");
-    const uint32_t length = BigEndian32(head, 4);
-    return FSource->Read(offset + 8, length, where + ": the memo of " + std::to_string(length) + " bytes");
+    const std::string_view head = FSource->Slice(offset, 8, where + ": the memo block head");
+    const uint32_t length = bytes::BigEndian32(head, 4);
+    return std::string(FSource->Slice(offset + 8, length, where + ": the memo of " + std::to_string(length) + " bytes"));
 }
 
 std::string TMemoFile::ReadDbt(uint64_t offset, const std::string& where) const
 {
-    const std::string head = FSource->ReadUpTo(offset, 8);
+    const std::string_view head = FSource->SliceUpTo(offset, 8);
     if (head.size() == 8 && std::string_view(head).substr(0, 4) == DBase4BlockMark) {
-        const uint32_t length = LittleEndian32(head, 4);
+        const uint32_t length = bytes::LittleEndian32(head, 4);
         if (length < 8)
             ThrowDamaged(Name(), where + ": the memo block at offset " + std::to_string(offset)
                                      + " gives the impossible length " + std::to_string(length));
-        return FSource->Read(offset + 8, length - 8, where + ": the memo of " + std::to_string(length - 8) + " bytes");
+        return std::string(FSource->Slice(offset + 8, length - 8, where + ": the memo of " + std::to_string(length - 8) + " bytes"));
     }
     return ReadUpToEndMark(offset);
 }
@@ -63,7 +63,7 @@ std::string TMemoFile::ReadUpToEndMark(uint64_t offset) const
 {
     std::string text;
     for (;;) {
-        const std::string chunk = FSource->ReadUpTo(offset, EndMarkChunk);
+        const std::string_view chunk = FSource->SliceUpTo(offset, EndMarkChunk);
         const size_t mark = chunk.find(EndMark);
         text += chunk.substr(0, mark);
         if (mark != std::string::npos || chunk.size() < EndMarkChunk)

@@ -1,6 +1,6 @@
 #include "platform/dbase/RecordDecoder.h"
 
-#include "platform/dbase/Bytes.h"
+#include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/FixedValues.h"
 
@@ -20,7 +20,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
 uint32_t MemoBlock(std::string_view bytes, const TValuePlace& place)
 {
     if (bytes.size() == 4)
-        return LittleEndian32(bytes, 0);
+        return bytes::LittleEndian32(bytes, 0);
     uint64_t block = 0;
     for (const char c : bytes) {
         if (c == ' ' || c == '\0')
@@ -55,7 +55,7 @@ bool TRecordDecoder::FlagIsSet(std::string_view record, int bit) const
     if (bit < 0 || !FLayout.NullFlags)
         return false;
     const size_t at = FLayout.NullFlags->Offset + static_cast<size_t>(bit / 8);
-    return (Byte(record, at) >> (bit % 8) & 1) != 0;
+    return (bytes::Byte(record, at) >> (bit % 8) & 1) != 0;
 }
 
 TFieldValue TRecordDecoder::DecodeColumn(size_t index, std::string_view record, const std::string& place) const
@@ -97,7 +97,7 @@ std::string_view TRecordDecoder::VarPart(const TColumn& column, std::string_view
 {
     if (!FlagIsSet(record, column.Field.LengthBit))
         return bytes;
-    const size_t length = Byte(bytes, bytes.size() - 1);
+    const size_t length = bytes::Byte(bytes, bytes.size() - 1);
     if (length >= bytes.size())
         ThrowDamaged(FLayout.DataFile, where + " gives the length " + std::to_string(length)
                                            + ", more than the field holds");

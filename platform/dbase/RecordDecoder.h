@@ -7,7 +7,7 @@
 #include "platform/dbase/FieldDescriptors.h"
 #include "platform/dbase/FieldTypes.h"
 #include "platform/dbase/MemoFile.h"
-#include "platform/dbase/TextDecoder.h"
+#include "platform/bytes/CodePage.h"
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ struct TRecordLayout {
     std::string DataFile;             // for messages
     std::vector<TColumn> Columns;
     const TDbaseField* NullFlags = nullptr;
-    const TTextDecoder* Decoder = nullptr;
+    const bytes::TCodePageDecoder* Decoder = nullptr;
     const TMemoFile* Memo = nullptr;  // null when the table has no memo file
     std::string MissingMemoFile;      // the memo file looked for, when it is missing
 };

@@ -2,7 +2,8 @@
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/dbase/DbaseTable.h"
+#include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,7 @@
 #include "platform/paradox/BlobFile.h"
 
 #include "platform/Errors.h"
+#include "platform/bytes/Endian.h"
 #include "platform/paradox/FieldTypes.h"
 
 namespace tabscribe::paradox {
@@ -13,22 +14,14 @@ constexpr uint8_t kSuballocatedBlock = 3;
 constexpr unsigned kSingleIndex = 0xFF;
 constexpr unsigned kEntries = 64;
 
-uint32_t LittleEndian32(std::string_view bytes, size_t offset)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
-    return value;
-}
-
 } // namespace
 
-TBlobFile::TBlobFile(std::optional<TByteView> file, std::string missingName)
+TBlobFile::TBlobFile(std::optional<bytes::TByteView> file, std::string missingName)
     : FFile(std::move(file)), FMissingName(std::move(missingName))
 {
 }
 
-const TByteView& TBlobFile::File() const
+const bytes::TByteView& TBlobFile::File() const
 {
     if (!FFile)
         throw EDatabaseError("the blob file \"" + FMissingName + "\" that holds this table's memos and blobs is missing");
@@ -38,8 +31,8 @@ const TByteView& TBlobFile::File() const
 std::optional<std::string> TBlobFile::Read(std::string_view fieldBytes) const
 {
     const size_t leaderLength = fieldBytes.size() - BlobPointerLength;
-    const uint32_t pointer = LittleEndian32(fieldBytes, leaderLength);
-    const uint32_t length = LittleEndian32(fieldBytes, leaderLength + 4);
+    const uint32_t pointer = bytes::LittleEndian32(fieldBytes, leaderLength);
+    const uint32_t length = bytes::LittleEndian32(fieldBytes, leaderLength + 4);
     if (length == 0)
         return std::nullopt;
     if (pointer == 0) {
@@ -56,7 +49,7 @@ std::optional<std::string> TBlobFile::Read(std::string_view fieldBytes) const
 
 std::string_view TBlobFile::ReadSingle(size_t block, size_t length) const
 {
-    const TByteView& file = File();
+    const bytes::TByteView& file = File();
     if (block == 0 || block % kBlockUnit != 0)
         file.FailAt(block, "a blob pointer does not address a block");
     if (file.U8(block) != kSingleBlock)
@@ -71,7 +64,7 @@ std::string_view TBlobFile::ReadSingle(size_t block, size_t length) const
 
 std::string_view TBlobFile::ReadSuballocated(size_t block, unsigned index, size_t length) const
 {
-    const TByteView& file = File();
+    const bytes::TByteView& file = File();
     if (block == 0 || block % kBlockUnit != 0)
         file.FailAt(block, "a blob pointer does not address a block");
     if (file.U8(block) != kSuballocatedBlock)

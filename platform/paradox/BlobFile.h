@@ -10,7 +10,7 @@
 // from +12: data offset / 16, chunks of 16 bytes, modification number,
 // bytes used in the last chunk).
 
-#include "platform/paradox/ByteView.h"
+#include "platform/bytes/ByteView.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ class TBlobFile {
 public:
     // file: the .MB bytes, or nothing when the table has no .MB file;
     // missingName names the file for the message a missing file gives.
-    TBlobFile(std::optional<TByteView> file, std::string missingName);
+    TBlobFile(std::optional<bytes::TByteView> file, std::string missingName);
 
     // The blob's bytes, or nothing for NULL (length 0). fieldBytes is the
     // whole field (leader and pointer).
@@ -31,9 +31,9 @@ public:
 private:
     std::string_view ReadSingle(size_t block, size_t length) const;
     std::string_view ReadSuballocated(size_t block, unsigned index, size_t length) const;
-    const TByteView& File() const;
+    const bytes::TByteView& File() const;
 
-    std::optional<TByteView> FFile;
+    std::optional<bytes::TByteView> FFile;
     std::string FMissingName;
 };
 

@@ -8,13 +8,13 @@ namespace {
 
 constexpr size_t kBlockHead = 6;
 
-size_t BlocksInFile(const TByteView& file, const TParadoxHeader& header)
+size_t BlocksInFile(const bytes::TByteView& file, const TParadoxHeader& header)
 {
     const size_t data = file.Size() - header.HeaderSize;
     return (data + header.BlockSize - 1) / header.BlockSize;
 }
 
-TDataBlock ReadBlock(const TByteView& file, const TParadoxHeader& header, uint16_t number)
+TDataBlock ReadBlock(const bytes::TByteView& file, const TParadoxHeader& header, uint16_t number)
 {
     const size_t start = header.HeaderSize + (number - size_t{1}) * header.BlockSize;
     const int16_t lastRecord = file.I16(start + 4);
@@ -31,7 +31,7 @@ TDataBlock ReadBlock(const TByteView& file, const TParadoxHeader& header, uint16
 
 } // namespace
 
-std::vector<TDataBlock> ReadBlockChain(const TByteView& file, const TParadoxHeader& header)
+std::vector<TDataBlock> ReadBlockChain(const bytes::TByteView& file, const TParadoxHeader& header)
 {
     std::vector<TDataBlock> blocks;
     if (header.FirstBlock == 0)

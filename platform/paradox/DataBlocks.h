@@ -4,7 +4,7 @@
 // (0 ends the chain), previous block, and the offset of the last record
 // (negative: the block is empty). Records follow without gaps.
 
-#include "platform/paradox/ByteView.h"
+#include "platform/bytes/ByteView.h"
 #include "platform/paradox/Header.h"
 
 #include <cstddef>
@@ -21,6 +21,6 @@ struct TDataBlock {
 
 // The blocks in chain order, each checked to lie inside the file and to
 // hold whole records; a chain that loops or leaves the file throws.
-std::vector<TDataBlock> ReadBlockChain(const TByteView& file, const TParadoxHeader& header);
+std::vector<TDataBlock> ReadBlockChain(const bytes::TByteView& file, const TParadoxHeader& header);
 
 } // namespace tabscribe::paradox

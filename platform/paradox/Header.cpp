@@ -16,7 +16,7 @@ bool HasLongHeader(const TParadoxHeader& header)
     return header.Version > 4;
 }
 
-void ReadFixedPart(const TByteView& file, TParadoxHeader& header)
+void ReadFixedPart(const bytes::TByteView& file, TParadoxHeader& header)
 {
     header.RecordSize = file.U16(0x00);
     header.HeaderSize = file.U16(0x02);
@@ -30,7 +30,7 @@ void ReadFixedPart(const TByteView& file, TParadoxHeader& header)
     header.IndexFlags = file.U8(0x55);
 }
 
-void CheckFixedPart(const TByteView& file, const TParadoxHeader& header)
+void CheckFixedPart(const bytes::TByteView& file, const TParadoxHeader& header)
 {
     if (!IsTableFileType(header.FileType) && !IsSecondaryIndexFileType(header.FileType))
         file.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
@@ -44,14 +44,14 @@ void CheckFixedPart(const TByteView& file, const TParadoxHeader& header)
                   + std::to_string(file.Size()) + " bytes");
 }
 
-void CheckNotEncrypted(const TByteView& file, const TParadoxHeader& header)
+void CheckNotEncrypted(const bytes::TByteView& file, const TParadoxHeader& header)
 {
     const uint32_t code = HasLongHeader(header) ? file.U32(0x5C) : file.U32(0x25);
     if (code != 0)
         file.Fail("the table is password-protected (encrypted); password-protected tables cannot be read");
 }
 
-size_t ReadDescriptors(const TByteView& file, TParadoxHeader& header, size_t offset)
+size_t ReadDescriptors(const bytes::TByteView& file, TParadoxHeader& header, size_t offset)
 {
     const uint16_t count = file.U16(0x21);
     if (count == 0 || count > kMaxFields)
@@ -77,7 +77,7 @@ size_t ReadDescriptors(const TByteView& file, TParadoxHeader& header, size_t off
     return offset + 2 * size_t{count};
 }
 
-void ReadFieldNames(const TByteView& file, TParadoxHeader& header, size_t offset)
+void ReadFieldNames(const bytes::TByteView& file, TParadoxHeader& header, size_t offset)
 {
     const size_t count = header.Fields.size();
     offset += 4 + 4 * count; // run-time pointers: table name, one per field name
@@ -103,7 +103,7 @@ bool IsSecondaryIndexFileType(uint8_t fileType)
         || fileType == pxfCompositeIndexLive;
 }
 
-TParadoxHeader ReadParadoxHeader(const TByteView& file)
+TParadoxHeader ReadParadoxHeader(const bytes::TByteView& file)
 {
     if (file.Size() < kFixedPartV4)
         file.Fail("the file is too short for a Paradox header (" + std::to_string(file.Size()) + " bytes)");

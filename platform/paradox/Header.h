@@ -2,7 +2,7 @@
 // The header of a Paradox data file (.DB) or secondary index file (.Xnn,
 // .XGn): the fixed part, the field descriptors and the field names.
 
-#include "platform/paradox/ByteView.h"
+#include "platform/bytes/ByteView.h"
 #include "platform/paradox/FieldTypes.h"
 
 #include <cstddef>
@@ -40,7 +40,7 @@ struct TParadoxHeader {
 
 // Reads and checks the header. Throws EDatabaseError when the file is no
 // Paradox file of versions 3.0 to 7, is password-protected, or is corrupt.
-TParadoxHeader ReadParadoxHeader(const TByteView& file);
+TParadoxHeader ReadParadoxHeader(const bytes::TByteView& file);
 
 bool IsTableFileType(uint8_t fileType);
 bool IsSecondaryIndexFileType(uint8_t fileType);

@@ -27,7 +27,7 @@ bool IsIndexExtension(const std::string& ext)
     return ext.size() == 4 && ext.compare(0, 3, ".XG") == 0 && IsHexDigit(ext[3]);
 }
 
-size_t IndexFieldCount(const TByteView& file, const TParadoxHeader& index, const TParadoxHeader& table)
+size_t IndexFieldCount(const bytes::TByteView& file, const TParadoxHeader& index, const TParadoxHeader& table)
 {
     const size_t trailing = table.KeyFieldCount > 0 ? table.KeyFieldCount + size_t{1} : 3;
     if (index.Fields.size() <= trailing)
@@ -35,7 +35,7 @@ size_t IndexFieldCount(const TByteView& file, const TParadoxHeader& index, const
     return index.Fields.size() - trailing;
 }
 
-std::string JoinFieldNames(const TByteView& file, const TParadoxHeader& index, size_t count,
+std::string JoinFieldNames(const bytes::TByteView& file, const TParadoxHeader& index, size_t count,
                            const std::vector<std::string>& fieldNames, TIndexOptions& options)
 {
     std::string joined;
@@ -66,7 +66,7 @@ TIndexOptions HeaderOptions(const TParadoxHeader& index)
     return options;
 }
 
-std::string StoredIndexName(const TByteView& file, const TParadoxHeader& index)
+std::string StoredIndexName(const bytes::TByteView& file, const TParadoxHeader& index)
 {
     size_t offset = index.NamesEnd + 2 * index.Fields.size();
     offset += file.CString(offset, index.HeaderSize).size() + 1; // sort order
@@ -86,8 +86,8 @@ std::vector<TIndexDef> PrimaryIndexDefs(const TParadoxHeader& table, const std::
     return {primary};
 }
 
-TIndexDef ReadSecondaryIndex(const TByteView& file, const TParadoxHeader& table,
-                             const std::vector<std::string>& fieldNames, const TCodePageConverter& codePage)
+TIndexDef ReadSecondaryIndex(const bytes::TByteView& file, const TParadoxHeader& table,
+                             const std::vector<std::string>& fieldNames, const bytes::TCodePageDecoder& codePage)
 {
     const TParadoxHeader index = ReadParadoxHeader(file);
     if (!IsSecondaryIndexFileType(index.FileType))
@@ -97,7 +97,7 @@ TIndexDef ReadSecondaryIndex(const TByteView& file, const TParadoxHeader& table,
     const size_t count = IndexFieldCount(file, index, table);
     def.Fields = JoinFieldNames(file, index, count, fieldNames, def.Options);
     const bool composite = index.FileType == pxfCompositeIndex || index.FileType == pxfCompositeIndexLive;
-    def.Name = composite ? codePage.ToUtf8(StoredIndexName(file, index)) : def.Fields;
+    def.Name = composite ? codePage.Decode(StoredIndexName(file, index)) : def.Fields;
     if (def.Name.empty())
         def.Name = def.Fields;
     return def;

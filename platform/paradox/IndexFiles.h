@@ -14,8 +14,8 @@
 // descriptions); file types 3 and 6 are indexes that are not maintained.
 
 #include "platform/Driver.h"
-#include "platform/paradox/ByteView.h"
-#include "platform/paradox/CodePage.h"
+#include "platform/bytes/ByteView.h"
+#include "platform/bytes/CodePage.h"
 #include "platform/paradox/Header.h"
 
 #include <filesystem>
@@ -28,8 +28,8 @@ namespace tabscribe::paradox {
 std::vector<TIndexDef> PrimaryIndexDefs(const TParadoxHeader& table, const std::vector<std::string>& fieldNames);
 
 // The definition held by one secondary index file.
-TIndexDef ReadSecondaryIndex(const TByteView& file, const TParadoxHeader& table,
-                             const std::vector<std::string>& fieldNames, const TCodePageConverter& codePage);
+TIndexDef ReadSecondaryIndex(const bytes::TByteView& file, const TParadoxHeader& table,
+                             const std::vector<std::string>& fieldNames, const bytes::TCodePageDecoder& codePage);
 
 // The .Xnn and .XGn files beside a .DB file, in the order .Xnn, .XGn (each
 // by number); the extension is matched without regard to case.

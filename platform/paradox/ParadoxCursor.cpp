@@ -80,7 +80,7 @@ TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_
         std::optional<std::string> blob = FParts.Blobs.Read(bytes);
         if (!blob)
             return std::monostate{};
-        return field.TypeCode == pxMemo ? FParts.CodePage->ToUtf8(*blob) : std::move(*blob);
+        return field.TypeCode == pxMemo ? FParts.CodePage->Decode(*blob) : std::move(*blob);
     } catch (const std::exception& error) {
         FailField(field, error.what());
     }

@@ -4,8 +4,8 @@
 
 #include "platform/Driver.h"
 #include "platform/paradox/BlobFile.h"
-#include "platform/paradox/ByteView.h"
-#include "platform/paradox/CodePage.h"
+#include "platform/bytes/ByteView.h"
+#include "platform/bytes/CodePage.h"
 #include "platform/paradox/DataBlocks.h"
 #include "platform/paradox/Header.h"
 
@@ -17,9 +17,9 @@
 namespace tabscribe::paradox {
 
 struct TParadoxTableParts {
-    TByteView Db;
+    bytes::TByteView Db;
     TParadoxHeader Header;
-    std::unique_ptr<TCodePageConverter> CodePage;
+    std::unique_ptr<bytes::TCodePageDecoder> CodePage;
     TBlobFile Blobs;
     std::vector<TDataBlock> Blocks;
     std::vector<TFieldDef> FieldDefs;

@@ -2,39 +2,54 @@
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/bytes/FileBundle.h"
 #include "platform/paradox/IndexFiles.h"
-#include "platform/paradox/MappedFile.h"
+#include "platform/bytes/MappedFile.h"
 #include "platform/paradox/ParadoxCursor.h"
 
 namespace tabscribe::paradox {
 
 namespace {
 
-std::vector<std::string> ConvertFieldNames(TParadoxHeader& header, const TCodePageConverter& codePage)
+// Every message about a Paradox file starts with its name.
+bytes::TByteView ParadoxView(std::string_view bytes, const std::string& name)
+{
+    return bytes::TByteView(bytes, name, "Paradox file \"" + name + "\": ");
+}
+
+// The code page for a table: the header's when it has one ("CP" and the
+// number), else the alias's default, else CP437.
+std::string CodePageName(uint16_t headerCodePage, const std::string& defaultCodePage)
+{
+    if (headerCodePage != 0)
+        return "CP" + std::to_string(headerCodePage);
+    return defaultCodePage.empty() ? "CP437" : defaultCodePage;
+}
+
+std::vector<std::string> ConvertFieldNames(TParadoxHeader& header, const bytes::TCodePageDecoder& codePage)
 {
     std::vector<std::string> names;
     for (TParadoxField& field : header.Fields) {
-        field.Name = codePage.ToUtf8(field.Name);
+        field.Name = codePage.Decode(field.Name);
         names.push_back(field.Name);
     }
     return names;
 }
 
 std::vector<TIndexDef> ReadIndexDefs(const TParadoxBuffers& buffers, const TParadoxHeader& header,
-                                     const std::vector<std::string>& names, const TCodePageConverter& codePage)
+                                     const std::vector<std::string>& names, const bytes::TCodePageDecoder& codePage)
 {
     std::vector<TIndexDef> defs = PrimaryIndexDefs(header, names);
     for (const auto& [name, bytes] : buffers.IndexFiles)
-        defs.push_back(ReadSecondaryIndex(TByteView(bytes, name), header, names, codePage));
+        defs.push_back(ReadSecondaryIndex(ParadoxView(bytes, name), header, names, codePage));
     return defs;
 }
 
-std::optional<TByteView> BlobView(const TParadoxBuffers& buffers)
+std::optional<bytes::TByteView> BlobView(const TParadoxBuffers& buffers)
 {
     if (!buffers.Mb)
         return std::nullopt;
-    return TByteView(*buffers.Mb, buffers.MbName);
+    return ParadoxView(*buffers.Mb, buffers.MbName);
 }
 
 std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& dbFile, const std::string& extension)
@@ -49,7 +64,7 @@ std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& 
     return std::nullopt;
 }
 
-bool NeedsBlobFile(const TByteView& db)
+bool NeedsBlobFile(const bytes::TByteView& db)
 {
     const TParadoxHeader header = ReadParadoxHeader(db);
     for (const TParadoxField& field : header.Fields)
@@ -62,13 +77,13 @@ bool NeedsBlobFile(const TByteView& db)
 
 std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
 {
-    TByteView db(buffers.Db, buffers.DbName);
+    const bytes::TByteView db = ParadoxView(buffers.Db, buffers.DbName);
     TParadoxHeader header = ReadParadoxHeader(db);
     if (!IsTableFileType(header.FileType))
         db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
-    std::unique_ptr<TCodePageConverter> codePage;
+    std::unique_ptr<bytes::TCodePageDecoder> codePage;
     try {
-        codePage = std::make_unique<TCodePageConverter>(CodePageName(header.CodePage, buffers.DefaultCodePage));
+        codePage = std::make_unique<bytes::TCodePageDecoder>(CodePageName(header.CodePage, buffers.DefaultCodePage));
     } catch (const EDatabaseError& error) {
         db.Fail(error.what());
     }
@@ -88,6 +103,19 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
     return std::make_unique<TParadoxCursor>(std::move(parts));
 }
 
+TParadoxBuffers BuffersFromBundle(std::string_view bundle)
+{
+    const bytes::TFileBundle parts = bytes::SplitBundle(bundle);
+    TParadoxBuffers buffers;
+    buffers.DbName = "fuzz.db";
+    buffers.Db = parts.Table;
+    buffers.MbName = "fuzz.mb";
+    buffers.Mb = parts.Memo;
+    if (parts.Index)
+        buffers.IndexFiles.emplace_back("fuzz.x02", *parts.Index);
+    return buffers;
+}
+
 } // namespace tabscribe::paradox
 
 namespace tabscribe {
@@ -96,7 +124,7 @@ namespace {
 
 // The mapped files of one table; the cursor keeps them alive.
 struct TMappedTableFiles {
-    std::vector<paradox::TMappedFile> Files;
+    std::vector<bytes::TMappedFile> Files;
 };
 
 } // namespace
@@ -111,7 +139,7 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     buffers.Db = mapped->Files.emplace_back(dbFile).Bytes();
     std::filesystem::path mbFile = dbFile;
     buffers.MbName = mbFile.replace_extension(".MB").string();
-    if (NeedsBlobFile(TByteView(buffers.Db, buffers.DbName))) {
+    if (NeedsBlobFile(ParadoxView(buffers.Db, buffers.DbName))) {
         if (const auto found = FindCompanion(dbFile, ".MB")) {
             buffers.MbName = found->string();
             buffers.Mb = mapped->Files.emplace_back(*found).Bytes();

@@ -3,7 +3,10 @@
 // OpenParadoxTable, usable on memory buffers (tests, fuzzing) as well.
 
 #include "platform/Driver.h"
+#include "platform/TableFileOptions.h"
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,4 +29,16 @@ struct TParadoxBuffers {
 // decoded as the cursor moves. Throws EDatabaseError for every failure.
 std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers);
 
+// A table file's buffers from a fuzz input (platform/bytes/FileBundle.h):
+// the .DB, the .MB and one secondary index file.
+TParadoxBuffers BuffersFromBundle(std::string_view bundle);
+
 } // namespace tabscribe::paradox
+
+namespace tabscribe {
+
+// Opens a .DB file with its .MB and secondary index files (.Xnn/.XGn) beside it.
+std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFile,
+                                               const TTableFileOptions& options);
+
+} // namespace tabscribe

@@ -1,6 +1,7 @@
 #include "platform/paradox/ValueDecoder.h"
 
 #include "platform/Errors.h"
+#include "platform/bytes/Endian.h"
 #include "platform/paradox/Bcd.h"
 
 #include <bit>
@@ -14,26 +15,18 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-uint64_t BigEndian(std::string_view bytes)
-{
-    uint64_t value = 0;
-    for (const char c : bytes)
-        value = value << 8 | static_cast<unsigned char>(c);
-    return value;
-}
-
 // Short, Long, AutoInc, Date and Time: two's complement with the top bit flipped.
 int64_t SignedInteger(std::string_view bytes)
 {
     const unsigned bits = static_cast<unsigned>(bytes.size() * 8);
-    const uint64_t raw = BigEndian(bytes) ^ (uint64_t{1} << (bits - 1));
+    const uint64_t raw = bytes::BigEndian(bytes) ^ (uint64_t{1} << (bits - 1));
     const uint64_t sign = uint64_t{1} << (bits - 1);
     return (raw & sign) ? static_cast<int64_t>(raw) - static_cast<int64_t>(sign << 1) : static_cast<int64_t>(raw);
 }
 
 double Double(std::string_view bytes)
 {
-    uint64_t raw = BigEndian(bytes);
+    uint64_t raw = bytes::BigEndian(bytes);
     raw = (raw & 0x8000000000000000ULL) ? raw ^ 0x8000000000000000ULL : ~raw;
     return std::bit_cast<double>(raw);
 }
@@ -54,10 +47,10 @@ bool Logical(std::string_view bytes)
     return value == 0x81;
 }
 
-std::string Alpha(std::string_view bytes, const TCodePageConverter& codePage)
+std::string Alpha(std::string_view bytes, const bytes::TCodePageDecoder& codePage)
 {
     const size_t end = bytes.find('\0');
-    return codePage.ToUtf8(bytes.substr(0, end));
+    return codePage.Decode(bytes.substr(0, end));
 }
 
 } // namespace
@@ -68,7 +61,7 @@ bool IsAllZero(std::string_view bytes)
 }
 
 TFieldValue DecodeParadoxValue(const TParadoxField& field, std::string_view bytes,
-                               const TCodePageConverter& codePage)
+                               const bytes::TCodePageDecoder& codePage)
 {
     if (IsAllZero(bytes))
         return std::monostate{};

@@ -4,7 +4,7 @@
 // bit complemented), so that all-zero bytes mean NULL for every type.
 
 #include "platform/FieldValue.h"
-#include "platform/paradox/CodePage.h"
+#include "platform/bytes/CodePage.h"
 #include "platform/paradox/FieldTypes.h"
 
 #include <string_view>
@@ -14,7 +14,7 @@ namespace tabscribe::paradox {
 // The value of a field that is not a blob. bytes has field.Length bytes.
 // Throws EConvertError with the reason when the bytes hold no valid value.
 TFieldValue DecodeParadoxValue(const TParadoxField& field, std::string_view bytes,
-                               const TCodePageConverter& codePage);
+                               const bytes::TCodePageDecoder& codePage);
 
 bool IsAllZero(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "platform/sqlite/SqliteValue.h"
 
 #include "platform/Errors.h"
+#include "platform/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -43,22 +44,6 @@ std::string Bytes(sqlite3_stmt* statement, int column)
     const void* data = sqlite3_column_blob(statement, column);
     const int size = sqlite3_column_bytes(statement, column);
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
-}
-
-bool IsValidUtf8(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + static_cast<size_t>(length) > text.size())
-            return false;
-        for (int k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        i += static_cast<size_t>(length);
-    }
-    return true;
 }
 
 TFieldValue ReadInteger(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)

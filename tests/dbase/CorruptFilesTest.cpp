@@ -3,9 +3,11 @@
 // must end in EDatabaseError naming the damaged file, never in a crash.
 
 #include "DbaseTestSupport.h"
-#include "DbfBuilder.h"
 
+#include "demo/legacy/DbfBuilder.h"
+#include "platform/bytes/Endian.h"
 #include "platform/Errors.h"
+#include "platform/bytes/FileBundle.h"
 #include "platform/dbase/DbaseBundle.h"
 
 #include <functional>
@@ -76,7 +78,7 @@ std::vector<TCorruptCase> Cases()
         {"CDX leaf loop", {fox + ".dbf", fox + ".FPT", fox + ".CDX"}, "calls.dbf", Patch("calls.CDX", 0x408, std::string("\x00\x04\x00\x00", 4)), "calls.CDX", "loop"},
         {"CDX key layout", {fox + ".dbf", fox + ".FPT", fox + ".CDX"}, "calls.dbf", Patch("calls.CDX", 0x417, "\x09"), "calls.CDX", "key layout"},
         {"null flags too short", {}, "T.DBF", Write("T.DBF", nineNullable), "T.DBF", "_NullFlags"},
-        {"time out of range", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("T", 'T', 8).Record({LittleEndian(2451545, 4) + LittleEndian(90000000, 4)})), "T.DBF", "out of range"},
+        {"time out of range", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("T", 'T', 8).Record({bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(90000000, 4)})), "T.DBF", "out of range"},
         {"varchar length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x32).Field("V", 'V', 4).Field("_NullFlags", '0', 1, 0, 5).Record({"abc\x09", "\x01"})), "T.DBF", "length 9"},
         {"integer length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("I", 'I', 3).Record({"abc"})), "T.DBF", "impossible length"},
     };
@@ -110,7 +112,7 @@ TEST(DbaseCorruptFiles, MissingTableFileIsAnError)
 }
 
 // Inputs the fuzzer found (tests/dbase/fixtures/*.bundle, packed as
-// platform/dbase/DbaseBundle.h describes), and every sample packed the same
+// platform/bytes/FileBundle.h describes), and every sample packed the same
 // way: each is read to its end or refused with EDatabaseError.
 TEST(DbaseCorruptFiles, FuzzBundlesAreReadOrRefused)
 {
@@ -120,14 +122,14 @@ TEST(DbaseCorruptFiles, FuzzBundlesAreReadOrRefused)
             bundles.push_back(ReadFile(entry.path()));
     const std::string dbf = ReadFile(DbaseSample("infused/dbase_83.dbf"));
     const std::string dbt = ReadFile(DbaseSample("infused/dbase_83.dbt"));
-    bundles.push_back(dbase::MakeBundle(dbf, &dbt, nullptr));
+    bundles.push_back(bytes::MakeBundle(dbf, dbt, std::nullopt));
     for (size_t cut = 0; cut < dbf.size(); cut += 97)
-        bundles.push_back(dbase::MakeBundle(std::string_view(dbf).substr(0, cut), &dbt, nullptr));
+        bundles.push_back(bytes::MakeBundle(std::string_view(dbf).substr(0, cut), dbt, std::nullopt));
     size_t read = 0;
     for (const std::string& bundle : bundles) {
         try {
             const auto cursor = dbase::OpenDbaseSources(dbase::SourcesFromBundle(bundle), TTableFileOptions{});
-            dbase::ReadEverything(*cursor);
+            ReadEverything(*cursor);
             ++read;
         } catch (const EDatabaseError&) {
         }

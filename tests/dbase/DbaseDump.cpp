@@ -8,7 +8,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FieldType.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/dbase/DbaseTable.h"
 
 #include <cstdio>
 #include <iostream>

@@ -2,8 +2,9 @@
 // Shared by the dBase tests: where the samples are, opening a table file,
 // reading every value of a table.
 
+#include "demo/legacy/DbfBuilder.h"
 #include "platform/FieldValue.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/dbase/DbaseTable.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace tabscribe::test {
+
+using dbf::Right;
+using dbf::TDbfBuilder;
 
 inline std::filesystem::path DbaseSample(const std::string& relative) { return SamplesDir() / "dbase" / relative; }
 

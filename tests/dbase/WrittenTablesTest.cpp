@@ -3,8 +3,9 @@
 // binary types of dBase 7 and code pages.
 
 #include "DbaseTestSupport.h"
-#include "DbfBuilder.h"
 
+#include "demo/legacy/DbfBuilder.h"
+#include "platform/bytes/Endian.h"
 #include "platform/Errors.h"
 
 #include <bit>
@@ -129,11 +130,11 @@ TEST(DbaseWrittenValues, VisualFoxProNullFlagsAndVarchar)
         .Field("WHEN", 'T', 8)
         .Field("RATIO", 'B', 8)
         .Field("_NullFlags", '0', 1, 0, 0x05);
-    const std::string when = LittleEndian(2451545, 4) + LittleEndian(45296789, 4); // 2000-01-01 12:34:56.789
-    table.Record({std::string("abc\0\0\0\0\0\0\x03", 10), LittleEndian(7, 4), LittleEndian(123456, 8), when,
-                  LittleEndian(std::bit_cast<uint64_t>(0.25), 8), "\x01"});
-    table.Record({"full value", LittleEndian(0xFFFFFFFF, 4), LittleEndian(static_cast<uint64_t>(-5), 8),
-                  std::string(8, '\0'), LittleEndian(0, 8), "\x06"});
+    const std::string when = bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(45296789, 4); // 2000-01-01 12:34:56.789
+    table.Record({std::string("abc\0\0\0\0\0\0\x03", 10), bytes::LittleEndianBytes(7, 4), bytes::LittleEndianBytes(123456, 8), when,
+                  bytes::LittleEndianBytes(std::bit_cast<uint64_t>(0.25), 8), "\x01"});
+    table.Record({"full value", bytes::LittleEndianBytes(0xFFFFFFFF, 4), bytes::LittleEndianBytes(static_cast<uint64_t>(-5), 8),
+                  std::string(8, '\0'), bytes::LittleEndianBytes(0, 8), "\x06"});
     const auto cursor = OpenWritten(dir, table);
     const std::vector<TFieldDef> fields = cursor->FieldDefs();
     ASSERT_EQ(fields.size(), 5u); // _NullFlags is hidden
@@ -161,9 +162,9 @@ TEST(DbaseWrittenValues, DBase7BinaryTypes)
     // sign bit set (positive) or all bits inverted (negative).
     const uint64_t plus = std::bit_cast<uint64_t>(2.5) ^ 0x8000000000000000u;
     const uint64_t minus = ~std::bit_cast<uint64_t>(-2.5);
-    table.Record({BigEndian(0x80000001, 4), BigEndian(0x7FFFFFFE, 4), BigEndian(plus, 8),
-                  BigEndian(0x42CCB20E0340DF00, 8), "\xE9t\xE9"}); // 2000-08-16 17:21:41.310
-    table.Record({BigEndian(0x80000002, 4), std::string(4, '\0'), BigEndian(minus, 8), std::string(8, '\0'), ""});
+    table.Record({bytes::BigEndianBytes(0x80000001, 4), bytes::BigEndianBytes(0x7FFFFFFE, 4), bytes::BigEndianBytes(plus, 8),
+                  bytes::BigEndianBytes(0x42CCB20E0340DF00, 8), "\xE9t\xE9"}); // 2000-08-16 17:21:41.310
+    table.Record({bytes::BigEndianBytes(0x80000002, 4), std::string(4, '\0'), bytes::BigEndianBytes(minus, 8), std::string(8, '\0'), ""});
     const auto cursor = OpenWritten(dir, table);
     EXPECT_EQ(cursor->FieldDefs()[0].DataType, ftAutoInc);
     EXPECT_EQ(cursor->FieldDefs()[2].DataType, ftFloat);

@@ -5,7 +5,7 @@
 #include "tests/paradox/ParadoxTestSupport.h"
 
 #include "platform/Errors.h"
-#include "platform/folder/TableFiles.h"
+#include "platform/paradox/ParadoxTable.h"
 
 #include <functional>
 #include <gtest/gtest.h>

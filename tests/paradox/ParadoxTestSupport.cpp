@@ -1,6 +1,6 @@
 #include "tests/paradox/ParadoxTestSupport.h"
 
-#include "platform/folder/TableFiles.h"
+#include "platform/paradox/ParadoxTable.h"
 
 #include <fstream>
 #include <stdexcept>

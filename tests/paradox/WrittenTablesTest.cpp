@@ -4,7 +4,7 @@
 
 #include "tests/paradox/ParadoxTestSupport.h"
 
-#include "platform/folder/TableFiles.h"
+#include "platform/paradox/ParadoxTable.h"
 
 #include <cstdlib>
 #include <cstring>

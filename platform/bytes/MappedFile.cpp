@@ -1,4 +1,4 @@
-#include "platform/paradox/MappedFile.h"
+#include "platform/bytes/MappedFile.h"
 
 #include "platform/Errors.h"
 
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tabscribe::paradox {
+namespace tabscribe::bytes {
 
 namespace {
 
@@ -63,4 +63,4 @@ TMappedFile::TMappedFile(TMappedFile&& other) noexcept : FData(other.FData), FSi
     other.FSize = 0;
 }
 
-} // namespace tabscribe::paradox
+} // namespace tabscribe::bytes

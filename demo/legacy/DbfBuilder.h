@@ -1,12 +1,14 @@
 #pragma once
-// Writes small dBase tables byte by byte, for tests that need values the
-// sample tables do not hold (NULL flags, odd numbers, damaged headers).
+// Writes dBase tables byte by byte: the legacy demo's .DBF files, and the
+// small tables of tests that need values the sample tables do not hold
+// (NULL flags, odd numbers, damaged headers). Field values are given as the
+// raw bytes they are stored as.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace tabscribe::test {
+namespace tabscribe::dbf {
 
 class TDbfBuilder {
 public:
@@ -19,6 +21,8 @@ public:
     TDbfBuilder& Record(const std::vector<std::string>& values, char flag = ' ');
     TDbfBuilder& IndexFlag(uint8_t flags);
     TDbfBuilder& LanguageDriverName(const std::string& name); // dBase 7
+    // The date of the last update in the header (default 2024-05-06).
+    TDbfBuilder& LastUpdate(int year, int month, int day);
 
     std::string Bytes() const;
 
@@ -37,6 +41,7 @@ private:
     uint8_t FLanguageDriver;
     uint8_t FIndexFlags = 0;
     std::string FDriverName;
+    int FYear = 2024, FMonth = 5, FDay = 6;
     std::vector<TSpec> FFields;
     std::string FRecords;
     uint32_t FRecordCount = 0;
@@ -44,8 +49,5 @@ private:
 
 // `text` right-aligned in `length` blanks, as N fields store numbers.
 std::string Right(const std::string& text, int length);
-// Little-endian bytes of an integer.
-std::string LittleEndian(uint64_t value, int bytes);
-std::string BigEndian(uint64_t value, int bytes);
 
-} // namespace tabscribe::test
+} // namespace tabscribe::dbf

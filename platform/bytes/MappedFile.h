@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace tabscribe::paradox {
+namespace tabscribe::bytes {
 
 class TMappedFile {
 public:
@@ -24,4 +24,4 @@ private:
     size_t FSize = 0;
 };
 
-} // namespace tabscribe::paradox
+} // namespace tabscribe::bytes

@@ -1,8 +1,10 @@
-#include "DbfBuilder.h"
+#include "demo/legacy/DbfBuilder.h"
+
+#include "platform/bytes/Endian.h"
 
 #include <stdexcept>
 
-namespace tabscribe::test {
+namespace tabscribe::dbf {
 
 namespace {
 
@@ -14,22 +16,6 @@ bool IsVisualFoxPro(uint8_t version) { return version >= 0x30 && version <= 0x32
 std::string Right(const std::string& text, int length)
 {
     return std::string(static_cast<size_t>(length) - text.size(), ' ') + text;
-}
-
-std::string LittleEndian(uint64_t value, int bytes)
-{
-    std::string out;
-    for (int i = 0; i < bytes; ++i)
-        out += static_cast<char>(value >> (8 * i) & 0xFF);
-    return out;
-}
-
-std::string BigEndian(uint64_t value, int bytes)
-{
-    std::string out;
-    for (int i = bytes - 1; i >= 0; --i)
-        out += static_cast<char>(value >> (8 * i) & 0xFF);
-    return out;
 }
 
 TDbfBuilder::TDbfBuilder(uint8_t version, uint8_t languageDriver) : FVersion(version), FLanguageDriver(languageDriver) {}
@@ -57,6 +43,14 @@ TDbfBuilder& TDbfBuilder::Record(const std::vector<std::string>& values, char fl
 TDbfBuilder& TDbfBuilder::IndexFlag(uint8_t flags)
 {
     FIndexFlags = flags;
+    return *this;
+}
+
+TDbfBuilder& TDbfBuilder::LastUpdate(int year, int month, int day)
+{
+    FYear = year;
+    FMonth = month;
+    FDay = day;
     return *this;
 }
 
@@ -107,12 +101,12 @@ std::string TDbfBuilder::Bytes() const
     const std::string descriptors = Descriptors();
     std::string header(headerStart, '\0');
     header[0] = static_cast<char>(FVersion);
-    header[1] = 124; // 2024-05-06
-    header[2] = 5;
-    header[3] = 6;
-    header.replace(4, 4, LittleEndian(FRecordCount, 4));
-    header.replace(8, 2, LittleEndian(headerStart + descriptors.size(), 2));
-    header.replace(10, 2, LittleEndian(static_cast<uint64_t>(RecordLength()), 2));
+    header[1] = static_cast<char>(FYear - 1900);
+    header[2] = static_cast<char>(FMonth);
+    header[3] = static_cast<char>(FDay);
+    header.replace(4, 4, bytes::LittleEndianBytes(FRecordCount, 4));
+    header.replace(8, 2, bytes::LittleEndianBytes(headerStart + descriptors.size(), 2));
+    header.replace(10, 2, bytes::LittleEndianBytes(static_cast<uint64_t>(RecordLength()), 2));
     header[28] = static_cast<char>(FIndexFlags);
     header[29] = static_cast<char>(FLanguageDriver);
     if (IsDBase7(FVersion))
@@ -120,4 +114,4 @@ std::string TDbfBuilder::Bytes() const
     return header + descriptors + FRecords + '\x1A';
 }
 
-} // namespace tabscribe::test
+} // namespace tabscribe::dbf

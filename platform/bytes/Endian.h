@@ -1,10 +1,14 @@
 #pragma once
-// Little- and big-endian integers from raw bytes. Callers check bounds first.
+// Little- and big-endian integers read from raw bytes, and written into
+// them. The readers do not check bounds: TByteView does, or the caller has
+// a slice known to be long enough.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
-namespace tabscribe::dbase {
+namespace tabscribe::bytes {
 
 inline uint8_t Byte(std::string_view bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
 
@@ -38,14 +42,31 @@ inline uint64_t BigEndian64(std::string_view bytes, size_t at)
     return static_cast<uint64_t>(BigEndian32(bytes, at)) << 32 | BigEndian32(bytes, at + 4);
 }
 
-// The text of a fixed-size name slot: up to the first NUL, without trailing blanks.
-inline std::string_view NameInSlot(std::string_view slot)
+// All of `bytes` (at most 8) as one big-endian number.
+inline uint64_t BigEndian(std::string_view bytes)
 {
-    const size_t nul = slot.find('\0');
-    std::string_view name = slot.substr(0, nul);
-    while (!name.empty() && name.back() == ' ')
-        name.remove_suffix(1);
-    return name;
+    uint64_t value = 0;
+    for (const char c : bytes)
+        value = value << 8 | static_cast<uint8_t>(c);
+    return value;
 }
 
-} // namespace tabscribe::dbase
+// The lowest `width` bytes of `value`, lowest first.
+inline std::string LittleEndianBytes(uint64_t value, int width)
+{
+    std::string out;
+    for (int i = 0; i < width; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+// The lowest `width` bytes of `value`, highest first.
+inline std::string BigEndianBytes(uint64_t value, int width)
+{
+    std::string out;
+    for (int i = width - 1; i >= 0; --i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+    return out;
+}
+
+} // namespace tabscribe::bytes

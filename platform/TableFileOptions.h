@@ -1,0 +1,13 @@
+#pragma once
+// What a folder alias (DRIVER=STANDARD) tells the reader of each table file.
+
+#include <string>
+
+namespace tabscribe {
+
+struct TTableFileOptions {
+    std::string TableName;       // the name the alias lists, for messages
+    std::string DefaultCodePage; // alias key CODEPAGE (iconv name, "CP1252"); empty: the reader's default
+};
+
+} // namespace tabscribe

@@ -1,0 +1,26 @@
+#include "platform/bytes/ByteFile.h"
+
+namespace tabscribe::bytes {
+
+namespace {
+
+detail::TOwnedBytes MapBytes(const std::filesystem::path& path)
+{
+    detail::TOwnedBytes owned;
+    owned.Mapped.emplace(path);
+    return owned;
+}
+
+} // namespace
+
+TByteFile::TByteFile(const std::filesystem::path& path)
+    : detail::TOwnedBytes(MapBytes(path)), TByteView(detail::TOwnedBytes::Bytes(), path.string())
+{
+}
+
+TByteFile::TByteFile(std::string name, std::string bytes)
+    : detail::TOwnedBytes{std::nullopt, std::move(bytes)}, TByteView(detail::TOwnedBytes::Bytes(), std::move(name))
+{
+}
+
+} // namespace tabscribe::bytes
