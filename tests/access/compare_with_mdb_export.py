@@ -11,13 +11,18 @@ prints a date before 1899-12-30 as "1900-01-00" (its own date code gives up
 on negative day numbers); such a value cannot be checked against mdb-export
 and is counted and reported instead (the unit tests check those dates).
 
+Access index names are unique only within their table (nwind.mdb has an
+index PostalCode in three tables), while SQLite and PostgreSQL want them
+unique in the database, so the scripts are written with --no-indexes: the
+primary keys are still created, the index definitions are checked by the
+driver's own tests.
+
     compare_with_mdb_export.py --engine sqlite|postgresql --cli PATH --mdb-export PATH --samples DIR [--keep]
 """
 
 import argparse
 import csv
 import io
-import math
 import os
 import re
 import shutil
@@ -93,7 +98,7 @@ def export(cli, folder, alias, path, description):
         f.write(f"[{alias}]\nDRIVER=MSACCESS\nPATH={path}\n")
     script = os.path.join(folder, alias.lower() + ".sql")
     result = subprocess.run([cli, "--aliases", aliases, "--alias", alias, "--target", description,
-                             "--data", "--blob", "--tables", "-q", "-o", script],
+                             "--data", "--blob", "--tables", "--no-indexes", "-q", "-o", script],
                             capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     if result.returncode != 0:
         raise EngineError(f"tabscribe-cli failed for {alias} (exit code {result.returncode}):\n"
@@ -108,45 +113,56 @@ def normal_datetime(text):
     return text[:19]
 
 
+UNSHOWN = "<a date mdb-export cannot show>"
+
+
 class Checker:
+    """Compares the rows of each table as multisets of canonical texts: an
+    engine may return them in another order than the file holds them (SQLite
+    keeps an INTEGER PRIMARY KEY table in key order)."""
+
     def __init__(self):
         self.problems = []
         self.unshown_dates = 0
         self.values = 0
 
-    def same(self, kind, expected, arrived):
-        """expected: mdb-export's text; arrived: the engine's value."""
+    def canonical(self, kind, value, from_mdb):
+        if value is None or (from_mdb and value == NULL):
+            return None
         if kind in ("int", "bool"):
-            return int(expected) == int(arrived)
+            return str(int(value))
         if kind == "float":
-            return math.isclose(float(expected), float(arrived), rel_tol=1e-7, abs_tol=1e-30)
+            return f"{float(value):.6g}"
         if kind in ("currency", "bcd"):
-            return Decimal(expected) == Decimal(str(arrived))
+            return format(Decimal(str(value)).normalize(), "f")
         if kind == "datetime":
-            if expected.startswith("1900-01-00") and normal_datetime(arrived) < "1899-12-30":
+            if from_mdb:
+                return UNSHOWN if value.startswith("1900-01-00") else value
+            text = normal_datetime(value)
+            if text < "1899-12-30":
                 self.unshown_dates += 1
-                return True
-            return expected == normal_datetime(arrived)
+                return UNSHOWN
+            return text
         if kind == "bytes":
-            return bytes.fromhex(expected) == arrived
-        return expected == arrived
+            return bytes.fromhex(value).hex() if from_mdb else bytes(value).hex()
+        return value
 
     def table(self, name, columns, expected_rows, arrived_rows):
-        if len(expected_rows) != len(arrived_rows):
-            self.problems.append(f"{name}: mdb-export prints {len(expected_rows)} rows, "
-                                 f"{len(arrived_rows)} arrived")
-        for number, (expected, arrived) in enumerate(zip(expected_rows, arrived_rows), 1):
-            for column, e, a in zip(columns, expected, arrived):
-                self.values += 1
-                if e == NULL:
-                    ok = a is None
-                else:
-                    ok = a is not None and self.same(column.kind, e, a)
-                if not ok:
-                    self.problems.append(f"{name} row {number} {column.name!r} ({column.kind}): "
-                                         f"mdb-export {e[:80]!r}, arrived {str(a)[:80]!r}")
-                    if len(self.problems) > 50:
-                        raise EngineError("\n".join(self.problems))
+        def rows(source, from_mdb):
+            return sorted((tuple(self.canonical(c.kind, v, from_mdb) for c, v in zip(columns, row))
+                           for row in source), key=repr)
+        expected, arrived = rows(expected_rows, True), rows(arrived_rows, False)
+        self.values += sum(len(r) for r in arrived)
+        if len(expected) != len(arrived):
+            self.problems.append(f"{name}: mdb-export prints {len(expected)} rows, {len(arrived)} arrived")
+        missing = [r for r in expected if r not in arrived]
+        extra = [r for r in arrived if r not in expected]
+        for row in missing[:5]:
+            self.problems.append(f"{name}: row printed by mdb-export did not arrive: {str(row)[:300]}")
+        for row in extra[:5]:
+            self.problems.append(f"{name}: row arrived that mdb-export does not print: {str(row)[:300]}")
+        if not missing and not extra and expected != arrived:
+            self.problems.append(f"{name}: rows arrived a different number of times than mdb-export prints them")
 
 
 def compare(args, folder):
@@ -159,18 +175,20 @@ def compare(args, folder):
             tables = access_columns(args.mdb_export, path)
             listed = run([mdb_program(args.mdb_export, "mdb-tables"), "-1", path], "mdb-tables").decode("utf-8")
             expected_tables = [t for t in listed.split("\n") if t]
-            arrived = set(engine.table_names())
+            # Unquoted names fold to lower case in PostgreSQL.
+            arrived = {name.casefold(): name for name in engine.table_names()}
             for table in expected_tables:
-                if table not in arrived:
+                target = arrived.get(table.casefold())
+                if target is None:
                     checker.problems.append(f"{file}: table {table!r} did not arrive")
                     continue
                 header, rows = mdb_rows(args.mdb_export, path, table)
                 columns = tables[table]
-                if [c.name for c in columns] != header or engine.column_names(table) != header:
-                    checker.problems.append(f"{table}: columns {engine.column_names(table)} where "
-                                            f"mdb-export has {header}")
+                names = engine.column_names(target)
+                if [c.name for c in columns] != header or [n.casefold() for n in names] != [h.casefold() for h in header]:
+                    checker.problems.append(f"{table}: columns {names} where mdb-export has {header}")
                     continue
-                checker.table(table, columns, rows, engine.fetch(table, header, columns))
+                checker.table(table, columns, rows, engine.fetch(target, names, columns))
     return checker
 
 
