@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 
 namespace tabscribe {
 namespace {
@@ -30,6 +31,11 @@ struct DateCase {
     double Stored;
     const char* Expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const DateCase& c)
+{
+    return out << c.Stored << " -> " << c.Expected;
+}
 
 class AccessDate : public ::testing::TestWithParam<DateCase> {};
 

@@ -30,6 +30,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+from collections import Counter
 from decimal import Decimal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engines"))
@@ -149,20 +150,17 @@ class Checker:
 
     def table(self, name, columns, expected_rows, arrived_rows):
         def rows(source, from_mdb):
-            return sorted((tuple(self.canonical(c.kind, v, from_mdb) for c, v in zip(columns, row))
-                           for row in source), key=repr)
+            return Counter(tuple(self.canonical(c.kind, v, from_mdb) for c, v in zip(columns, row))
+                           for row in source)
         expected, arrived = rows(expected_rows, True), rows(arrived_rows, False)
-        self.values += sum(len(r) for r in arrived)
-        if len(expected) != len(arrived):
-            self.problems.append(f"{name}: mdb-export prints {len(expected)} rows, {len(arrived)} arrived")
-        missing = [r for r in expected if r not in arrived]
-        extra = [r for r in arrived if r not in expected]
-        for row in missing[:5]:
+        self.values += sum(arrived.values()) * len(columns)
+        if sum(expected.values()) != sum(arrived.values()):
+            self.problems.append(f"{name}: mdb-export prints {sum(expected.values())} rows, "
+                                 f"{sum(arrived.values())} arrived")
+        for row in list((expected - arrived).elements())[:5]:
             self.problems.append(f"{name}: row printed by mdb-export did not arrive: {str(row)[:300]}")
-        for row in extra[:5]:
+        for row in list((arrived - expected).elements())[:5]:
             self.problems.append(f"{name}: row arrived that mdb-export does not print: {str(row)[:300]}")
-        if not missing and not extra and expected != arrived:
-            self.problems.append(f"{name}: rows arrived a different number of times than mdb-export prints them")
 
 
 def compare(args, folder):
