@@ -3,6 +3,7 @@
 #include "platform/AliasFile.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "platform/access/AccessDatabase.h"
 #include "platform/folder/FolderDatabase.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
@@ -87,11 +88,13 @@ std::unique_ptr<TDatabaseDriver> OpenAliasDatabase(const TAliasDefinition& alias
             return std::make_unique<TSqliteDatabase>(alias.Path);
         if (alias.Driver == "STANDARD")
             return std::make_unique<TFolderDatabase>(alias);
+        if (alias.Driver == "MSACCESS")
+            return std::make_unique<TAccessDatabase>(alias.Name, alias.Path);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError("Alias " + alias.Name + ": " + e.what());
     }
     throw EDatabaseError("Alias " + alias.Name + ": unknown driver '" + alias.Driver
-                         + "' (expected SQLITE or STANDARD)");
+                         + "' (expected SQLITE, STANDARD or MSACCESS)");
 }
 
 } // namespace tabscribe

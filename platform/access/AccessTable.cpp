@@ -1,0 +1,246 @@
+#include "platform/access/AccessTable.h"
+
+#include "platform/Errors.h"
+#include "platform/access/AccessDate.h"
+#include "platform/access/AccessTypeMap.h"
+#include "platform/access/AccessValue.h"
+
+#include <cstring>
+
+namespace tabscribe {
+
+namespace {
+
+constexpr int kOffsetMask = 0x1fff;       // row offsets carry flags in their top bits
+constexpr uint32_t kLongValueLength = 0x3fffffff;
+
+// Sets a column's bind buffer for the length of one long-value read.
+class TBindScope {
+public:
+    TBindScope(MdbColumn* column, void* buffer) : FColumn(column) { FColumn->bind_ptr = buffer; }
+    ~TBindScope() { FColumn->bind_ptr = nullptr; }
+    TBindScope(const TBindScope&) = delete;
+    TBindScope& operator=(const TBindScope&) = delete;
+
+private:
+    MdbColumn* FColumn;
+};
+
+int FixedSize(int type)
+{
+    switch (type) {
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+    case MDB_FLOAT: return 4;
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_MONEY: return 8;
+    case MDB_REPID: return 16;
+    case MDB_NUMERIC: return 17;
+    default: return 0;
+    }
+}
+
+template <typename T>
+T Read(const unsigned char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value); // little-endian, as the file
+    return value;
+}
+
+} // namespace
+
+TAccessTable::TAccessTable(const std::string& path, std::string where, std::string tableName)
+    : FWhere(std::move(where)), FTableName(std::move(tableName))
+{
+    FMdb = OpenAccessFile(path);
+    MdbCatalogEntry* entry = nullptr;
+    for (unsigned i = 0; i < FMdb->num_catalog; ++i) {
+        auto* candidate = static_cast<MdbCatalogEntry*>(g_ptr_array_index(FMdb->catalog, i));
+        if (candidate->object_type == MDB_TABLE && FTableName == candidate->object_name)
+            entry = candidate;
+    }
+    if (!entry)
+        Fail("not found");
+    FTable.reset(mdb_read_table(entry));
+    if (!FTable || !mdb_read_columns(FTable.get()))
+        Fail("cannot read its column definitions");
+    // libmdb answers NULL both for a table without indexes and for one
+    // whose definitions it read; the list it leaves in the table tells.
+    mdb_read_indices(FTable.get());
+    ReadFieldDefs();
+}
+
+void TAccessTable::Fail(const std::string& what) const
+{
+    throw EDatabaseError(FWhere + ": table '" + FTableName + "': " + what);
+}
+
+MdbColumn* TAccessTable::Column(size_t index) const
+{
+    return static_cast<MdbColumn*>(g_ptr_array_index(FTable->columns, index));
+}
+
+void TAccessTable::ReadFieldDefs()
+{
+    const bool jet3 = IsJet3(FMdb.get());
+    for (size_t i = 0; i < FTable->num_cols; ++i) {
+        const MdbColumn* column = Column(i);
+        FFieldDefs.push_back(MapAccessColumn({column->name, column->col_type, column->col_size, column->col_prec,
+                                              column->col_scale, column->is_long_auto != 0, jet3}));
+    }
+}
+
+std::vector<TIndexDef> TAccessTable::IndexDefs()
+{
+    std::vector<TIndexDef> primary, others;
+    const unsigned count = FTable->indices ? FTable->indices->len : 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const auto* index = static_cast<const MdbIndex*>(g_ptr_array_index(FTable->indices, i));
+        // Type 2 entries are the far side of relationships, not indexes of their own.
+        if (index->index_type == 2 || index->num_keys == 0)
+            continue;
+        TIndexDef def{index->name, {}, 0};
+        if (index->index_type == 1)
+            def.Options |= ixPrimary | ixUnique;
+        if (index->flags & MDB_IDX_UNIQUE)
+            def.Options |= ixUnique;
+        for (unsigned key = 0; key < index->num_keys && key < MDB_MAX_IDX_COLS; ++key) {
+            const int column = index->key_col_num[key] - 1;
+            if (column < 0 || column >= static_cast<int>(FFieldDefs.size()))
+                Fail("index '" + def.Name + "' names a column that does not exist");
+            if (index->key_col_order[key] == MDB_DESC)
+                def.Options |= ixDescending;
+            def.Fields += (def.Fields.empty() ? "" : ";") + FFieldDefs[static_cast<size_t>(column)].Name;
+        }
+        (index->index_type == 1 ? primary : others).push_back(def);
+    }
+    primary.insert(primary.end(), others.begin(), others.end());
+    return primary;
+}
+
+int64_t TAccessTable::RecordCount()
+{
+    return FTable->num_rows;
+}
+
+void TAccessTable::First()
+{
+    mdb_rewind_table(FTable.get());
+    FRecordNumber = 0;
+    FEof = false;
+    Step();
+}
+
+void TAccessTable::Next()
+{
+    if (!FEof)
+        Step();
+}
+
+void TAccessTable::Step()
+{
+    if (!mdb_fetch_row(FTable.get())) {
+        FEof = true;
+        FValues.clear();
+        return;
+    }
+    ++FRecordNumber;
+    LoadRecord();
+}
+
+void TAccessTable::LoadRecord()
+{
+    // mdb_fetch_row leaves the record's page in pg_buf and its number one
+    // behind cur_row; cracking it again gives each field's NULL flag, which
+    // the bound values do not tell apart from an empty text.
+    MdbHandle* mdb = FMdb.get();
+    int start = 0;
+    size_t size = 0;
+    if (mdb_find_row(mdb, static_cast<int>(FTable->cur_row) - 1, &start, &size) != 0)
+        Fail("cannot find record " + std::to_string(FRecordNumber));
+    std::vector<MdbField> fields(FTable->num_cols);
+    if (mdb_crack_row(FTable.get(), start & kOffsetMask, size, fields.data()) < 0)
+        Fail("cannot read record " + std::to_string(FRecordNumber));
+    FValues.assign(FFieldDefs.size(), TFieldValue{});
+    for (const MdbField& field : fields) {
+        const auto index = static_cast<size_t>(field.colnum);
+        if (index >= FValues.size())
+            continue;
+        try {
+            FValues[index] = ReadField(Column(index), field);
+        } catch (const EConvertError& e) {
+            Fail("field '" + FFieldDefs[index].Name + "' of record " + std::to_string(FRecordNumber) + ": "
+                 + e.what());
+        }
+    }
+}
+
+TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
+{
+    // A Yes/No field keeps its value in the NULL mask: set means Yes.
+    if (column->col_type == MDB_BOOL)
+        return field.is_null == 0;
+    if (field.is_null)
+        return {};
+    const unsigned char* bytes = FMdb->pg_buf + field.start;
+    const int type = column->col_type;
+    if (field.siz < FixedSize(type) || field.start < 0 || field.start + field.siz > FMdb->fmt->pg_size)
+        throw EConvertError("stored value of " + std::to_string(field.siz) + " bytes is damaged");
+    switch (type) {
+    case MDB_BYTE: return static_cast<int64_t>(bytes[0]);
+    case MDB_INT: return static_cast<int64_t>(Read<int16_t>(bytes));
+    case MDB_LONGINT:
+    case MDB_COMPLEX: return static_cast<int64_t>(Read<int32_t>(bytes));
+    case MDB_FLOAT: return static_cast<double>(Read<float>(bytes));
+    case MDB_DOUBLE: return Read<double>(bytes);
+    case MDB_MONEY: return DecodeAccessCurrency(bytes);
+    case MDB_NUMERIC: return DecodeAccessDecimal(bytes, column->col_scale);
+    case MDB_DATETIME: return DecodeAccessDateTime(Read<double>(bytes));
+    case MDB_REPID: return DecodeAccessGuid(bytes);
+    case MDB_TEXT: return AccessTextToUtf8(FMdb.get(), bytes, static_cast<size_t>(field.siz));
+    case MDB_BINARY: return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(field.siz));
+    case MDB_MEMO: {
+        const std::string stored = ReadLongValue(column, field);
+        return AccessTextToUtf8(FMdb.get(), reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+    }
+    case MDB_OLE: return ReadLongValue(column, field);
+    default: return {};
+    }
+}
+
+std::string TAccessTable::ReadLongValue(MdbColumn* column, const MdbField& field)
+{
+    // Memo and OLE fields: a 12-byte header in the record (length and flags,
+    // then where the value lives), the value inline or on long-value pages.
+    if (field.siz < MDB_MEMO_OVERHEAD)
+        return {};
+    unsigned char header[MDB_MEMO_OVERHEAD];
+    std::memcpy(header, FMdb->pg_buf + field.start, MDB_MEMO_OVERHEAD);
+    const uint32_t expected = Read<uint32_t>(header) & kLongValueLength;
+    column->cur_value_start = field.start;
+    column->cur_value_len = field.siz;
+    std::vector<char> chunk(2 * MDB_PGSIZE);
+    TBindScope bind(column, chunk.data());
+    std::string value;
+    size_t length = mdb_ole_read(FMdb.get(), column, header, chunk.size());
+    value.append(chunk.data(), length);
+    while (value.size() < expected && (length = mdb_ole_read_next(FMdb.get(), column, header)) > 0)
+        value.append(chunk.data(), length);
+    if (value.size() != expected)
+        throw EConvertError("long value read as " + std::to_string(value.size()) + " of its "
+                            + std::to_string(expected) + " bytes");
+    return value;
+}
+
+const TFieldValue& TAccessTable::Value(size_t fieldIndex) const
+{
+    if (FEof || fieldIndex >= FValues.size())
+        Fail("no current record");
+    return FValues[fieldIndex];
+}
+
+} // namespace tabscribe
