@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything but the Qt window with AddressSanitizer and UBSan in
 # build-asan/ and runs the test suite there, except the tests against
-# database servers (ctest -E engine). Passes only when every test passes.
+# database servers (ctest -LE engines). Passes only when every test passes.
 #
 #   tools/sanitize.sh [extra ctest arguments]
 set -euo pipefail
@@ -22,4 +22,4 @@ printf 'leak:__argz_add_sep\n' >"$suppressions"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" -E engine --output-on-failure -j 2 "$@"
+ctest --test-dir "$build" -LE engines --output-on-failure -j 2 "$@"

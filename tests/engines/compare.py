@@ -7,7 +7,10 @@ it back (already turned into a Python value by the engine's reader).
   int       the integer
   float     rounded to 15 significant digits (the general form of floats)
   currency  rounded to 15 significant digits, then to four decimal places
-  bcd       the decimal rounded to the column's scale
+  bcd       the decimal rounded to the column's scale; without a scale, the
+            decimal's value (trailing zeros do not count)
+  number    rounded to 15 significant digits (a decimal that the target
+            keeps as a double, as SQLite does)
   bool      0 or 1
   date      yyyy-mm-dd; a text that is no date stays as it is
   time      hh:mm:ss, fractions cut (the patterns have no millisecond specifier)
@@ -92,8 +95,12 @@ def canonical(kind, value, scale=0):
         return _round15(value)
     if kind == "currency":
         return Decimal(repr(_round15(value))).quantize(Decimal("0.0001"))
+    if kind == "bcd" and scale is None:
+        return _decimal(value).normalize() + 0
     if kind == "bcd":
         return _decimal(value).quantize(Decimal(1).scaleb(-scale))
+    if kind == "number":
+        return _round15(value)
     if kind == "bool":
         return int(value)
     if kind == "date":

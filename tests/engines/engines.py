@@ -10,6 +10,7 @@ import ctypes
 import glob
 import os
 import pwd
+import re
 import shutil
 import signal
 import sqlite3
@@ -106,6 +107,19 @@ class SqliteEngine:
         self.program = require_program("sqlite3", "sqlite3")
         return self
 
+    def use_database(self, name):
+        """Makes a new, empty database the one that loads and queries use."""
+        self.database = os.path.join(self.folder, name + ".db")
+
+    SQLITE_ERROR = re.compile(r"^(?:Parse error|Runtime error|Error):? near line (\d+): (.*)$")
+
+    def load_all(self, script):
+        """Loads the whole script, past failing statements; returns [(line, message)] of the failures."""
+        with open(script, "rb") as source:
+            result = subprocess.run([self.program, "-cmd", "PRAGMA synchronous = OFF", self.database],
+                                    stdin=source, capture_output=True)
+        return _errors(self.SQLITE_ERROR, result)
+
     def __exit__(self, *exc):
         return False
 
@@ -131,6 +145,7 @@ class SqliteEngine:
 
     # The storage classes each kind must arrive in.
     STORAGE = {"int": (int,), "bool": (int,), "float": (float,), "currency": (int, float), "bcd": (int, float),
+               "number": (int, float),
                "date": (str,), "time": (str,), "datetime": (str,), "text": (str,), "fixed": (str,),
                "bytes": (bytes,)}
 
@@ -149,6 +164,7 @@ class PostgresEngine:
 
     def __init__(self, folder):
         self.folder = folder
+        self.database = "roundtrip"
 
     def __enter__(self):
         versions = sorted(glob.glob("/usr/lib/postgresql/*/bin/initdb"),
@@ -212,13 +228,27 @@ class PostgresEngine:
         return run([self.psql, "-X", "-q", "-h", self.server_dir, "-U", "postgres", "-v", "ON_ERROR_STOP=1"]
                    + arguments, "psql", env=env, stdin=stdin)
 
+    def use_database(self, name):
+        """Creates an empty database and makes it the one that loads and queries use."""
+        self._psql(["-d", "postgres", "-c", f'CREATE DATABASE "{name}"'])
+        self.database = name
+
+    PSQL_ERROR = re.compile(r"^psql:.*?:(\d+): ERROR:  (.*)$")
+
+    def load_all(self, script):
+        """Loads the whole script, past failing statements; returns [(line, message)] of the failures."""
+        env = dict(os.environ, PGCLIENTENCODING="UTF8", PGOPTIONS="-c client_min_messages=warning")
+        result = subprocess.run([self.psql, "-X", "-q", "-h", self.server_dir, "-U", "postgres", "-d", self.database,
+                                 "-f", script], capture_output=True, env=env)
+        return _errors(self.PSQL_ERROR, result)
+
     def load(self, script):
-        result = self._psql(["-d", "roundtrip", "-f", script])
+        result = self._psql(["-d", self.database, "-f", script])
         if result.stderr:
             raise EngineError("psql complained:\n" + result.stderr.decode("utf-8", "replace")[-4000:])
 
     def _query(self, sql):
-        return self._psql(["-d", "roundtrip", "-A", "-t", "-F", "\t", "-c", sql]).stdout.decode("utf-8")
+        return self._psql(["-d", self.database, "-A", "-t", "-F", "\t", "-c", sql]).stdout.decode("utf-8")
 
     def table_names(self):
         out = self._query("SELECT encode(convert_to(table_name, 'UTF8'), 'hex') FROM information_schema.tables "
@@ -255,6 +285,7 @@ class MariadbEngine:
 
     def __init__(self, folder):
         self.folder = folder
+        self.database = "roundtrip"
 
     def __enter__(self):
         self.server = require_program("mariadbd", "mariadb-server")
@@ -307,21 +338,35 @@ class MariadbEngine:
         return run([self.client, "-S", self.socket, "-u", "root", "--default-character-set=utf8mb4"] + arguments,
                    "mariadb", stdin=stdin)
 
+    def use_database(self, name):
+        """Creates an empty database and makes it the one that loads and queries use."""
+        self._client(["-e", f"CREATE DATABASE `{name}`"])
+        self.database = name
+
+    MARIADB_ERROR = re.compile(r"^ERROR \d+ \(\w+\) at line (\d+): (.*)$")
+
+    def load_all(self, script):
+        """Loads the whole script, past failing statements; returns [(line, message)] of the failures."""
+        with open(script, "rb") as source:
+            result = subprocess.run([self.client, "-S", self.socket, "-u", "root", "--default-character-set=utf8mb4",
+                                     "--force", self.database], stdin=source, capture_output=True)
+        return _errors(self.MARIADB_ERROR, result)
+
     def load(self, script):
         with open(script, "rb") as source:
-            result = self._client(["--show-warnings", "roundtrip"], stdin=source)
+            result = self._client(["--show-warnings", self.database], stdin=source)
         if result.stdout or result.stderr:
             raise EngineError("mariadb complained:\n" + (result.stdout + result.stderr).decode("utf-8", "replace")[-4000:])
 
     def _query(self, sql):
-        return self._client(["--batch", "--raw", "--skip-column-names", "roundtrip", "-e", sql]).stdout.decode("utf-8")
+        return self._client(["--batch", "--raw", "--skip-column-names", self.database, "-e", sql]).stdout.decode("utf-8")
 
     def table_names(self):
-        out = self._query("SELECT HEX(table_name) FROM information_schema.tables WHERE table_schema = 'roundtrip'")
+        out = self._query("SELECT HEX(table_name) FROM information_schema.tables WHERE table_schema = DATABASE()")
         return [hex_text(line) for line in out.split("\n") if line]
 
     def column_names(self, table):
-        out = self._query("SELECT HEX(column_name) FROM information_schema.columns WHERE table_schema = 'roundtrip' "
+        out = self._query("SELECT HEX(column_name) FROM information_schema.columns WHERE table_schema = DATABASE() "
                           f"AND table_name = CONVERT(X'{table.encode('utf-8').hex()}' USING utf8mb4) "
                           "ORDER BY ordinal_position")
         return [hex_text(line) for line in out.split("\n") if line]
@@ -344,7 +389,136 @@ class MariadbEngine:
         return parse_rows(self._query(f"SELECT {', '.join(fields)} FROM {ident(table)}"), columns)
 
 
-ENGINES = {"sqlite": SqliteEngine, "postgresql": PostgresEngine, "mariadb": MariadbEngine}
+class FirebirdEngine:
+    """Firebird 3 embedded: isql-fb opens each database file itself, with a
+    lock folder of its own, so no server runs. Tables are read back through
+    Perl's DBD::Firebird (tests/engines/fbquery.pl), which gives every value,
+    blobs of any size included, as its bytes."""
+    description = "Firebird"
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.database = None
+
+    def __enter__(self):
+        self.isql = require_program("isql-fb", "firebird3.0-utils")
+        self.perl = require_program("perl", "perl")
+        self.query_program = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fbquery.pl")
+        self.env = dict(os.environ, FIREBIRD_LOCK=os.path.join(self.folder, "firebird-lock"), ISC_USER="SYSDBA")
+        self.env.pop("ISC_PASSWORD", None)
+        run([self.perl, "-MDBD::Firebird", "-e", "1"], "Perl's DBD::Firebird (Debian package libdbd-firebird-perl)")
+        self.use_database("roundtrip")
+        return self
+
+    def __exit__(self, *exc):
+        return False
+
+    def use_database(self, name):
+        """Creates an empty database file and makes it the one that loads and queries use."""
+        self.database = os.path.join(self.folder, name + ".fdb")
+        create = f"CREATE DATABASE '{self.database}' DEFAULT CHARACTER SET UTF8;"
+        run([self.isql, "-q"], "isql-fb CREATE DATABASE", input=create.encode(), env=self.env)
+
+    # isql's own line numbers ("After line N") do not follow the file, so it
+    # echoes the script (-e) with its messages merged in (-m): a message
+    # belongs to the last script line echoed before it.
+    ISQL_FAILED = re.compile(r"^(Statement failed|Expected end of statement|Use CONNECT or CREATE DATABASE)")
+    ISQL_WHERE = re.compile(r"^(After|At) line \d+ in file ")
+
+    def load_all(self, script):
+        """Loads the whole script, past failing statements; returns [(line, message)] of the failures."""
+        result = subprocess.run([self.isql, "-q", "-e", "-m", "-ch", "UTF8", "-i", script, self.database],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=self.env)
+        errors, message, echoed, last = [], None, 0, 0
+        for line in result.stdout.decode("utf-8", "replace").split("\n"):
+            if message is None and self.ISQL_FAILED.match(line):
+                message = [line.strip()]
+            elif message is not None:
+                if self.ISQL_WHERE.match(line):
+                    errors.append((last, " / ".join(message)))
+                    message = None
+                else:
+                    message.append(line.strip())
+            else:
+                echoed += 1
+                if line.strip():
+                    last = echoed
+        if message is not None:
+            errors.append((last, " / ".join(message)))
+        if result.returncode not in (0, 1):
+            errors.append((0, f"isql-fb ended with exit code {result.returncode}"))
+        return errors
+
+    def load(self, script):
+        errors = self.load_all(script)
+        if errors:
+            raise EngineError("isql-fb complained:\n" + "\n".join(f"line {n}: {m}" for n, m in errors))
+
+    def _query(self, sql):
+        """Rows of fields, each None or the value's bytes."""
+        out = run([self.perl, self.query_program, self.database, sql], "fbquery.pl", env=self.env).stdout
+        rows = []
+        for line in out.decode("ascii").split("\n"):
+            if line:
+                rows.append([None if f == "n" else bytes.fromhex(f[1:]) for f in line.split("\t")])
+        return rows
+
+    def table_names(self):
+        return [r[0].decode("utf-8").rstrip(" ") for r in self._query(
+            "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+            "AND RDB$VIEW_BLR IS NULL")]
+
+    def column_names(self, table):
+        literal = "'" + table.replace("'", "''") + "'"
+        return [r[0].decode("utf-8").rstrip(" ") for r in self._query(
+            f"SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = {literal} "
+            "ORDER BY RDB$FIELD_POSITION")]
+
+    EXPRESSIONS = {
+        "int": "CAST({c} AS VARCHAR(40))", "float": "CAST({c} AS VARCHAR(40))",
+        "currency": "CAST({c} AS VARCHAR(60))", "bcd": "CAST({c} AS VARCHAR(60))",
+        "bool": "CASE WHEN {c} IS NULL THEN NULL WHEN {c} THEN '1' ELSE '0' END",
+        "date": "CAST({c} AS VARCHAR(10))", "time": "CAST({c} AS VARCHAR(13))",
+        "datetime": "CAST({c} AS VARCHAR(24))",
+        "text": "{c}", "fixed": "{c}", "bytes": "{c}",
+    }
+
+    def fetch(self, table, names, columns):
+        def ident(name):
+            return '"' + name.replace('"', '""') + '"'
+        select = ", ".join(self.EXPRESSIONS[c.kind].format(c=ident(n)) for n, c in zip(names, columns))
+        rows = []
+        for fields in self._query(f"SELECT {select} FROM {ident(table)}"):
+            row = []
+            for column, value in zip(columns, fields):
+                if value is None:
+                    row.append(None)
+                elif column.kind in ("text", "fixed"):
+                    row.append(value.decode("utf-8"))
+                elif column.kind == "bytes":
+                    row.append(value)
+                else:
+                    row.append(from_text(column.kind, value.decode("ascii").strip()) if column.kind not in (
+                        "date", "time", "datetime") else value.decode("ascii"))
+            rows.append(tuple(row))
+        return rows
+
+
+def _errors(pattern, result):
+    """The (line, message) pairs of a client's output lines that match pattern;
+    a client that failed without such a line gives (0, its output)."""
+    errors = []
+    output = (result.stdout + result.stderr).decode("utf-8", "replace")
+    for line in output.splitlines():
+        match = pattern.match(line)
+        if match:
+            errors.append((int(match.group(1)), match.group(2)))
+    if result.returncode != 0 and not errors:
+        errors.append((0, output.strip()[-2000:] or f"exit code {result.returncode}"))
+    return errors
+
+
+ENGINES = {"sqlite": SqliteEngine, "postgresql": PostgresEngine, "mariadb": MariadbEngine, "firebird": FirebirdEngine}
 
 
 def _tail(path):
