@@ -3,6 +3,7 @@
 #include "export/TargetDialect.h"
 #include "platform/Text.h"
 #include "profile/IniFile.h"
+#include "profile/ProfileText.h"
 
 namespace tabscribe {
 
@@ -28,11 +29,11 @@ std::vector<std::string> SplitWords(const std::string& list)
 }
 
 // A value holds at most 2047 characters: long lists go on in numbered keys.
-std::vector<std::string> ReadReservedWords(const TIniFile& file)
+std::vector<std::string> ReadReservedWords(const TProfileText& file)
 {
-    std::vector<std::string> words = SplitWords(file.ReadString(kDialectSection, "RESERVED_WORDS", ""));
+    std::vector<std::string> words = SplitWords(file.Find(kDialectSection, "RESERVED_WORDS").value_or(""));
     for (int part = 2; part <= 9; ++part) {
-        const auto more = SplitWords(file.ReadString(kDialectSection, "RESERVED_WORDS" + std::to_string(part), ""));
+        const auto more = SplitWords(file.Find(kDialectSection, "RESERVED_WORDS" + std::to_string(part)).value_or(""));
         words.insert(words.end(), more.begin(), more.end());
     }
     return words;
@@ -51,10 +52,13 @@ const std::string& TTypeTemplates::operator[](TFieldType type) const
 
 TDialect TDialect::Load(const std::string& path)
 {
-    const TIniFile file(path);
+    // Every key from the file as it stood at one moment.
+    const std::shared_ptr<const TProfileText> snapshot = TIniFile(path).Snapshot();
+    const TProfileText& file = *snapshot;
     TDialect d;
-    auto read = [&file](const char* key, std::string& field) {
-        field = file.ReadString(kDialectSection, key, field);
+    auto read = [&file](const std::string& key, std::string& field) {
+        if (std::optional<std::string> value = file.Find(kDialectSection, key))
+            field = std::move(*value);
     };
     read("TABLE_APPEND", d.FTableAppend);
     read("SCRIPT_TERM", d.FScriptTerm);
@@ -75,7 +79,7 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_CR", d.FStrCr);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
-        read(FieldTypeKey(type).c_str(), d.FTypeTemplates[type]);
+        read(FieldTypeKey(type), d.FTypeTemplates[type]);
     }
     return d;
 }
