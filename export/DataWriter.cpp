@@ -52,41 +52,10 @@ struct TColumn {
 
 bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 
-// Appends the literal of a date, time or date-time field's value: the
-// dialect's pattern between the date delimiters, or, for a value that is
-// no date, the stored text as it stands, escaped like a string.
-void AppendDateTimeLiteral(std::string& out, const TField& field, const TDialectSettings& dialect,
-                           const TStringQuoting& fallback)
-{
-    const TFieldType type = field.DataType();
-    const std::string& pattern = type == ftDate ? dialect.FFormatDate
-                               : type == ftTime ? dialect.FFormatTime
-                                                : dialect.FFormatDateTime;
-    std::string text;
-    try {
-        text = FormatDateTime(pattern, field.AsDateTime(), field.Regional());
-    } catch (const EConvertError&) {
-        fallback.Append(out, field.AsString());
-        return;
-    }
-    out += dialect.FDateTimeDelim;
-    out += text;
-    out += dialect.FDateTimeDelim;
-}
-
-// The text of a value that FieldValueToSQL writes as a string literal of
-// the text the field holds; null for every other value.
-const std::string* StringLiteralText(const TField& field, TFieldType type, const TDialectSettings& dialect)
-{
-    if (!IsStringLiteralType(type) || (IsBinaryType(type) && !dialect.FBlobLiteral.empty()))
-        return nullptr;
-    return std::get_if<std::string>(&field.Value());
-}
-
 // A date-time field holding text that is no date writes that text between
 // the date delimiters, quoted like a string; with no date delimiter the
 // string delimiter quotes it, so the text can never end the statement.
-TStringQuoting DateFallbackQuoting(const TDialectSettings& dialect)
+TStringQuoting DateFallbackQuoting(const TDialect& dialect)
 {
     const std::string& delimiter = dialect.FDateTimeDelim.empty() ? dialect.FStrDelim : dialect.FDateTimeDelim;
     return TStringQuoting(delimiter, dialect.FStrEscape, dialect.FStrCr);
@@ -94,7 +63,7 @@ TStringQuoting DateFallbackQuoting(const TDialectSettings& dialect)
 
 } // namespace
 
-TDataWriter::TDataWriter(TScriptWriter& script, const TDialectSettings& dialect, const TExportChoices& choices,
+TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                          const TNameMapper& names, TProgress& progress)
     : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
       FStrings(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr), FDateFallback(DateFallbackQuoting(dialect))
@@ -141,14 +110,7 @@ void TDataWriter::ExportTableData(TTable& table)
             }
             first = false;
             columns += column.Name;
-            // Texts and dates go straight into the line, without a literal of their own.
-            const TFieldType type = field.DataType();
-            if (IsDateTimeType(type))
-                AppendDateTimeLiteral(values, field, FDialect, FDateFallback);
-            else if (const std::string* text = StringLiteralText(field, type, FDialect))
-                FStrings.Append(values, *text);
-            else
-                values += FieldValueToSQL(field);
+            AppendLiteral(values, field);
         }
         columns += ')';
         values += ')';
@@ -161,38 +123,57 @@ void TDataWriter::ExportTableData(TTable& table)
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const
 {
+    std::string literal;
+    AppendLiteral(literal, field);
+    return literal;
+}
+
+// Every literal goes straight onto the end of the line it belongs to: no
+// value makes a string of its own beyond what its field hands out.
+void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
+{
     const TFieldType type = field.DataType();
     if (IsDateTimeType(type))
-        return DateTimeLiteral(field);
+        return AppendDateTimeLiteral(out, field);
     if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
-        return BinaryLiteral(field.AsString());
+        return AppendBinaryLiteral(out, field.AsString());
     if (IsStringLiteralType(type)) {
         // A text value's AsString is the text itself: quote it without a copy.
-        if (const std::string* text = StringLiteralText(field, type, FDialect))
-            return StringLiteral(*text);
-        return StringLiteral(field.AsString());
+        if (const std::string* text = std::get_if<std::string>(&field.Value()))
+            return FStrings.Append(out, *text);
+        return FStrings.Append(out, field.AsString());
     }
-    if (type == ftBoolean)
-        return field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
-    std::string literal = field.AsString();
+    if (type == ftBoolean) {
+        out += field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
+        return;
+    }
+    const size_t start = out.size();
+    out += field.AsString();
     if (type == ftFloat || type == ftCurrency || type == ftBCD)
-        std::replace(literal.begin(), literal.end(), ',', '.');
-    return literal;
+        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ',', '.');
 }
 
-std::string TDataWriter::StringLiteral(const std::string& text) const
+// The dialect's pattern between the date delimiters, or, for a value that
+// is no date, the stored text as it stands, escaped like a string.
+void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field) const
 {
-    return FStrings.Quote(text);
+    const TFieldType type = field.DataType();
+    const std::string& pattern = type == ftDate ? FDialect.FFormatDate
+                               : type == ftTime ? FDialect.FFormatTime
+                                                : FDialect.FFormatDateTime;
+    std::string text;
+    try {
+        text = FormatDateTime(pattern, field.AsDateTime(), field.Regional());
+    } catch (const EConvertError&) {
+        FDateFallback.Append(out, field.AsString());
+        return;
+    }
+    out += FDialect.FDateTimeDelim;
+    out += text;
+    out += FDialect.FDateTimeDelim;
 }
 
-std::string TDataWriter::DateTimeLiteral(const TField& field) const
-{
-    std::string literal;
-    AppendDateTimeLiteral(literal, field, FDialect, FDateFallback);
-    return literal;
-}
-
-std::string TDataWriter::BinaryLiteral(const std::string& bytes) const
+void TDataWriter::AppendBinaryLiteral(std::string& out, const std::string& bytes) const
 {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string hex;
@@ -205,7 +186,7 @@ std::string TDataWriter::BinaryLiteral(const std::string& bytes) const
     const std::string token = "%HEX%";
     for (size_t at = literal.find(token); at != std::string::npos; at = literal.find(token, at + hex.size()))
         literal.replace(at, token.size(), hex);
-    return literal;
+    out += literal;
 }
 
 } // namespace tabscribe

@@ -2,7 +2,7 @@
 // The data block of one table: comment line, then one INSERT statement of
 // three lines per record, naming only the fields chosen for that record.
 
-#include "export/DialectSettings.h"
+#include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
@@ -18,20 +18,21 @@ class TTable;
 
 class TDataWriter {
 public:
-    TDataWriter(TScriptWriter& script, const TDialectSettings& dialect, const TExportChoices& choices,
+    TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                 const TNameMapper& names, TProgress& progress);
 
     void ExportTableData(TTable& table);
     // The literal of a field's current, non-null value.
     std::string FieldValueToSQL(const TField& field) const;
+    // The same literal, appended to out: what the INSERT lines use.
+    void AppendLiteral(std::string& out, const TField& field) const;
 
 private:
-    std::string StringLiteral(const std::string& text) const;
-    std::string DateTimeLiteral(const TField& field) const;
-    std::string BinaryLiteral(const std::string& bytes) const;
+    void AppendDateTimeLiteral(std::string& out, const TField& field) const;
+    void AppendBinaryLiteral(std::string& out, const std::string& bytes) const;
 
     TScriptWriter& FScript;
-    const TDialectSettings& FDialect;
+    const TDialect& FDialect;
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;

@@ -1,13 +1,12 @@
 #include "export/ExportRun.h"
 
 #include "export/DataWriter.h"
-#include "export/DialectSettings.h"
+#include "export/Dialect.h"
 #include "export/NameMapping.h"
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
 #include "platform/Table.h"
-#include "profile/IniFile.h"
 
 #include <filesystem>
 
@@ -34,7 +33,49 @@ void WriteLines(TScriptWriter& script, const TLines& lines)
         script.WriteLine(line);
 }
 
-void OpenTable(TTable& table, const std::string& alias, const std::string& name)
+void CheckTargetExists(const std::string& path)
+{
+    // No selected target reads as an empty dialect file; a listed file that
+    // has gone away would silently give a script without column types.
+    if (!path.empty() && !std::filesystem::is_regular_file(path))
+        throw EInOutError("Target dialect file not found: " + path);
+}
+
+// What the progress bar counts in a section.
+enum class TSectionBar { Tables, Records };
+
+// The tables of a run, each opened in turn in the one table object.
+struct TSourceTables {
+    const std::vector<std::string>& Names;
+    const std::string& Alias;
+    TTable& Table;
+};
+
+// One section: the progress display shown while it runs, and every table
+// opened in turn, handed to writeTable and closed again. When the bar
+// counts records, the writer sets and steps it.
+template <typename TWriteTable>
+void RunSection(const TSourceTables& source, TProgress& progress, const std::string& caption, TSectionBar bar,
+                TWriteTable writeTable)
+{
+    progress.SetCaption(caption);
+    progress.SetProgress(0);
+    progress.SetMax(bar == TSectionBar::Tables ? static_cast<int>(source.Names.size()) : 1);
+    progress.Show();
+    TOnExit hidden([&progress] { progress.Hide(); });
+    for (const std::string& name : source.Names) {
+        progress.SetMessage("Processing " + name + "...");
+        if (bar == TSectionBar::Tables)
+            progress.StepIt();
+        OpenSourceTable(source.Table, source.Alias, name);
+        TOnExit closed([&source] { source.Table.Close(); });
+        writeTable(source.Table);
+    }
+}
+
+} // namespace
+
+void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name)
 {
     table.SetActive(false);
     table.SetDatabaseName(alias);
@@ -44,16 +85,6 @@ void OpenTable(TTable& table, const std::string& alias, const std::string& name)
     table.UpdateIndexDefs();
 }
 
-void CheckTargetExists(const std::string& path)
-{
-    // No selected target reads as an empty dialect file; a listed file that
-    // has gone away would silently give a script without column types.
-    if (!path.empty() && !std::filesystem::is_regular_file(path))
-        throw EInOutError("Target dialect file not found: " + path);
-}
-
-} // namespace
-
 void TExportRun::Execute(const TExportChoices& choices)
 {
     // The next run reads the source afresh.
@@ -61,10 +92,10 @@ void TExportRun::Execute(const TExportChoices& choices)
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
     CheckTargetExists(choices.TargetPath);
     TScriptWriter script(choices.ScriptFile);
-    const TIniFile targetDef(choices.TargetPath);
-    const TDialectSettings dialect = ReadDialectSettings(targetDef);
+    const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);
+    const TSourceTables source{tables, choices.Alias, table};
 
     WriteLines(script, choices.Header);
     if (choices.Tables) {
@@ -74,19 +105,9 @@ void TExportRun::Execute(const TExportChoices& choices)
                              + dialect.FCommentEnd);
             script.WriteLine("");
         }
-        TStructureWriter writer(script, targetDef, dialect, choices, names);
-        FProgress.SetCaption("Processing table structure");
-        FProgress.SetProgress(0);
-        FProgress.SetMax(static_cast<int>(tables.size()));
-        FProgress.Show();
-        TOnExit hidden([this] { FProgress.Hide(); });
-        for (const std::string& name : tables) {
-            FProgress.SetMessage("Processing " + name + "...");
-            FProgress.StepIt();
-            OpenTable(table, choices.Alias, name);
-            TOnExit closed([&table] { table.Close(); });
-            writer.ExportTableStructure(table);
-        }
+        TStructureWriter writer(script, dialect, choices, names);
+        RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables,
+                   [&writer](TTable& open) { writer.ExportTableStructure(open); });
     }
     if (choices.Data) {
         if (!dialect.FCommentBegin.empty()) {
@@ -94,17 +115,8 @@ void TExportRun::Execute(const TExportChoices& choices)
             script.WriteLine("");
         }
         TDataWriter writer(script, dialect, choices, names, FProgress);
-        FProgress.SetCaption("Processing table data");
-        FProgress.SetProgress(0);
-        FProgress.SetMax(1);
-        FProgress.Show();
-        TOnExit hidden([this] { FProgress.Hide(); });
-        for (const std::string& name : tables) {
-            FProgress.SetMessage("Processing " + name + "...");
-            OpenTable(table, choices.Alias, name);
-            TOnExit closed([&table] { table.Close(); });
-            writer.ExportTableData(table);
-        }
+        RunSection(source, FProgress, "Processing table data", TSectionBar::Records,
+                   [&writer](TTable& open) { writer.ExportTableData(open); });
     }
     WriteLines(script, choices.Footer);
     script.Close();

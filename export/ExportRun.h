@@ -8,7 +8,12 @@
 #include "format/RegionalSettings.h"
 #include "platform/Session.h"
 
+#include <string>
+#include <vector>
+
 namespace tabscribe {
+
+class TTable;
 
 class TExportRun {
 public:
@@ -25,6 +30,12 @@ private:
     TProgress& FProgress;
     const TRegionalSettings& FRegional;
 };
+
+// Opens one table of the alias with its field and index definitions
+// freshly read, closing whatever the table object held before. The open
+// steps lie outside any guard: a table left open by a failure here is
+// closed by the next call.
+void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name);
 
 // The text shown for a failure: the message with a full stop appended when
 // its last character sorts after ".".

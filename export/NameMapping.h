@@ -10,7 +10,7 @@
 // The ignore list (TABLE.FIELD or FIELD lines) names fields whose data is
 // left out.
 
-#include "export/DialectSettings.h"
+#include "export/Dialect.h"
 #include "export/ExportChoices.h"
 
 #include <string>
@@ -21,7 +21,7 @@ class TTable;
 
 class TNameMapper {
 public:
-    TNameMapper(const TExportChoices& choices, const TDialectSettings& dialect)
+    TNameMapper(const TExportChoices& choices, const TDialect& dialect)
         : FChoices(choices), FDialect(dialect) {}
 
     // The right side of the first line whose left side (before the first
@@ -47,7 +47,7 @@ private:
     bool IsPlainIdentifier(const std::string& name) const;
 
     const TExportChoices& FChoices;
-    const TDialectSettings& FDialect;
+    const TDialect& FDialect;
 };
 
 } // namespace tabscribe

@@ -1,11 +1,10 @@
 #include "export/StructureWriter.h"
 
-#include "export/TargetDialect.h"
 #include "platform/Table.h"
 
 namespace tabscribe {
 
-std::string TableCommentLine(const TDialectSettings& dialect, const TNameMapper& names,
+std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
                              const std::string& rawName, const std::string& mappedName)
 {
     return dialect.FCommentBegin + "  TABLE: " + names.CommentSafe(dialect.FTableAppend + rawName) + " ["
@@ -40,7 +39,7 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::string& prim
     const auto& defs = table.FieldDefs();
     for (size_t i = 0; i < defs.size(); ++i) {
         const TFieldDef& def = defs[i];
-        std::string typeText = FieldTypeToSQL(FTargetDef, def.DataType, def.Size, def.Precision);
+        std::string typeText = FDialect.ColumnType(def.DataType, def.Size, def.Precision);
         std::string lead = "  ", tail;
         if (typeText.empty()) {
             if (FDialect.FCommentBegin.empty())

@@ -2,11 +2,10 @@
 // The structure block of one table: comment line, DROP TABLE, CREATE TABLE
 // with one line per column and the PRIMARY KEY clause, CREATE INDEX.
 
-#include "export/DialectSettings.h"
+#include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/NameMapping.h"
 #include "export/ScriptWriter.h"
-#include "profile/IniFile.h"
 
 #include <string>
 
@@ -16,9 +15,9 @@ class TTable;
 
 class TStructureWriter {
 public:
-    TStructureWriter(TScriptWriter& script, const TIniFile& targetDef, const TDialectSettings& dialect,
-                     const TExportChoices& choices, const TNameMapper& names)
-        : FScript(script), FTargetDef(targetDef), FDialect(dialect), FChoices(choices), FNames(names) {}
+    TStructureWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
+                     const TNameMapper& names)
+        : FScript(script), FDialect(dialect), FChoices(choices), FNames(names) {}
 
     void ExportTableStructure(const TTable& table);
     // "  PRIMARY KEY (<fields>)" from the first primary index, or "".
@@ -31,15 +30,14 @@ private:
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
 
     TScriptWriter& FScript;
-    const TIniFile& FTargetDef;
-    const TDialectSettings& FDialect;
+    const TDialect& FDialect;
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
 };
 
 // The table comment line shared by both sections:
 // <begin>"  TABLE: "<append><raw>" ["<mapped>"] "<end>
-std::string TableCommentLine(const TDialectSettings& dialect, const TNameMapper& names,
+std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
                              const std::string& rawName, const std::string& mappedName);
 
 } // namespace tabscribe

@@ -1,6 +1,7 @@
 #include "export/TargetDialect.h"
 
 #include "platform/Text.h"
+#include "profile/IniFile.h"
 
 #include <array>
 #include <filesystem>
@@ -70,14 +71,6 @@ std::string ExpandTypeTemplate(const std::string& typeTemplate, int size, int pr
         }
     }
     return output;
-}
-
-std::string FieldTypeToSQL(const TIniFile& targetDef, TFieldType dataType, int size, int precision)
-{
-    const std::string key = FieldTypeKey(dataType);
-    if (key.empty())
-        return {};
-    return ExpandTypeTemplate(targetDef.ReadString(kDialectSection, key, ""), size, precision);
 }
 
 } // namespace tabscribe

@@ -1,10 +1,10 @@
 #pragma once
 // Target dialect files (*.SDF): one section "SQLDEF" with a DESCRIPTION,
 // one type template per field data type (FIELD_STRING=VARCHAR(%FS%), ...)
-// and the settings of the script's literals and statements.
+// and the settings of the script's literals and statements. A run reads
+// all but the description into a TDialect (Dialect.h).
 
 #include "platform/FieldType.h"
-#include "profile/IniFile.h"
 
 #include <string>
 #include <vector>
@@ -30,9 +30,5 @@ std::string FieldTypeKey(TFieldType type);
 // Replaces %FS% by the size and %FP% by the precision; every other token
 // (the text between two "%") stands for nothing; an open token is dropped.
 std::string ExpandTypeTemplate(const std::string& typeTemplate, int size, int precision);
-
-// The column type text of a field for the dialect file open as targetDef:
-// the key is read afresh on every call. "" when the dialect has none.
-std::string FieldTypeToSQL(const TIniFile& targetDef, TFieldType dataType, int size, int precision);
 
 } // namespace tabscribe

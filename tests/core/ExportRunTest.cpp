@@ -115,7 +115,7 @@ TEST(ExportRunFailure, AMissingDatabaseFileIsNamed)
 TEST(ExportRunFailure, AScriptThatCannotBeCreatedIsNamed)
 {
     ExportFixture fixture(kTwoTables);
-    for (const std::string bad : {(fixture.dir / "no" / "such" / "out.sql").string(), std::string(),
+    for (const std::string& bad : {(fixture.dir / "no" / "such" / "out.sql").string(), std::string(),
                                   fixture.dir.Path().string()}) {
         fixture.Choices.ScriptFile = bad;
         try {

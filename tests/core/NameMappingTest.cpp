@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, FindSubstitution, ::testing::Values(
 
 struct MappingSetup {
     TExportChoices Choices;
-    TDialectSettings Dialect;
+    TDialect Dialect;
     TNameMapper Names{Choices, Dialect};
 };
 

@@ -1,8 +1,8 @@
-// Dialect files: type templates, the target list, the dialect settings.
+// Dialect files: type templates, the target list, the dialect as a run loads it.
 
 #include "support/TestSupport.h"
 
-#include "export/DialectSettings.h"
+#include "export/Dialect.h"
 #include "export/TargetDialect.h"
 
 #include <gtest/gtest.h>
@@ -43,19 +43,35 @@ INSTANTIATE_TEST_SUITE_P(Templates, ExpandTemplate, ::testing::Values(
     TemplateCase{"", 8, 0, ""},
     TemplateCase{"%FS%%FP%", 65535, 2147483647, "655352147483647"}));
 
-TEST(FieldTypeToSQL, ReadsTheKeyAfreshOnEveryCall)
+TEST(DialectLoad, EachTypeKeyFillsItsOwnType)
+{
+    TempDir dir;
+    std::string text = "[SQLDEF]\n";
+    for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal)
+        text += FieldTypeKey(static_cast<TFieldType>(ordinal)) + "=T" + std::to_string(ordinal) + "(%FS%,%FP%)\n";
+    WriteFile(dir / "all.SDF", text);
+    const TDialect dialect = TDialect::Load((dir / "all.SDF").string());
+    for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal)
+        EXPECT_EQ(dialect.ColumnType(static_cast<TFieldType>(ordinal), 7, -2), "T" + std::to_string(ordinal) + "(7,-2)")
+            << ordinal;
+    EXPECT_EQ(dialect.ColumnType(static_cast<TFieldType>(FieldTypeCount), 7, 0), "");
+    EXPECT_EQ(dialect.ColumnType(static_cast<TFieldType>(-1), 7, 0), "");
+}
+
+TEST(DialectLoad, TypeTemplatesAreReadOnceAndMissingOrEmptyKeysGiveNoType)
 {
     TempDir dir;
     const auto path = dir / "x.SDF";
-    WriteFile(path, "[SQLDEF]\nFIELD_STRING=VARCHAR(%FS%)\nFIELD_INTEGER=INTEGER\nFIELD_FLOAT=\n");
-    const TIniFile def(path.string());
-    EXPECT_EQ(FieldTypeToSQL(def, ftString, 30, 0), "VARCHAR(30)");
-    EXPECT_EQ(FieldTypeToSQL(def, ftInteger, 4, 0), "INTEGER");
-    EXPECT_EQ(FieldTypeToSQL(def, ftFloat, 8, 0), "");
-    EXPECT_EQ(FieldTypeToSQL(def, ftBlob, 0, 0), "");
-    EXPECT_EQ(FieldTypeToSQL(def, static_cast<TFieldType>(30), 0, 0), "");
-    WriteFile(path, "[SQLDEF]\nFIELD_STRING=TEXT\n");
-    EXPECT_EQ(FieldTypeToSQL(def, ftString, 30, 0), "TEXT");
+    WriteFile(path, "[SQLDEF]\nFIELD_STRING=VARCHAR(%FS%)\nfield_integer=INTEGER\nFIELD_FLOAT=\n"
+                    "[OTHER]\nFIELD_BLOB=BLOB\n");
+    const TDialect dialect = TDialect::Load(path.string());
+    // What a run loaded at its start holds to its end.
+    WriteFile(path, "[SQLDEF]\nFIELD_STRING=TEXT\nFIELD_FLOAT=REAL\n");
+    EXPECT_EQ(dialect.ColumnType(ftString, 30, 0), "VARCHAR(30)");
+    EXPECT_EQ(dialect.ColumnType(ftInteger, 4, 0), "INTEGER");
+    EXPECT_EQ(dialect.ColumnType(ftFloat, 8, 0), "");
+    EXPECT_EQ(dialect.ColumnType(ftBlob, 0, 0), "");
+    EXPECT_EQ(TDialect::Load(path.string()).ColumnType(ftFloat, 8, 0), "REAL");
 }
 
 TEST(FieldTypeKey, FollowsTheOrdinals)
@@ -99,12 +115,12 @@ TEST(LoadTargets, AFolderWithoutDialectsGivesAnEmptyList)
     EXPECT_TRUE(LoadTargets((dir / "missing").string() + "/").empty());
 }
 
-TEST(DialectSettings, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
+TEST(DialectLoad, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
 {
     TempDir dir;
     WriteFile(dir / "d.SDF", "[SQLDEF]\nSCRIPT_TERM=\nSTR_DELIM='\nRESERVED_WORDS=order, user ,Select\n"
-                             "RESERVED_WORDS3=limit\nRESERVED_WORDS2=key,\n");
-    const TDialectSettings s = ReadDialectSettings(TIniFile((dir / "d.SDF").string()));
+                             "RESERVED_WORDS3=limit\nRESERVED_WORDS2=key,\nSTR_CR=\\r\n");
+    const TDialect s = TDialect::Load((dir / "d.SDF").string());
     EXPECT_EQ(s.FScriptTerm, "");
     EXPECT_EQ(s.FStrDelim, "'");
     EXPECT_EQ(s.FDateTimeDelim, "\"");
@@ -115,11 +131,17 @@ TEST(DialectSettings, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
     EXPECT_EQ(s.FValueBoolFalse, "FALSE");
     EXPECT_EQ(s.FCommentBegin, "");
     EXPECT_EQ(s.FIdentQuoteBegin, "\"");
+    EXPECT_EQ(s.FStrCr, "\\r");
     EXPECT_EQ(s.FReservedWords, (std::vector<std::string>{"ORDER", "USER", "SELECT", "KEY", "LIMIT"}));
 
-    const TDialectSettings none = ReadDialectSettings(TIniFile(""));
-    EXPECT_EQ(none.FScriptTerm, ";");
-    EXPECT_EQ(none.FStrDelim, "\"");
+    for (const std::string& path : {std::string(), (dir / "missing.SDF").string()}) {
+        const TDialect none = TDialect::Load(path);
+        EXPECT_EQ(none.FScriptTerm, ";") << path;
+        EXPECT_EQ(none.FStrDelim, "\"") << path;
+        EXPECT_EQ(none.FIdentQuoteEnd, "\"") << path;
+        EXPECT_TRUE(none.FReservedWords.empty()) << path;
+        EXPECT_EQ(none.ColumnType(ftString, 10, 0), "") << path;
+    }
 }
 
 } // namespace

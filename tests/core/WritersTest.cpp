@@ -3,6 +3,8 @@
 
 #include "support/ExportFixture.h"
 
+#include "export/DataWriter.h"
+#include "export/StructureWriter.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,91 @@ TEST(DataWriter, AnInfinityHasNoLiteralAndEndsTheRun)
         EXPECT_NE(message.find("'f'"), std::string::npos) << message;
         EXPECT_NE(message.find("record 1"), std::string::npos) << message;
     }
+}
+
+// The writers on their own, with dialects built in code.
+struct WriterSetup {
+    explicit WriterSetup(const std::string& sql, TDialect dialect) : Fixture(sql), Dialect(std::move(dialect)) {}
+
+    // Runs one writer over table t and returns what it wrote.
+    template <typename TWrite>
+    std::string Write(TWrite write)
+    {
+        TTable& table = Fixture.OpenTable("t");
+        const std::string path = (Fixture.dir / "block.sql").string();
+        {
+            TScriptWriter script(path);
+            const TNameMapper names(Fixture.Choices, Dialect);
+            write(script, names, table);
+            script.Close();
+        }
+        return ReadFile(path);
+    }
+
+    ExportFixture Fixture;
+    TDialect Dialect;
+    TSilentProgress Progress;
+};
+
+struct CodeLiteralCase {
+    const char* Name;
+    const char* Sql; // the column's type and the inserted value
+    TDialect Dialect;
+    const char* DecimalSeparator;
+    const char* Expected;
+};
+
+class CodeDialectLiterals : public ::testing::TestWithParam<CodeLiteralCase> {};
+
+TEST_P(CodeDialectLiterals, OneLiteralWhereverTheValueIsWritten)
+{
+    const auto& c = GetParam();
+    WriterSetup setup(std::string("CREATE TABLE t (v ") + c.Sql + ");", c.Dialect);
+    setup.Fixture.Choices.Blob = true;
+    setup.Fixture.Regional.DecimalSeparator = c.DecimalSeparator;
+    std::string literal, appended;
+    const std::string block = setup.Write([&](TScriptWriter& script, const TNameMapper& names, TTable& table) {
+        TDataWriter writer(script, setup.Dialect, setup.Fixture.Choices, names, setup.Progress);
+        table.First();
+        literal = writer.FieldValueToSQL(table.Field(0));
+        appended = "1,5, ";
+        writer.AppendLiteral(appended, table.Field(0));
+        writer.ExportTableData(table);
+    });
+    EXPECT_EQ(literal, c.Expected);
+    EXPECT_EQ(appended, "1,5, " + literal);
+    EXPECT_EQ(block, "INSERT INTO t\r\n  (v)\r\n  VALUES (" + literal + ")" + setup.Dialect.FScriptTerm + "\r\n\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, CodeDialectLiterals, ::testing::Values(
+    CodeLiteralCase{"Integer", "INTEGER); INSERT INTO t VALUES (-42", {}, ".", "-42"},
+    CodeLiteralCase{"FloatInACommaRegion", "FLOAT); INSERT INTO t VALUES (1234.5", {.FScriptTerm = ""}, ",", "1234.5"},
+    CodeLiteralCase{"BooleanWord", "BOOLEAN); INSERT INTO t VALUES (1", {.FValueBoolTrue = "1"}, ".", "1"},
+    CodeLiteralCase{"TextWithEscapeAndDelimiter", "TEXT); INSERT INTO t VALUES ('a\\''b'",
+                    {.FStrDelim = "'", .FStrEscape = "\\"}, ".", "'a\\\\''b'"},
+    CodeLiteralCase{"TextWithCarriageReturn", "TEXT); INSERT INTO t VALUES ('a' || char(13) || 'b'",
+                    {.FStrDelim = "'", .FStrCr = "'||char(13)||'"}, ".", "'a'||char(13)||'b'"},
+    CodeLiteralCase{"BlobAsHex", "BLOB); INSERT INTO t VALUES (x'00FF'", {.FBlobLiteral = "0x%HEX%"}, ".", "0x00FF"},
+    CodeLiteralCase{"BlobAsStringWithoutHexTemplate", "BLOB); INSERT INTO t VALUES (x'41275A'",
+                    {.FStrDelim = "'"}, ".", "'A''Z'"},
+    CodeLiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
+                    {.FDateTimeDelim = "#", .FFormatDate = "yyyy-mm-dd"}, ".", "#1999-12-31#"},
+    CodeLiteralCase{"TextInADateColumnWithoutDateDelimiter", "DATE); INSERT INTO t VALUES ('x''y'",
+                    {.FStrDelim = "'", .FDateTimeDelim = ""}, ".", "'x''y'"}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(StructureWriter, TakesColumnTypesFromACodeDialect)
+{
+    TDialect dialect{.FTableAppend = "s.", .FScriptTerm = " GO", .FCommentBegin = "--"};
+    dialect.FTypeTemplates[ftInteger] = "INT";
+    dialect.FTypeTemplates[ftString] = "NVARCHAR(%FS%)";
+    WriterSetup setup("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(12), pic BLOB);", dialect);
+    setup.Fixture.Choices.Drop = true;
+    const std::string block = setup.Write([&](TScriptWriter& script, const TNameMapper& names, TTable& table) {
+        TStructureWriter(script, setup.Dialect, setup.Fixture.Choices, names).ExportTableStructure(table);
+    });
+    EXPECT_EQ(block, "--  TABLE: s.t [t] \r\n\r\nDROP TABLE s.t GO\r\n\r\nCREATE TABLE s.t (\r\n  id INT,\r\n"
+                     "  name NVARCHAR(12),\r\n--  pic ???,\r\n  PRIMARY KEY (id)\r\n) GO\r\n\r\n\r\n");
 }
 
 } // namespace

@@ -44,8 +44,9 @@ TEST(ParadoxFuzzFindings, EachKeptInputGivesItsError)
         std::string outcome;
         EXPECT_NO_THROW(outcome = ReadFuzzInput(ReadFile(fs::path(TABSCRIBE_PARADOX_FIXTURES) / file))) << file;
         EXPECT_TRUE(Contains(outcome, expected)) << file;
-        if (expected != "read")
+        if (expected != "read") {
             EXPECT_TRUE(Contains(outcome, "fuzz.db")) << file;
+        }
     }
 }
 

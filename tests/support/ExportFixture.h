@@ -52,11 +52,7 @@ public:
     {
         OpenSession = std::make_unique<TSession>(MakeSession());
         Table = std::make_unique<TTable>(*OpenSession, Regional);
-        Table->SetDatabaseName("SRC");
-        Table->SetTableName(name);
-        Table->Open();
-        Table->UpdateFieldDefs();
-        Table->UpdateIndexDefs();
+        OpenSourceTable(*Table, "SRC", name);
         return *Table;
     }
 
