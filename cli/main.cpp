@@ -3,6 +3,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ConsoleProgress.h"
+#include "cli/PasswordPrompt.h"
 #include "export/ExportRun.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
@@ -171,6 +172,7 @@ int Run(TCommandLine& line, std::vector<TFlagOption>& flags, std::vector<TListOp
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    InstallTerminalLoginPrompt();
     TCommandLine line;
     CLI::App app{"tabscribe-cli " TABSCRIBE_VERSION
                  " - writes every table of a database alias as one SQL script for a target dialect:\n"

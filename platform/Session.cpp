@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/folder/FolderDatabase.h"
+#include "platform/odbc/OdbcDatabase.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include <algorithm>
@@ -87,11 +88,13 @@ std::unique_ptr<TDatabaseDriver> OpenAliasDatabase(const TAliasDefinition& alias
             return std::make_unique<TSqliteDatabase>(alias.Path);
         if (alias.Driver == "STANDARD")
             return std::make_unique<TFolderDatabase>(alias);
+        if (alias.Driver == "ODBC")
+            return std::make_unique<TOdbcDatabase>(alias);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError("Alias " + alias.Name + ": " + e.what());
     }
     throw EDatabaseError("Alias " + alias.Name + ": unknown driver '" + alias.Driver
-                         + "' (expected SQLITE or STANDARD)");
+                         + "' (expected SQLITE, STANDARD or ODBC)");
 }
 
 } // namespace tabscribe
