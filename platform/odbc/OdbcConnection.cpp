@@ -153,6 +153,18 @@ std::string TOdbcConnection::InfoText(SQLUSMALLINT info) const
     return FromWide(buffer, std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), 255));
 }
 
+std::string TOdbcConnection::CurrentCatalog() const
+{
+    if (InfoNumber(SQL_CATALOG_USAGE) == 0)
+        return {};
+    SQLWCHAR buffer[256] = {};
+    SQLINTEGER length = 0;
+    if (!Succeeded(SQLGetConnectAttrW(FConnection.get(), SQL_ATTR_CURRENT_CATALOG, buffer, sizeof buffer, &length))
+        || length <= 0)
+        return {};
+    return FromWide(buffer, std::min<size_t>(static_cast<size_t>(length) / sizeof(SQLWCHAR), 255));
+}
+
 SQLUINTEGER TOdbcConnection::InfoNumber(SQLUSMALLINT info) const
 {
     SQLUINTEGER value = 0;

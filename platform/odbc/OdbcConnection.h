@@ -27,6 +27,8 @@ public:
     // SQLGetInfo texts and numbers.
     std::string InfoText(SQLUSMALLINT info) const;
     SQLUINTEGER InfoNumber(SQLUSMALLINT info) const;
+    // The connection's current catalog (SQL_ATTR_CURRENT_CATALOG); empty when it has none.
+    std::string CurrentCatalog() const;
 
 private:
     void Connect(const std::string& connect);

@@ -19,6 +19,10 @@ TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
     FOptions.Escape = FConnection->InfoText(SQL_SEARCH_PATTERN_ESCAPE);
     if (FSchema.empty())
         FSchema = CurrentSchema();
+    // Where the data source has catalogs but no schemas (MySQL, MariaDB), the
+    // tables are those of the connection's current catalog (its database).
+    if (FSchema.empty())
+        FCatalog = FConnection->CurrentCatalog();
 }
 
 // The schema that unqualified names reach, where the data source has
@@ -41,7 +45,9 @@ std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
     TWideText schema = ToWide(EscapePattern(FSchema, FOptions.Escape));
     TWideText pattern = ToWide(FPattern.empty() ? "%" : FPattern);
     TWideText type = ToWide("TABLE");
-    CheckOdbc(SQLTablesW(statement.get(), nullptr, 0, FSchema.empty() ? nullptr : schema.data(),
+    TWideText catalog = ToWide(FCatalog);
+    CheckOdbc(SQLTablesW(statement.get(), FCatalog.empty() ? nullptr : catalog.data(),
+                         static_cast<SQLSMALLINT>(FCatalog.empty() ? 0 : catalog.size()), FSchema.empty() ? nullptr : schema.data(),
                          static_cast<SQLSMALLINT>(FSchema.empty() ? 0 : schema.size()), pattern.data(),
                          static_cast<SQLSMALLINT>(pattern.size()), type.data(), static_cast<SQLSMALLINT>(type.size())),
               statement, "Alias " + FConnection->AliasName() + ": cannot list its tables");

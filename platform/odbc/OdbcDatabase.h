@@ -7,6 +7,7 @@
 //   PASSWORD_ENV=  the environment variable that holds the password
 //   LOGIN=PROMPT   ask for user and password before connecting
 //   SCHEMA=        whose tables to list; default: the connection's current schema
+//                  (where there are no schemas: the current catalog, e.g. the MySQL database)
 //   TABLES=        a LIKE pattern the table names must match (default: all)
 //   COUNT=NO       no SELECT COUNT(*) per table (progress without a maximum)
 // Only tables of type TABLE are listed (no views, no system tables), in the
@@ -34,6 +35,7 @@ private:
 
     std::unique_ptr<TOdbcConnection> FConnection;
     std::string FSchema;
+    std::string FCatalog;
     std::string FPattern;
     TOdbcTableOptions FOptions;
 };

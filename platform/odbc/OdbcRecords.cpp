@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 #include "platform/odbc/OdbcText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +64,20 @@ std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def)
     }
 }
 
+// The wide characters a driver delivered: as many as its length says, and
+// more up to the terminating NUL within the buffer. MariaDB Connector/ODBC
+// counts a character outside the BMP as one unit instead of two, so its
+// length falls short by one unit per such character (an emoji).
+size_t WideUnits(const char* data, SQLLEN lengthBytes, SQLLEN bufferBytes)
+{
+    const size_t capacity = static_cast<size_t>(bufferBytes) / sizeof(SQLWCHAR) - 1;
+    size_t units = std::min(static_cast<size_t>(lengthBytes) / sizeof(SQLWCHAR), capacity);
+    SQLWCHAR unit = 0;
+    while (units < capacity && (std::memcpy(&unit, data + units * sizeof(SQLWCHAR), sizeof unit), unit != 0))
+        ++units;
+    return units;
+}
+
 std::string DateTimeText(const SQL_TIMESTAMP_STRUCT& t)
 {
     char text[64];
@@ -102,8 +117,10 @@ bool NormaliseDecimal(std::string& text)
 } // namespace
 
 TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
-                           const std::vector<TFieldDef>& fields, std::function<std::string(const std::string&)> context)
-    : FConnection(connection), FFields(fields), FContext(std::move(context)), FStatement(connection.NewStatement())
+                           const std::vector<TFieldDef>& fields, std::vector<bool> guids,
+                           std::function<std::string(const std::string&)> context)
+    : FConnection(connection), FFields(fields), FGuids(std::move(guids)), FContext(std::move(context)),
+      FStatement(connection.NewStatement())
 {
     for (size_t i = 0; i < FFields.size(); ++i) {
         const auto [cType, bytes] = ReadForm(FFields[i]);
@@ -116,8 +133,11 @@ TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string&
             FColumns.push_back(TColumn{i, cType, 0, true, {}, {}});
     }
     FHasLong = FColumns.size() > 0 && FColumns.back().Long;
-    // Long columns of a block of rows need the driver's SQL_GD_BLOCK; without it, one row a fetch.
-    FRowArraySize = (!FHasLong || (connection.InfoNumber(SQL_GETDATA_EXTENSIONS) & SQL_GD_BLOCK)) ? kBlockRows : 1;
+    // Long columns are read with SQLGetData, one row a fetch: reading them
+    // from a block of rows needs SQLSetPos, which not every driver that
+    // claims SQL_GD_BLOCK honours (MariaDB Connector/ODBC 3.1 reads the
+    // block's last row whatever the position).
+    FRowArraySize = FHasLong ? 1 : kBlockRows;
 
     std::string list;
     for (const auto& column : FColumns)
@@ -190,9 +210,6 @@ bool TOdbcRecords::Next()
 void TOdbcRecords::LoadRow()
 {
     FValues.assign(FFields.size(), TFieldValue{});
-    if (FHasLong && FRowArraySize > 1)
-        CheckOdbc(SQLSetPos(FStatement.get(), static_cast<SQLSETPOSIROW>(FRow + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE),
-                  FStatement, FContext("cannot move to record " + std::to_string(FRecordNumber)));
     SQLUSMALLINT number = 0;
     for (const auto& column : FColumns) {
         ++number;
@@ -258,9 +275,14 @@ TFieldValue TOdbcRecords::BoundValue(const TColumn& column, size_t row) const
     case SQL_C_BINARY:
         return std::string(data, static_cast<size_t>(indicator));
     default: { // SQL_C_WCHAR
-        std::vector<SQLWCHAR> units(static_cast<size_t>(indicator) / sizeof(SQLWCHAR));
+        std::vector<SQLWCHAR> units(WideUnits(data, indicator, column.ElementBytes));
         std::memcpy(units.data(), data, units.size() * sizeof(SQLWCHAR));
-        return FromWide(units.data(), units.size());
+        std::string text = FromWide(units.data(), units.size());
+        if (FGuids[column.Field]) // the usual form, whatever case the driver writes
+            for (char& c : text)
+                if (c >= 'A' && c <= 'F')
+                    c = static_cast<char>(c - 'A' + 'a');
+        return text;
     }
     }
 }
@@ -284,7 +306,7 @@ TFieldValue TOdbcRecords::LongValue(const TColumn& column, SQLUSMALLINT number)
         const SQLLEN room = kPieceBytes - terminator;
         const SQLLEN bytes = (indicator == SQL_NO_TOTAL || indicator > room) ? room : indicator;
         if (wide)
-            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece.data()), static_cast<size_t>(bytes) / sizeof(SQLWCHAR));
+            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece.data()), WideUnits(piece.data(), bytes, kPieceBytes));
         else
             value.append(piece.data(), static_cast<size_t>(bytes));
         if (rc == SQL_SUCCESS)

@@ -1,8 +1,9 @@
 #pragma once
 // The records of one table through one forward-only SELECT. Columns of a
-// fixed size are bound and fetched in blocks of rows (row-array binding);
-// long columns (memos, blobs, long texts, unknown types) come last in the
-// select list and are read in pieces with SQLGetData. Values are delivered
+// fixed size are bound; a table of such columns only is fetched in blocks of
+// 1,000 rows (row-array binding). Long columns (memos, blobs, long texts,
+// unknown types) come last in the select list and are read in pieces with
+// SQLGetData, one row a fetch. Values are delivered
 // as the field types promise (see OdbcTypeMap.h): integers as int64_t,
 // exact numbers as decimal text, texts as UTF-8, bytes as bytes, dates as
 // TDateTime to the millisecond, NULL as NULL.
@@ -20,7 +21,8 @@ class TOdbcRecords {
 public:
     // selectFrom: the quoted (qualified) table name; quote: the driver's identifier quote.
     TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
-                 const std::vector<TFieldDef>& fields, std::function<std::string(const std::string&)> context);
+                 const std::vector<TFieldDef>& fields, std::vector<bool> guids,
+                 std::function<std::string(const std::string&)> context);
     // Moves to the next record; false after the last.
     bool Next();
     const std::vector<TFieldValue>& Values() const { return FValues; }
@@ -44,6 +46,7 @@ private:
 
     const TOdbcConnection& FConnection;
     std::vector<TFieldDef> FFields;
+    std::vector<bool> FGuids; // per field: an SQL_GUID, written in lower case
     std::function<std::string(const std::string&)> FContext;
     TOdbcHandle FStatement;
     std::vector<TColumn> FColumns; // in select-list order: bound first, then long

@@ -105,7 +105,7 @@ void TOdbcTable::ReadFieldDefs()
                            table.Length(), nullptr, 0);
     });
     // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS, 17 ORDINAL_POSITION.
-    std::map<int64_t, TFieldDef> byPosition;
+    std::map<int64_t, std::pair<TFieldDef, bool>> byPosition;
     int64_t unnumbered = 1 << 20;
     while (Succeeded(SQLFetch(columns.get()))) {
         if (CatalogText(columns, 3).value_or("") != FName.Name)
@@ -115,10 +115,12 @@ void TOdbcTable::ReadFieldDefs()
         const auto size = static_cast<SQLLEN>(CatalogNumber(columns, 7).value_or(0));
         const auto digits = static_cast<SQLSMALLINT>(CatalogNumber(columns, 9).value_or(0));
         const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
-        byPosition[position] = MapOdbcColumn(name, type, size, digits);
+        byPosition[position] = {MapOdbcColumn(name, type, size, digits), type == SQL_GUID};
     }
-    for (auto& [position, def] : byPosition)
-        FFieldDefs.push_back(std::move(def));
+    for (auto& [position, column] : byPosition) {
+        FFieldDefs.push_back(std::move(column.first));
+        FGuids.push_back(column.second);
+    }
     if (FFieldDefs.empty())
         throw EDatabaseError(Context("the driver lists no columns"));
 }
@@ -200,7 +202,7 @@ int64_t TOdbcTable::RecordCount()
 void TOdbcTable::First()
 {
     FRecords.reset();
-    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs,
+    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs, FGuids,
                                               [this](const std::string& what) { return Context(what); });
     FEof = !FRecords->Next();
 }

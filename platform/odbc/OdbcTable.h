@@ -48,6 +48,7 @@ private:
     TOdbcTableName FName;
     TOdbcTableOptions FOptions;
     std::vector<TFieldDef> FFieldDefs;
+    std::vector<bool> FGuids;
     std::unique_ptr<TOdbcRecords> FRecords;
     bool FEof = true;
 };

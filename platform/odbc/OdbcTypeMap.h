@@ -21,7 +21,7 @@
 //   SQL_VARBINARY (n)                          ftVarBytes     n
 //     ... without a length, or n > 65535       ftBlob
 //   SQL_LONGVARBINARY                          ftBlob
-//   SQL_GUID                                   ftFixedChar    36 (the text form)
+//   SQL_GUID                                   ftFixedChar    36 (the text form, lower case)
 //   SQL_INTERVAL_* (all thirteen)              ftString       64 (the text form)
 //   anything else (driver-specific codes,      ftUnknown      (read as the driver's text)
 //   SQL_UNKNOWN_TYPE)

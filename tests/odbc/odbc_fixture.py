@@ -35,7 +35,9 @@ COLUMNS = [
 ]
 
 HOSTILE = "O'Brien \"quoted\" back\\slash; -- /* */ tab\there cr\rlf\nCRLF\r\n Grüße 日本語 ÆØÅ 😀 end "
-LONG_MEMO = ("line with ünïcödé and 'quotes'\r\n" * 4000) + "😀"
+# Longer than several pieces of SQLGetData; few line breaks, which the
+# SQLite dialect writes as char() terms of one expression.
+LONG_MEMO = ("long line with ünïcödé and 'quotes' " * 3000) + "\r\nlast line 😀"
 
 ROWS = [
     {"id": 1, "small": 12, "big": 1234567890123, "price": Decimal("1234.50"), "exact": Decimal("123456789012345678901234.123456"),
