@@ -16,6 +16,7 @@ import argparse
 import decimal
 import os
 import shutil
+import secrets
 import signal
 import subprocess
 import sys
@@ -36,7 +37,8 @@ DRIVERS = {
     "postgresql": ("psqlodbcw.so", "odbc-postgresql"),
     "mariadb": ("libmaodbc.so", "odbc-mariadb"),
 }
-PASSWORD = "Pw-7f3c9e!tabscribe"
+# A fresh password per run, so that tests running side by side cannot see each other's.
+PASSWORD = "Pw-" + secrets.token_hex(8) + "!"
 PASSWORD_VARIABLE = "TABSCRIBE_ODBC_TEST_PASSWORD"
 
 
@@ -64,15 +66,27 @@ def write_odbc_files(folder, source, engine):
     return dict(os.environ, ODBCSYSINI=folder, ODBCINI=os.path.join(folder, "odbc.ini"), LC_ALL="C.UTF-8")
 
 
-def create_reader(source, engine):
+def create_reader(source, engine, folder):
     """A user who may only read, with a password (MariaDB checks it; the
-    PostgreSQL test server trusts its socket, so there it only travels)."""
-    if source == "mariadb":
-        engine._client(["-e", f"CREATE USER 'reader'@'localhost' IDENTIFIED BY '{PASSWORD}'; "
-                              "GRANT SELECT ON roundtrip.* TO 'reader'@'localhost';"])
-    elif source == "postgresql":
-        engine._psql(["-d", "roundtrip", "-c", f"CREATE ROLE reader LOGIN PASSWORD '{PASSWORD}'; "
-                                              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader;"])
+    PostgreSQL test server trusts its socket, so there it only travels).
+    The statements go through a file, never a command line."""
+    statements = {
+        "mariadb": f"CREATE USER 'reader'@'localhost' IDENTIFIED BY '{PASSWORD}';\n"
+                   "GRANT SELECT ON roundtrip.* TO 'reader'@'localhost';\n",
+        "postgresql": f"CREATE ROLE reader LOGIN PASSWORD '{PASSWORD}';\n"
+                      "GRANT SELECT ON ALL TABLES IN SCHEMA public TO reader;\n",
+    }.get(source)
+    if not statements:
+        return
+    path = os.path.join(folder, "reader.sql")
+    with open(path, "w") as f:
+        f.write(statements)
+    with open(path, "rb") as f:
+        if source == "mariadb":
+            engine._client([], stdin=f)
+        else:
+            engine._psql(["-d", "roundtrip"], stdin=f)
+    os.remove(path)
 
 
 class CommandLineWatch:
@@ -188,7 +202,7 @@ def round_trip(args, folder):
         with open(os.path.join(folder, "source.sql"), "w", encoding="utf-8") as f:
             f.write(script(args.source))
         source.load(os.path.join(folder, "source.sql"))
-        create_reader(args.source, source)
+        create_reader(args.source, source, folder)
         env = write_odbc_files(subfolder(folder, "odbc"), args.source, source)
         names = [c.name for c in table.columns]
         expected = source.fetch("torture", names, table.columns)
