@@ -5,6 +5,7 @@
 #include "cli/ConsoleProgress.h"
 #include "export/DefinitionFile.h"
 #include "export/ExportOptions.h"
+#include "cli/PasswordPrompt.h"
 #include "export/ExportRun.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
@@ -173,6 +174,7 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    InstallTerminalLoginPrompt();
     TCommandLine line;
     CLI::App app{"tabscribe-cli " TABSCRIBE_VERSION
                  " - writes every table of a database alias as one SQL script for a target dialect:\n"

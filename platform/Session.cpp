@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "platform/access/AccessDatabase.h"
 #include "platform/folder/FolderDatabase.h"
+#include "platform/odbc/OdbcDatabase.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include <algorithm>
@@ -90,11 +91,13 @@ std::unique_ptr<TDatabaseDriver> OpenAliasDatabase(const TAliasDefinition& alias
             return std::make_unique<TFolderDatabase>(alias);
         if (alias.Driver == "MSACCESS")
             return std::make_unique<TAccessDatabase>(alias.Name, alias.Path);
+        if (alias.Driver == "ODBC")
+            return std::make_unique<TOdbcDatabase>(alias);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError("Alias " + alias.Name + ": " + e.what());
     }
     throw EDatabaseError("Alias " + alias.Name + ": unknown driver '" + alias.Driver
-                         + "' (expected SQLITE, STANDARD or MSACCESS)");
+                         + "' (expected SQLITE, STANDARD, MSACCESS or ODBC)");
 }
 
 } // namespace tabscribe

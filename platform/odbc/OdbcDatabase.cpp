@@ -1,0 +1,81 @@
+#include "platform/odbc/OdbcDatabase.h"
+
+#include "platform/Errors.h"
+#include "platform/Text.h"
+#include "platform/odbc/OdbcText.h"
+
+#include <algorithm>
+
+namespace tabscribe {
+
+TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
+    : FConnection(std::make_unique<TOdbcConnection>(alias)), FSchema(alias.Key("SCHEMA")), FPattern(alias.Key("TABLES"))
+{
+    const std::string count = alias.Key("COUNT", "YES");
+    if (!SameText(count, "YES") && !SameText(count, "NO"))
+        throw EDatabaseError("COUNT= must be YES or NO, not '" + count + "'");
+    FOptions.Count = SameText(count, "YES");
+    FOptions.Quote = FConnection->InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
+    FOptions.Escape = FConnection->InfoText(SQL_SEARCH_PATTERN_ESCAPE);
+    if (FSchema.empty())
+        FSchema = CurrentSchema();
+    // Where the data source has catalogs but no schemas (MySQL, MariaDB), the
+    // tables are those of the connection's current catalog (its database).
+    if (FSchema.empty())
+        FCatalog = FConnection->CurrentCatalog();
+}
+
+// The schema that unqualified names reach, where the data source has
+// schemas and says which one that is; empty otherwise (every schema).
+std::string TOdbcDatabase::CurrentSchema()
+{
+    if (FConnection->InfoNumber(SQL_SCHEMA_USAGE) == 0)
+        return {};
+    TOdbcHandle statement = FConnection->NewStatement();
+    TWideText sql = ToWide("SELECT CURRENT_SCHEMA");
+    if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())))
+        || !Succeeded(SQLFetch(statement.get())))
+        return {};
+    return CatalogText(statement, 1).value_or("");
+}
+
+std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
+{
+    TOdbcHandle statement = FConnection->NewStatement();
+    TWideText schema = ToWide(EscapePattern(FSchema, FOptions.Escape));
+    TWideText pattern = ToWide(FPattern.empty() ? "%" : FPattern);
+    TWideText type = ToWide("TABLE");
+    TWideText catalog = ToWide(FCatalog);
+    CheckOdbc(SQLTablesW(statement.get(), FCatalog.empty() ? nullptr : catalog.data(),
+                         static_cast<SQLSMALLINT>(FCatalog.empty() ? 0 : catalog.size()), FSchema.empty() ? nullptr : schema.data(),
+                         static_cast<SQLSMALLINT>(FSchema.empty() ? 0 : schema.size()), pattern.data(),
+                         static_cast<SQLSMALLINT>(pattern.size()), type.data(), static_cast<SQLSMALLINT>(type.size())),
+              statement, "Alias " + FConnection->AliasName() + ": cannot list its tables");
+    // 1 TABLE_CAT, 2 TABLE_SCHEM, 3 TABLE_NAME, 4 TABLE_TYPE.
+    std::vector<TOdbcTableName> tables;
+    while (Succeeded(SQLFetch(statement.get()))) {
+        if (!SameText(CatalogText(statement, 4).value_or(""), "TABLE"))
+            continue;
+        tables.push_back({CatalogText(statement, 1).value_or(""), CatalogText(statement, 2).value_or(""),
+                          CatalogText(statement, 3).value_or("")});
+    }
+    return tables;
+}
+
+std::vector<std::string> TOdbcDatabase::TableNames()
+{
+    std::vector<std::string> names;
+    for (const auto& table : ListTables())
+        names.push_back(table.Name);
+    return names;
+}
+
+std::unique_ptr<TTableCursor> TOdbcDatabase::OpenTable(const std::string& tableName)
+{
+    for (const auto& table : ListTables())
+        if (table.Name == tableName)
+            return std::make_unique<TOdbcTable>(*FConnection, table, FOptions);
+    throw EDatabaseError("Alias " + FConnection->AliasName() + ": table '" + tableName + "' not found");
+}
+
+} // namespace tabscribe

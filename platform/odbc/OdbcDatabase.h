@@ -1,0 +1,43 @@
+#pragma once
+// The ODBC driver (DRIVER=ODBC): the tables of one schema of a data source
+// that unixODBC opens. Keys of the alias:
+//   DSN=           a data source of odbc.ini, or
+//   CONNECT=       a connection string (without a password)
+//   USER=          the user name
+//   PASSWORD_ENV=  the environment variable that holds the password
+//   LOGIN=PROMPT   ask for user and password before connecting
+//   SCHEMA=        whose tables to list; default: the connection's current schema
+//                  (where there are no schemas: the current catalog, e.g. the MySQL database)
+//   TABLES=        a LIKE pattern the table names must match (default: all)
+//   COUNT=NO       no SELECT COUNT(*) per table (progress without a maximum)
+// Only tables of type TABLE are listed (no views, no system tables), in the
+// order SQLTables gives them (by catalog, schema and name).
+
+#include "platform/Driver.h"
+#include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcTable.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+class TOdbcDatabase final : public TDatabaseDriver {
+public:
+    explicit TOdbcDatabase(const TAliasDefinition& alias);
+    std::vector<std::string> TableNames() override;
+    std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+
+private:
+    std::vector<TOdbcTableName> ListTables();
+    std::string CurrentSchema();
+
+    std::unique_ptr<TOdbcConnection> FConnection;
+    std::string FSchema;
+    std::string FCatalog;
+    std::string FPattern;
+    TOdbcTableOptions FOptions;
+};
+
+} // namespace tabscribe

@@ -1,0 +1,223 @@
+#include "platform/odbc/OdbcTable.h"
+
+#include "platform/Errors.h"
+#include "platform/odbc/OdbcText.h"
+#include "platform/odbc/OdbcTypeMap.h"
+
+#include <algorithm>
+#include <map>
+
+namespace tabscribe {
+
+namespace {
+
+std::string QuoteName(const std::string& name, const std::string& quote)
+{
+    if (quote.empty() || quote == " ")
+        return name;
+    std::string quoted = quote;
+    for (char c : name) {
+        quoted += c;
+        if (quote.size() == 1 && c == quote[0])
+            quoted += c;
+    }
+    return quoted + quote;
+}
+
+// A catalog function argument: nullptr (any) for an empty text.
+struct TWideArgument {
+    explicit TWideArgument(const std::string& text) : Empty(text.empty()), Text(ToWide(text)) {}
+    SQLWCHAR* Data() { return Empty ? nullptr : Text.data(); }
+    SQLSMALLINT Length() const { return Empty ? 0 : static_cast<SQLSMALLINT>(Text.size()); }
+    bool Empty;
+    TWideText Text;
+};
+
+} // namespace
+
+std::optional<std::string> CatalogText(const TOdbcHandle& statement, SQLUSMALLINT number)
+{
+    std::vector<SQLWCHAR> buffer(512);
+    SQLLEN indicator = 0;
+    SQLRETURN rc = SQLGetData(statement.get(), number, SQL_C_WCHAR, buffer.data(),
+                              static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR)), &indicator);
+    if (!Succeeded(rc) || indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    if (indicator == SQL_NO_TOTAL || indicator < 0)
+        indicator = static_cast<SQLLEN>((buffer.size() - 1) * sizeof(SQLWCHAR));
+    const size_t units = std::min(static_cast<size_t>(indicator) / sizeof(SQLWCHAR), buffer.size() - 1);
+    return FromWide(buffer.data(), units);
+}
+
+std::optional<int64_t> CatalogNumber(const TOdbcHandle& statement, SQLUSMALLINT number)
+{
+    SQLBIGINT value = 0;
+    SQLLEN indicator = 0;
+    if (!Succeeded(SQLGetData(statement.get(), number, SQL_C_SBIGINT, &value, sizeof value, &indicator))
+        || indicator == SQL_NULL_DATA)
+        return std::nullopt;
+    return value;
+}
+
+std::string EscapePattern(const std::string& name, const std::string& escape)
+{
+    if (escape.empty())
+        return name;
+    std::string pattern;
+    for (char c : name) {
+        if (c == '_' || c == '%' || escape.find(c) == 0)
+            pattern += escape;
+        pattern += c;
+    }
+    return pattern;
+}
+
+TOdbcTable::TOdbcTable(const TOdbcConnection& connection, TOdbcTableName name, TOdbcTableOptions options)
+    : FConnection(connection), FName(std::move(name)), FOptions(std::move(options))
+{
+    ReadFieldDefs();
+}
+
+std::string TOdbcTable::Context(const std::string& what) const
+{
+    return "Alias " + FConnection.AliasName() + ", table '" + FName.Name + "': " + what;
+}
+
+TOdbcHandle TOdbcTable::Catalog(const char* what, const std::function<SQLRETURN(SQLHSTMT)>& call) const
+{
+    TOdbcHandle statement = FConnection.NewStatement();
+    CheckOdbc(call(statement.get()), statement, Context(std::string("cannot read its ") + what));
+    return statement;
+}
+
+std::string TOdbcTable::QualifiedName() const
+{
+    const std::string table = QuoteName(FName.Name, FOptions.Quote);
+    return FName.Schema.empty() ? table : QuoteName(FName.Schema, FOptions.Quote) + "." + table;
+}
+
+void TOdbcTable::ReadFieldDefs()
+{
+    TWideArgument catalog(FName.Catalog), schema(EscapePattern(FName.Schema, FOptions.Escape)),
+        table(EscapePattern(FName.Name, FOptions.Escape));
+    TOdbcHandle columns = Catalog("columns", [&](SQLHSTMT s) {
+        return SQLColumnsW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
+                           table.Length(), nullptr, 0);
+    });
+    // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS, 17 ORDINAL_POSITION.
+    std::map<int64_t, std::pair<TFieldDef, bool>> byPosition;
+    int64_t unnumbered = 1 << 20;
+    while (Succeeded(SQLFetch(columns.get()))) {
+        if (CatalogText(columns, 3).value_or("") != FName.Name)
+            continue; // a pattern match of another table
+        const std::string name = CatalogText(columns, 4).value_or("");
+        const auto type = static_cast<SQLSMALLINT>(CatalogNumber(columns, 5).value_or(SQL_UNKNOWN_TYPE));
+        const auto size = static_cast<SQLLEN>(CatalogNumber(columns, 7).value_or(0));
+        const auto digits = static_cast<SQLSMALLINT>(CatalogNumber(columns, 9).value_or(0));
+        const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
+        byPosition[position] = {MapOdbcColumn(name, type, size, digits), type == SQL_GUID};
+    }
+    for (auto& [position, column] : byPosition) {
+        FFieldDefs.push_back(std::move(column.first));
+        FGuids.push_back(column.second);
+    }
+    if (FFieldDefs.empty())
+        throw EDatabaseError(Context("the driver lists no columns"));
+}
+
+std::vector<TIndexDef> TOdbcTable::IndexDefs()
+{
+    std::vector<TIndexDef> indexes;
+    TWideArgument catalog(FName.Catalog), schema(FName.Schema), table(FName.Name);
+    // SQLPrimaryKeys: 4 COLUMN_NAME, 5 KEY_SEQ, 6 PK_NAME.
+    std::string primaryName;
+    {
+        TOdbcHandle keys = Catalog("primary key", [&](SQLHSTMT s) {
+            return SQLPrimaryKeysW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
+                                   table.Length());
+        });
+        std::map<int64_t, std::string> fields;
+        while (Succeeded(SQLFetch(keys.get()))) {
+            fields[CatalogNumber(keys, 5).value_or(static_cast<int64_t>(fields.size()) + 1)] = CatalogText(keys, 4).value_or("");
+            primaryName = CatalogText(keys, 6).value_or("");
+        }
+        if (!fields.empty()) {
+            TIndexDef primary{"", {}, ixPrimary | ixUnique};
+            for (const auto& [sequence, field] : fields)
+                primary.Fields += (primary.Fields.empty() ? "" : ";") + field;
+            indexes.push_back(primary);
+        }
+    }
+    // SQLStatistics: 4 NON_UNIQUE, 6 INDEX_NAME, 7 TYPE, 8 ORDINAL_POSITION, 9 COLUMN_NAME, 10 ASC_OR_DESC.
+    TOdbcHandle statistics = Catalog("indexes", [&](SQLHSTMT s) {
+        return SQLStatisticsW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
+                              table.Length(), SQL_INDEX_ALL, SQL_QUICK);
+    });
+    std::vector<std::pair<TIndexDef, std::map<int64_t, std::string>>> found;
+    while (Succeeded(SQLFetch(statistics.get()))) {
+        if (CatalogNumber(statistics, 7).value_or(SQL_TABLE_STAT) == SQL_TABLE_STAT)
+            continue;
+        const std::string name = CatalogText(statistics, 6).value_or("");
+        auto index = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first.Name == name; });
+        if (index == found.end()) {
+            found.push_back({TIndexDef{name, {}, CatalogNumber(statistics, 4).value_or(1) == 0 ? ixUnique : 0u}, {}});
+            index = found.end() - 1;
+        }
+        const std::string column = CatalogText(statistics, 9).value_or("");
+        const bool isField = std::any_of(FFieldDefs.begin(), FFieldDefs.end(),
+                                         [&](const TFieldDef& def) { return def.Name == column; });
+        if (!isField)
+            index->first.Options |= ixExpression;
+        if (CatalogText(statistics, 10).value_or("A") == "D")
+            index->first.Options |= ixDescending;
+        index->second[CatalogNumber(statistics, 8).value_or(static_cast<int64_t>(index->second.size()) + 1)] = column;
+    }
+    const std::string primaryFields = indexes.empty() ? std::string() : indexes.front().Fields;
+    for (auto& [index, columns] : found) {
+        if (!(index.Options & ixExpression))
+            for (const auto& [position, column] : columns)
+                index.Fields += (index.Fields.empty() ? "" : ";") + column;
+        // The primary key's own index is given above.
+        const bool isPrimary = !primaryFields.empty() && (index.Options & ixUnique)
+                               && ((!primaryName.empty() && index.Name == primaryName) || index.Name == "PRIMARY"
+                                   || (primaryName.empty() && index.Fields == primaryFields));
+        if (!isPrimary)
+            indexes.push_back(index);
+    }
+    return indexes;
+}
+
+int64_t TOdbcTable::RecordCount()
+{
+    if (!FOptions.Count)
+        return -1;
+    TOdbcHandle statement = FConnection.NewStatement();
+    TWideText sql = ToWide("SELECT COUNT(*) FROM " + QualifiedName());
+    CheckOdbc(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())), statement,
+              Context("cannot count its records"));
+    CheckOdbc(SQLFetch(statement.get()), statement, Context("cannot count its records"));
+    return CatalogNumber(statement, 1).value_or(-1);
+}
+
+void TOdbcTable::First()
+{
+    FRecords.reset();
+    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs, FGuids,
+                                              [this](const std::string& what) { return Context(what); });
+    FEof = !FRecords->Next();
+}
+
+void TOdbcTable::Next()
+{
+    if (!FEof)
+        FEof = !FRecords->Next();
+}
+
+const TFieldValue& TOdbcTable::Value(size_t fieldIndex) const
+{
+    if (FEof || !FRecords || fieldIndex >= FRecords->Values().size())
+        throw EDatabaseError(Context("no current record"));
+    return FRecords->Values()[fieldIndex];
+}
+
+} // namespace tabscribe

@@ -1,0 +1,64 @@
+#pragma once
+// One table of an ODBC data source: fields from SQLColumns, the primary key
+// from SQLPrimaryKeys, the other indexes from SQLStatistics, records through
+// TOdbcRecords, the record count from SELECT COUNT(*) unless the alias says
+// COUNT=NO.
+
+#include "platform/Driver.h"
+#include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcRecords.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+struct TOdbcTableName {
+    std::string Catalog; // as SQLTables gave them; empty when the driver has none
+    std::string Schema;
+    std::string Name;
+};
+
+struct TOdbcTableOptions {
+    bool Count = true;    // COUNT=NO switches the SELECT COUNT(*) off
+    std::string Quote;    // the driver's identifier quote character
+    std::string Escape;   // the driver's search pattern escape
+};
+
+class TOdbcTable final : public TTableCursor {
+public:
+    TOdbcTable(const TOdbcConnection& connection, TOdbcTableName name, TOdbcTableOptions options);
+    std::vector<TFieldDef> FieldDefs() override { return FFieldDefs; }
+    std::vector<TIndexDef> IndexDefs() override;
+    int64_t RecordCount() override;
+    void First() override;
+    void Next() override;
+    bool Eof() const override { return FEof; }
+    const TFieldValue& Value(size_t fieldIndex) const override;
+
+private:
+    void ReadFieldDefs();
+    std::string QualifiedName() const;
+    std::string Context(const std::string& what) const;
+    TOdbcHandle Catalog(const char* what, const std::function<SQLRETURN(SQLHSTMT)>& call) const;
+
+    const TOdbcConnection& FConnection;
+    TOdbcTableName FName;
+    TOdbcTableOptions FOptions;
+    std::vector<TFieldDef> FFieldDefs;
+    std::vector<bool> FGuids;
+    std::unique_ptr<TOdbcRecords> FRecords;
+    bool FEof = true;
+};
+
+// Reads column `number` of the current row of a catalog result as UTF-8;
+// nothing when it is NULL.
+std::optional<std::string> CatalogText(const TOdbcHandle& statement, SQLUSMALLINT number);
+std::optional<int64_t> CatalogNumber(const TOdbcHandle& statement, SQLUSMALLINT number);
+
+// The name as a search pattern of the catalog functions: "_" and "%" escaped.
+std::string EscapePattern(const std::string& name, const std::string& escape);
+
+} // namespace tabscribe

@@ -1,0 +1,32 @@
+#pragma once
+// Texts between UTF-8 and the wide characters of the ODBC "W" functions
+// (SQLWCHAR: UTF-16 code units in unixODBC).
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+#include <string_view>
+
+namespace tabscribe {
+
+using TWideText = std::basic_string<SQLWCHAR>;
+
+TWideText ToWide(std::string_view utf8);
+std::string FromWide(const SQLWCHAR* text, size_t units);
+inline std::string FromWide(const TWideText& text) { return FromWide(text.data(), text.size()); }
+
+// Appends UTF-16 units to a UTF-8 text piece by piece: a surrogate pair
+// split between two pieces is kept until its second half arrives.
+class TWideToUtf8 {
+public:
+    explicit TWideToUtf8(std::string& target) : FTarget(target) {}
+    void Append(const SQLWCHAR* units, size_t count);
+    void Finish(); // a lone high surrogate at the end becomes U+FFFD
+
+private:
+    std::string& FTarget;
+    SQLWCHAR FPendingHigh = 0;
+};
+
+} // namespace tabscribe
