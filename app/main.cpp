@@ -6,6 +6,7 @@
 // picture and ends the program (used for the documentation).
 
 #include "app/ErrorBox.h"
+#include "app/LoginDialog.h"
 #include "app/TabscribeForm.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(tabscribe::kApplicationTitle);
 
     tabscribe::TTabscribeForm window;
+    tabscribe::InstallWindowLoginPrompt(&window);
     window.show();
     if (const char* screenshot = std::getenv("TABSCRIBE_SCREENSHOT"); screenshot && *screenshot)
         ScheduleScreenshot(window, QString::fromLocal8Bit(screenshot));
