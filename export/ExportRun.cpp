@@ -3,6 +3,8 @@
 #include "export/DataWriter.h"
 #include "export/DialectSettings.h"
 #include "export/NameMapping.h"
+#include "export/OutputGuard.h"
+#include "export/RunFailure.h"
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
@@ -55,12 +57,14 @@ void CheckTargetExists(const std::string& path)
 } // namespace
 
 void TExportRun::Execute(const TExportChoices& choices)
-{
+try {
+    FPartialScript.clear();
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
     CheckTargetExists(choices.TargetPath);
-    TScriptWriter script(choices.ScriptFile);
+    CheckScriptIsNoInput(choices, FSession, FOtherInputs);
+    TScriptWriter script(choices.ScriptFile, &FPartialScript);
     const TIniFile targetDef(choices.TargetPath);
     const TDialectSettings dialect = ReadDialectSettings(targetDef);
     const TNameMapper names(choices, dialect);
@@ -108,6 +112,8 @@ void TExportRun::Execute(const TExportChoices& choices)
     }
     WriteLines(script, choices.Footer);
     script.Close();
+} catch (...) {
+    RethrowNamingPartialScript(FPartialScript);
 }
 
 std::string MessageForUser(const std::string& message)
