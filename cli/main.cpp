@@ -4,14 +4,18 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleProgress.h"
 #include "export/DefinitionFile.h"
+#include "export/DialectFileCheck.h"
 #include "export/ExportOptions.h"
 #include "cli/PasswordPrompt.h"
 #include "export/ExportRun.h"
+#include "export/OutputGuard.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
 #include "platform/Session.h"
 #include "platform/Text.h"
+#include "profile/FileReplace.h"
+#include "profile/ProfileText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -55,13 +59,16 @@ std::string WithSlash(std::string dir)
 // A text file's lines: split at LF, a CR before it dropped, no empty last line.
 TLines ReadLinesFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EInOutError("Cannot read \"" + path + "\": " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::optional<std::string> text;
+    try {
+        text = ReadExistingFile(path);
+    } catch (const std::system_error& e) {
+        throw EInOutError(std::string("Cannot read ") + e.what());
+    }
+    if (!text)
+        throw EInOutError("Cannot read \"" + path + "\": " + std::strerror(ENOENT));
     TLines lines;
-    std::istringstream stream(text.str());
+    std::istringstream stream(*text);
     for (std::string line; std::getline(stream, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -85,11 +92,26 @@ struct TListSwitch {
     std::string File;
 };
 
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += "\n  " + line;
+    return text;
+}
+
 const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const std::string& wanted,
                                const std::string& dialectDir)
 {
-    if (targets.empty())
+    const std::vector<std::string> problems = DialectFileProblems(dialectDir);
+    if (targets.empty() && problems.empty())
         throw EUsage("No target dialect files (*.SDF) found in " + dialectDir);
+    if (targets.empty())
+        throw EUsage("No usable target dialect file in " + dialectDir + ":" + Lines(problems));
+    // The first target is the default only when no dialect file was passed over.
+    if (wanted.empty() && !problems.empty())
+        throw EUsage("Cannot choose the default target: dialect files that cannot be used:" + Lines(problems)
+                     + "\nName a target with --target");
     if (wanted.empty())
         return targets.front();
     for (const auto& target : targets)
@@ -98,7 +120,8 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
     std::string known;
     for (const auto& target : targets)
         known += "\n  " + target.Description;
-    throw EUsage("Unknown target '" + wanted + "'. The targets are:" + known);
+    throw EUsage("Unknown target '" + wanted + "'. The targets are:" + known
+                 + (problems.empty() ? std::string() : "\nDialect files that cannot be used:" + Lines(problems)));
 }
 
 int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TListSwitch>& lists)
@@ -121,6 +144,12 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
     TExportChoices& choices = line.Choices;
     const std::string alias = choices.Alias;
     const std::string output = choices.ScriptFile;
+    std::vector<TRunInput> otherInputs{{line.Definition, "the definition file"},
+                                       {line.SaveDefinition, "the definition file to save"}};
+    for (const auto& list : lists)
+        otherInputs.push_back({list.File, std::string("the --") + list.Option.Switch + " file"});
+    if (line.OutputGiven && output != "-")
+        CheckScriptIsNoInput(output, otherInputs);
     if (!line.Definition.empty()) {
         TDefinitionLists known;
         known.Aliases = session.GetAliasNames();
@@ -130,7 +159,16 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
         }
         if (!fs::exists(line.Definition))
             throw EUsage("Definition file not found: " + line.Definition);
+        std::string namedAlias;
+        try {
+            namedAlias = TProfileText(ReadExistingFile(line.Definition).value_or("")).Find(kDefinitionSection, "ALIAS").value_or("");
+        } catch (const std::system_error& e) {
+            throw EUsage(std::string("Cannot read the definition file ") + e.what());
+        }
         LoadDefinitions(line.Definition, choices, known);
+        if (!line.AliasGiven && !namedAlias.empty() && choices.Alias.empty())
+            throw EUsage("The definition file " + line.Definition + " names alias '" + namedAlias
+                         + "', which no aliases file defines (see --list-aliases)");
         if (line.Target.empty() && !choices.TargetDescription.empty())
             line.Target = choices.TargetDescription;
     }
@@ -163,7 +201,9 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
 
     const TRegionalSettings regional = TRegionalSettings::FromLocale();
     TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && output != "-");
-    TExportRun(session, progress, regional).Execute(choices);
+    TExportRun run(session, progress, regional);
+    run.SetOtherInputs(otherInputs);
+    run.Execute(choices);
     if (!line.Quiet && output != "-")
         std::cerr << "Script written to " << output << '\n';
     return 0;

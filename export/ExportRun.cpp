@@ -3,6 +3,8 @@
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
 #include "export/NameMapping.h"
+#include "export/OutputGuard.h"
+#include "export/RunFailure.h"
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
@@ -86,12 +88,14 @@ void OpenSourceTable(TTable& table, const std::string& alias, const std::string&
 }
 
 void TExportRun::Execute(const TExportChoices& choices)
-{
+try {
+    FPartialScript.clear();
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
     CheckTargetExists(choices.TargetPath);
-    TScriptWriter script(choices.ScriptFile);
+    CheckScriptIsNoInput(choices, FSession, FOtherInputs);
+    TScriptWriter script(choices.ScriptFile, &FPartialScript);
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);
@@ -120,6 +124,8 @@ void TExportRun::Execute(const TExportChoices& choices)
     }
     WriteLines(script, choices.Footer);
     script.Close();
+} catch (...) {
+    RethrowNamingPartialScript(FPartialScript);
 }
 
 std::string MessageForUser(const std::string& message)

@@ -4,6 +4,7 @@
 // and footer, opening every table in turn.
 
 #include "export/ExportChoices.h"
+#include "export/OutputGuard.h"
 #include "export/Progress.h"
 #include "format/RegionalSettings.h"
 #include "platform/Session.h"
@@ -23,9 +24,19 @@ public:
     // Runs the whole export. Every failure leaves as an exception, after the
     // script file is closed, the dialect file released, the progress hidden
     // and the table closed; the script keeps what was written before it.
+    // The script takes the old one's place only when the run succeeds; a
+    // failed run keeps what it wrote in PartialScriptName(script) and its
+    // message says so. A script that is a file the run reads (a table, the
+    // database, the dialect, an aliases file, or one of otherInputs) is
+    // refused before anything is written.
     void Execute(const TExportChoices& choices);
+    // Files the front end read for this run (definition, header, footer
+    // and list files) that the script may not replace.
+    void SetOtherInputs(std::vector<TRunInput> otherInputs) { FOtherInputs = std::move(otherInputs); }
 
 private:
+    std::vector<TRunInput> FOtherInputs;
+    std::string FPartialScript; // set when a failed run kept its script
     TSession& FSession;
     TProgress& FProgress;
     const TRegionalSettings& FRegional;

@@ -33,6 +33,26 @@ std::string SuggestName(const std::string& name)
     return suggestion;
 }
 
+bool HasControlCharacter(const std::string& name)
+{
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// The name with each control character shown as \xHH.
+std::string VisibleName(const std::string& name)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            shown += std::string("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 std::string TNameMapper::FindSubstitution(const TLines& lines, const std::string& name)
@@ -76,6 +96,11 @@ std::string TNameMapper::MapName(const TLines& substitutions, bool upperCase, co
                                  const char* kind) const
 {
     const std::string substitute = FindSubstitution(substitutions, name);
+    // Control characters come from damaged data; no quoting carries them into a script.
+    if (substitute.empty() && HasControlCharacter(name))
+        throw EDatabaseError(std::string("The ") + kind + " name '" + VisibleName(name)
+                             + "' holds control characters; add a substitution line such as "
+                             + VisibleName(name) + "=" + SuggestName(name) + " (with the name's own bytes before the =)");
     std::string mapped = substitute.empty() ? name : substitute;
     if (upperCase)
         mapped = UpperCaseAtoZ(mapped);

@@ -1,23 +1,55 @@
 #include "export/ScriptWriter.h"
 
 #include "platform/Errors.h"
+#include "profile/FileReplace.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace tabscribe {
 
 namespace {
+
 constexpr size_t kBufferSize = 1 << 16;
+
+
+// Devices, pipes and standard output take the lines as they come.
+bool WrittenInPlace(const std::string& fileName)
+{
+    if (fileName.starts_with("/dev/") || fileName.starts_with("/proc/"))
+        return true;
+    struct stat status {};
+    return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
 
-TScriptWriter::TScriptWriter(const std::string& fileName) : FFileName(fileName)
+} // namespace
+
+std::string PartialScriptName(const std::string& scriptFile)
 {
-    FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (FHandle < 0)
-        Fail("Cannot create file", errno);
+    return scriptFile + ".partial";
+}
+
+TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKept)
+    : FFileName(fileName), FPartialKept(partialKept)
+{
+    if (fileName.empty())
+        Fail("Cannot create file", ENOENT);
+    if (WrittenInPlace(fileName)) {
+        FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (FHandle < 0)
+            Fail("Cannot create file", errno);
+    } else {
+        try {
+            FReplacement = std::make_unique<TReplacementFile>(fileName);
+        } catch (const std::system_error& e) {
+            Fail("Cannot create file", e.code().value());
+        }
+        FHandle = FReplacement->Fd();
+    }
     FBuffer.reserve(kBufferSize);
 }
 
@@ -30,7 +62,13 @@ TScriptWriter::~TScriptWriter()
     } catch (...) {
         // The failure that ended the run is the one the user sees.
     }
-    ::close(FHandle);
+    if (!FReplacement) {
+        ::close(FHandle);
+        return;
+    }
+    const std::string partial = PartialScriptName(FFileName);
+    if (FReplacement->KeepAs(partial) && FPartialKept)
+        *FPartialKept = partial;
 }
 
 void TScriptWriter::Fail(const std::string& action, int error)
@@ -45,10 +83,9 @@ void TScriptWriter::WriteLine(std::string_view text)
     if (FBuffer.size() + text.size() + 2 > kBufferSize)
         Flush();
     if (text.size() + 2 > kBufferSize) {
-        FBuffer.insert(FBuffer.end(), text.begin(), text.end());
-        FBuffer.push_back('\r');
-        FBuffer.push_back('\n');
-        Flush();
+        // A long line (a big value) leaves from where it is, without a copy.
+        WriteOut(text.data(), text.size());
+        WriteOut("\r\n", 2);
         return;
     }
     FBuffer.insert(FBuffer.end(), text.begin(), text.end());
@@ -58,19 +95,27 @@ void TScriptWriter::WriteLine(std::string_view text)
 
 void TScriptWriter::Flush()
 {
-    size_t written = 0;
-    while (written < FBuffer.size()) {
-        const ssize_t n = ::write(FHandle, FBuffer.data() + written, FBuffer.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            FBuffer.erase(FBuffer.begin(), FBuffer.begin() + static_cast<std::ptrdiff_t>(written));
-            Fail("Cannot write to", error);
-        }
-        written += static_cast<size_t>(n);
+    try {
+        WriteOut(FBuffer.data(), FBuffer.size());
+    } catch (...) {
+        FBuffer.clear(); // what could not be written is lost with the write
+        throw;
     }
     FBuffer.clear();
+}
+
+size_t TScriptWriter::WriteOut(const char* data, size_t size)
+{
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(FHandle, data + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            Fail("Cannot write to", n < 0 ? errno : EIO);
+        written += static_cast<size_t>(n);
+    }
+    return written;
 }
 
 void TScriptWriter::Close()
@@ -80,6 +125,17 @@ void TScriptWriter::Close()
     Flush();
     const int handle = FHandle;
     FHandle = -1;
+    if (FReplacement) {
+        try {
+            FReplacement->Commit();
+        } catch (const std::system_error& e) {
+            const std::string partial = PartialScriptName(FFileName);
+            if (FReplacement->KeepAs(partial) && FPartialKept)
+                *FPartialKept = partial;
+            Fail("Cannot put in place", e.code().value());
+        }
+        return;
+    }
     if (::close(handle) != 0)
         Fail("Cannot close", errno);
 }

@@ -1,17 +1,32 @@
 #pragma once
 // The script file: lines leave through one buffered writer that ends each
 // with CR LF and turns every failed write into an EInOutError naming the file.
+//
+// A script file is written beside itself (TReplacementFile) and takes the
+// old script's place only when Close() succeeds: a run that fails, is
+// cancelled or is killed leaves the old script as it was. What a failed
+// run wrote is kept as "NAME.partial" (PartialScriptName), replacing an
+// older one. A path that is no regular file (a device, a pipe, standard
+// output) is written in place, as it comes.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tabscribe {
 
+class TReplacementFile;
+
+// Where a failed run keeps the script it was writing.
+std::string PartialScriptName(const std::string& scriptFile);
+
 class TScriptWriter {
 public:
-    // Creates (or replaces) the file; throws EInOutError when it cannot.
-    explicit TScriptWriter(const std::string& fileName);
+    // Creates the new script; throws EInOutError when it cannot. When the
+    // writer goes without Close(), the part written is kept and its name
+    // stored in *partialKept (when given).
+    explicit TScriptWriter(const std::string& fileName, std::string* partialKept = nullptr);
     // Writes what is buffered and closes, without throwing (failure paths).
     ~TScriptWriter();
     TScriptWriter(const TScriptWriter&) = delete;
@@ -19,15 +34,18 @@ public:
 
     // Appends the text and CR LF.
     void WriteLine(std::string_view text);
-    // Writes the buffer out and closes the file; throws on failure.
+    // Writes the buffer out and puts the script in place; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
 
 private:
     void Flush();
+    size_t WriteOut(const char* data, size_t size);
     [[noreturn]] void Fail(const std::string& action, int error);
 
     std::string FFileName;
+    std::string* FPartialKept;
+    std::unique_ptr<TReplacementFile> FReplacement; // none when written in place
     int FHandle = -1;
     std::vector<char> FBuffer;
 };

@@ -7,6 +7,7 @@
 #include "platform/FieldValue.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ public:
     // Every table, without extension and without system tables, in the source's order.
     virtual std::vector<std::string> TableNames() = 0;
     virtual std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) = 0;
+    // Every file the driver reads (tables, memo and index files, the
+    // database file), so a run can refuse to write over one of them.
+    // A source that is no file (a server) has none.
+    virtual std::vector<std::filesystem::path> SourceFiles() { return {}; }
+    // Entries of the source that were passed over, each with the reason
+    // ("BROKEN.DB: No such file or directory"), for the run's report.
+    virtual std::vector<std::string> SkippedEntries() { return {}; }
 };
 
 // What an alias definition says: section name, DRIVER, PATH (already made

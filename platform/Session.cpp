@@ -10,16 +10,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 namespace tabscribe {
 
-TSession::TSession(std::vector<std::filesystem::path> aliasFiles)
+TSession::TSession(std::vector<std::filesystem::path> aliasFiles) : FAliasFiles(std::move(aliasFiles))
 {
-    for (const auto& file : aliasFiles) {
+    std::unordered_set<std::string> known; // upper-cased names
+    for (const auto& file : FAliasFiles) {
         for (auto& alias : ReadAliasFile(file)) {
-            const bool known = std::any_of(FAliases.begin(), FAliases.end(),
-                                           [&](const TAliasDefinition& a) { return SameText(a.Name, alias.Name); });
-            if (!known)
+            if (known.insert(UpperCaseAtoZ(alias.Name)).second)
                 FAliases.push_back(std::move(alias));
         }
     }

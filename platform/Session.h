@@ -29,6 +29,8 @@ public:
     static std::vector<std::filesystem::path> DefaultAliasFiles(const std::filesystem::path& programDir,
                                                                 const std::string& explicitFile);
 
+    // The alias files this session was made from, in the order read.
+    const std::vector<std::filesystem::path>& AliasFiles() const { return FAliasFiles; }
     // Every alias name, in the order of definition.
     std::vector<std::string> GetAliasNames() const;
     // The tables of the alias, without extension and system tables, in the
@@ -42,6 +44,7 @@ public:
     void CloseDatabases();
 
 private:
+    std::vector<std::filesystem::path> FAliasFiles;
     std::vector<TAliasDefinition> FAliases;
     std::vector<std::pair<std::string, std::unique_ptr<TDatabaseDriver>>> FOpen;
 };

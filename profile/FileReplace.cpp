@@ -34,49 +34,6 @@ private:
     int FFd;
 };
 
-// A new file in a folder that is removed again unless Keep() is called.
-class TTemporaryFile {
-public:
-    explicit TTemporaryFile(const std::filesystem::path& target)
-    {
-        static std::atomic<unsigned> counter{0};
-        const std::string stem = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            FPath = target.parent_path() / (stem + std::to_string(counter++));
-            FFd = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (FFd >= 0 || errno != EEXIST)
-                break;
-        }
-        if (FFd < 0)
-            ThrowErrno(errno, "create " + FPath.string());
-    }
-    ~TTemporaryFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        if (!FKept)
-            ::unlink(FPath.c_str());
-    }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-    int Fd() const { return FFd; }
-    const std::filesystem::path& Path() const { return FPath; }
-    void CloseFile()
-    {
-        const int result = ::close(FFd);
-        FFd = -1;
-        if (result != 0)
-            ThrowErrno(errno, "close " + FPath.string());
-    }
-    void Keep() { FKept = true; }
-
-private:
-    std::filesystem::path FPath;
-    int FFd = -1;
-    bool FKept = false;
-};
-
 void WriteAll(int fd, std::string_view content)
 {
     while (!content.empty()) {
@@ -127,12 +84,24 @@ std::optional<struct stat> ExistingFileStatus(const std::filesystem::path& targe
 
 std::optional<std::string> ReadExistingFile(const std::string& path)
 {
-    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so a pipe without a writer does not hold the open.
+    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Get() < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         ThrowErrno(errno, path);
     }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0)
+        ThrowErrno(errno, path);
+    if (S_ISDIR(status.st_mode))
+        ThrowErrno(EISDIR, path);
+    if (!S_ISREG(status.st_mode))
+        throw std::system_error(EINVAL, std::generic_category(), path + ": not a regular file");
+    if (static_cast<std::uint64_t>(status.st_size) > kSideFileSizeCap)
+        throw std::system_error(EFBIG, std::generic_category(),
+                                path + ": " + std::to_string(status.st_size) + " bytes, more than the "
+                                    + std::to_string(kSideFileSizeCap >> 20) + " MB such a file may hold");
     std::string content;
     char buffer[16384];
     for (;;) {
@@ -143,28 +112,79 @@ std::optional<std::string> ReadExistingFile(const std::string& path)
             ThrowErrno(errno, path);
         if (count == 0)
             return content;
+        if (content.size() + static_cast<std::size_t>(count) > kSideFileSizeCap)
+            ThrowErrno(EFBIG, path); // grew while read
         content.append(buffer, static_cast<std::size_t>(count));
     }
 }
 
+TReplacementFile::TReplacementFile(const std::string& path) : FTarget(FinalTarget(path))
+{
+    if (const std::optional<struct stat> existing = ExistingFileStatus(FTarget)) {
+        FOldMode = existing->st_mode & 07777;
+        FOldOwner = std::make_pair(existing->st_uid, existing->st_gid);
+    }
+    static std::atomic<unsigned> counter{0};
+    const std::string stem = "." + FTarget.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        FTemporary = FTarget.parent_path() / (stem + std::to_string(counter++));
+        FFd = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FFd >= 0 || errno != EEXIST)
+            break;
+    }
+    if (FFd < 0)
+        ThrowErrno(errno, "create " + FTemporary.string());
+}
+
+TReplacementFile::~TReplacementFile()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FDone)
+        ::unlink(FTemporary.c_str());
+}
+
+void TReplacementFile::Write(std::string_view content)
+{
+    WriteAll(FFd, content);
+}
+
+void TReplacementFile::Commit()
+{
+    if (FOldMode) {
+        // Only root may hand a file to another owner; others keep their own.
+        [[maybe_unused]] const int ignored = ::fchown(FFd, FOldOwner->first, FOldOwner->second);
+        if (::fchmod(FFd, *FOldMode) != 0)
+            ThrowErrno(errno, "chmod " + FTemporary.string());
+    }
+    if (::fdatasync(FFd) != 0)
+        ThrowErrno(errno, "sync " + FTemporary.string());
+    const int result = ::close(FFd);
+    FFd = -1;
+    if (result != 0)
+        ThrowErrno(errno, "close " + FTemporary.string());
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0)
+        ThrowErrno(errno, "rename to " + FTarget.string());
+    FDone = true;
+}
+
+bool TReplacementFile::KeepAs(const std::filesystem::path& other) noexcept
+{
+    if (FDone)
+        return false;
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+    FDone = ::rename(FTemporary.c_str(), other.c_str()) == 0;
+    return FDone;
+}
+
 void ReplaceFileContent(const std::string& path, std::string_view content)
 {
-    const std::filesystem::path target = FinalTarget(path);
-    const std::optional<struct stat> existing = ExistingFileStatus(target);
-    TTemporaryFile temporary(target);
-    WriteAll(temporary.Fd(), content);
-    if (existing) {
-        // Only root may hand a file to another owner; others keep their own.
-        [[maybe_unused]] const int ignored = ::fchown(temporary.Fd(), existing->st_uid, existing->st_gid);
-        if (::fchmod(temporary.Fd(), existing->st_mode & 07777) != 0)
-            ThrowErrno(errno, "chmod " + temporary.Path().string());
-    }
-    if (::fdatasync(temporary.Fd()) != 0)
-        ThrowErrno(errno, "sync " + temporary.Path().string());
-    temporary.CloseFile();
-    if (::rename(temporary.Path().c_str(), target.c_str()) != 0)
-        ThrowErrno(errno, "rename to " + target.string());
-    temporary.Keep();
+    TReplacementFile replacement(path);
+    replacement.Write(content);
+    replacement.Commit();
 }
 
 } // namespace tabscribe

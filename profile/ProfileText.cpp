@@ -5,6 +5,7 @@
 #include "profile/FileReplace.h"
 
 #include <system_error>
+#include <unordered_set>
 
 namespace tabscribe {
 
@@ -131,16 +132,32 @@ bool TProfileText::SplitKeyLine(std::size_t line, std::string_view& key, std::st
 std::vector<std::string> TProfileText::SectionNames() const
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> seen; // upper-cased
     for (const TLine& line : FLines) {
         const auto name = SectionName(line.Text);
-        if (!name)
-            continue;
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& known) { return SameText(known, *name); });
-        if (!seen)
+        if (name && seen.insert(UpperCaseAtoZ(*name)).second)
             names.emplace_back(*name);
     }
     return names;
+}
+
+std::vector<TProfileText::TSectionKeys> TProfileText::Sections() const
+{
+    std::vector<TSectionKeys> sections;
+    std::unordered_set<std::string> seen; // upper-cased
+    TSectionKeys* current = nullptr;      // null in a repeated section or before the first
+    for (std::size_t i = 0; i < FLines.size(); ++i) {
+        if (const auto name = SectionName(FLines[i].Text)) {
+            current = nullptr;
+            if (seen.insert(UpperCaseAtoZ(*name)).second)
+                current = &sections.emplace_back(TSectionKeys{std::string(*name), {}});
+            continue;
+        }
+        std::string_view key, value;
+        if (current && SplitKeyLine(i, key, value))
+            current->Keys.emplace_back(std::string(key), CutProfileValue(value));
+    }
+    return sections;
 }
 
 std::size_t TProfileText::FindSection(std::string_view section) const

@@ -57,6 +57,14 @@ public:
     // the key is missing.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
+    // Every section as SectionNames and ForEachKey see it (the first of a
+    // name, its keys in file order), in one pass over the file.
+    struct TSectionKeys {
+        std::string Name;
+        std::vector<std::pair<std::string, std::string>> Keys;
+    };
+    std::vector<TSectionKeys> Sections() const;
+
     // Calls visit(key, value) for each key line of the section in file
     // order (duplicates included; the key trimmed, the value as read).
     template <typename TVisit>

@@ -42,7 +42,10 @@ TDbaseField DecodeDescriptor(std::string_view slot, TDbaseFlavour flavour)
     return field;
 }
 
-std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHeader& header)
+// The descriptors end with their end mark inside the header: a header
+// length that ends before the mark would cut the fields and read records
+// from the descriptor area.
+std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHeader& header, const std::string& file)
 {
     std::vector<TDbaseField> fields;
     size_t at = 0;
@@ -50,6 +53,15 @@ std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHe
         fields.push_back(DecodeDescriptor(area.substr(at, header.DescriptorSize), header.Flavour));
         at += header.DescriptorSize;
     }
+    const uint64_t markAt = header.DescriptorsStart + at;
+    if (at >= area.size() || area[at] != EndOfDescriptors)
+        ThrowDamaged(file, "the header length " + std::to_string(header.HeaderLength)
+                               + " ends inside the field descriptors (no end mark 0x0D by offset "
+                               + std::to_string(markAt) + ", after " + std::to_string(fields.size()) + " fields)");
+    if (fields.empty())
+        ThrowDamaged(file, "the header has no field descriptors (end mark 0x0D at offset " + std::to_string(markAt)
+                               + ", header length " + std::to_string(header.HeaderLength) + ", record length "
+                               + std::to_string(header.RecordLength) + ")");
     return fields;
 }
 
@@ -99,7 +111,7 @@ TFieldLayout ReadFieldDescriptors(const bytes::TByteView& data, const TDbaseHead
         ? data.Slice(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart), "the field descriptors")
         : std::string_view();
     TFieldLayout layout;
-    layout.Fields = DecodeDescriptors(area, header);
+    layout.Fields = DecodeDescriptors(area, header, data.FileName());
     PlaceFields(layout.Fields, header, data.FileName());
     if (header.Flavour == TDbaseFlavour::VisualFoxPro)
         AssignNullBits(layout, data.FileName());

@@ -15,19 +15,34 @@ TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias)
 {
     if (alias.Path.empty())
         throw EDatabaseError("no PATH given for the table folder");
-    if (!std::filesystem::is_directory(FFolder))
+    std::error_code error;
+    const bool folder = std::filesystem::is_directory(FFolder, error);
+    if (error && error != std::errc::no_such_file_or_directory)
+        throw EDatabaseError("Table folder " + alias.Path + ": " + error.message());
+    if (!folder)
         throw EDatabaseError("Table folder not found: " + alias.Path);
 }
 
-std::vector<TFolderDatabase::TTableFile> TFolderDatabase::ScanFolder() const
+TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
 {
     std::map<std::string, TTableFile> paradox, dbase; // by upper-cased stem
+    std::vector<std::pair<std::string, std::filesystem::path>> files; // upper-cased stem, path
+    TListing listing;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(FFolder, error)) {
-        if (!entry.is_regular_file(error))
+    std::filesystem::directory_iterator entries(FFolder, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        std::error_code statusError;
+        const bool regular = entry.is_regular_file(statusError);
+        if (statusError) {
+            listing.Skipped.push_back(entry.path().filename().string() + ": " + statusError.message());
+            continue;
+        }
+        if (!regular)
             continue;
         const std::string extension = UpperCaseAtoZ(entry.path().extension().string());
         const std::string stem = entry.path().stem().string();
+        files.emplace_back(UpperCaseAtoZ(stem), entry.path());
         if (extension == ".DB")
             paradox.emplace(UpperCaseAtoZ(stem), TTableFile{stem, entry.path(), true});
         else if (extension == ".DBF")
@@ -47,29 +62,50 @@ std::vector<TFolderDatabase::TTableFile> TFolderDatabase::ScanFolder() const
         }
     }
     std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<TTableFile> tables;
-    for (auto& [key, table] : all)
-        tables.push_back(std::move(table));
-    return tables;
+    for (auto& [key, table] : all) {
+        listing.ByUpperName.emplace(UpperCaseAtoZ(table.Name), listing.Tables.size());
+        listing.Tables.push_back(std::move(table));
+    }
+    for (auto& [stem, path] : files)
+        if (paradox.count(stem) || dbase.count(stem))
+            listing.TableFamily.push_back(std::move(path));
+    return listing;
+}
+
+const TFolderDatabase::TListing& TFolderDatabase::Listing()
+{
+    if (!FListing)
+        FListing = ScanFolder();
+    return *FListing;
 }
 
 std::vector<std::string> TFolderDatabase::TableNames()
 {
     std::vector<std::string> names;
-    for (const auto& table : ScanFolder())
+    for (const auto& table : Listing().Tables)
         names.push_back(table.Name);
     return names;
 }
 
 std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tableName)
 {
-    for (const auto& table : ScanFolder()) {
-        if (!SameText(table.Name, tableName))
-            continue;
-        const TTableFileOptions options{table.Name, FCodePage};
-        return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
-    }
-    throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
+    const TListing& listing = Listing();
+    const auto found = listing.ByUpperName.find(UpperCaseAtoZ(tableName));
+    if (found == listing.ByUpperName.end())
+        throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
+    const TTableFile& table = listing.Tables[found->second];
+    const TTableFileOptions options{table.Name, FCodePage};
+    return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
+}
+
+std::vector<std::filesystem::path> TFolderDatabase::SourceFiles()
+{
+    return Listing().TableFamily;
+}
+
+std::vector<std::string> TFolderDatabase::SkippedEntries()
+{
+    return Listing().Skipped;
 }
 
 } // namespace tabscribe

@@ -8,10 +8,16 @@
 // is listed with its extension ("ORDERS" and "ORDERS.DBF"), so neither is
 // lost. Optional key CODEPAGE (an iconv name such as CP1252) applies to
 // tables whose header names no code page.
+//
+// The folder is listed once, when its tables are first asked for; the
+// driver lives for one run. Entries whose kind cannot be told (a dangling
+// or looping symbolic link) are passed over and named in SkippedEntries.
 
 #include "platform/Driver.h"
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace tabscribe {
 
@@ -20,6 +26,8 @@ public:
     explicit TFolderDatabase(const TAliasDefinition& alias);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    std::vector<std::filesystem::path> SourceFiles() override;
+    std::vector<std::string> SkippedEntries() override;
 
 private:
     struct TTableFile {
@@ -27,10 +35,18 @@ private:
         std::filesystem::path Path;
         bool Paradox = false;
     };
-    std::vector<TTableFile> ScanFolder() const;
+    struct TListing {
+        std::vector<TTableFile> Tables;                  // in listing order
+        std::map<std::string, size_t> ByUpperName;        // index into Tables
+        std::vector<std::filesystem::path> TableFamily;   // files sharing a table's stem
+        std::vector<std::string> Skipped;
+    };
+    const TListing& Listing();
+    TListing ScanFolder() const;
 
     std::filesystem::path FFolder;
     std::string FCodePage;
+    std::optional<TListing> FListing;
 };
 
 } // namespace tabscribe

@@ -16,6 +16,7 @@ public:
     explicit TSqliteDatabase(const std::string& path);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    std::vector<std::filesystem::path> SourceFiles() override { return {FPath}; }
 
 private:
     std::string FPath;

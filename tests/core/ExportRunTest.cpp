@@ -2,7 +2,11 @@
 
 #include "support/ExportFixture.h"
 
+#include "export/ScriptWriter.h"
 #include "platform/Errors.h"
+
+#include <algorithm>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +173,7 @@ TEST(ExportRunFailure, AValueThatDoesNotFitKeepsTheScriptSoFarAndHidesTheProgres
                           kCommentDialect);
     fixture.Choices.Data = true;
     fixture.Choices.Footer = {"-- footer"};
+    WriteFile(fixture.Choices.ScriptFile, "the last good script");
     TSession session = fixture.MakeSession();
     RecordingProgress progress;
     try {
@@ -179,9 +184,11 @@ TEST(ExportRunFailure, AValueThatDoesNotFitKeepsTheScriptSoFarAndHidesTheProgres
         EXPECT_NE(message.find("'a'"), std::string::npos) << message;
         EXPECT_NE(message.find("'id'"), std::string::npos) << message;
         EXPECT_NE(message.find("record 2"), std::string::npos) << message;
+        EXPECT_NE(message.find(PartialScriptName(fixture.Choices.ScriptFile)), std::string::npos) << message;
     }
     EXPECT_EQ(progress.Shown, 0);
-    const std::string script = ReadFile(fixture.Choices.ScriptFile);
+    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile), "the last good script");
+    const std::string script = ReadFile(PartialScriptName(fixture.Choices.ScriptFile));
     EXPECT_NE(script.find("CREATE TABLE a"), std::string::npos);
     EXPECT_NE(script.find("VALUES (1);\r\n"), std::string::npos);
     EXPECT_EQ(script.find("two"), std::string::npos);
@@ -202,7 +209,116 @@ TEST(ExportRunFailure, ATableThatCannotBeOpenedEndsTheRunAndKeepsTheScriptSoFar)
     } catch (const EDatabaseError& e) {
         EXPECT_NE(std::string(e.what()).find("BROKEN.DB"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile), "-- header\r\n/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
+    EXPECT_FALSE(std::filesystem::exists(fixture.Choices.ScriptFile));
+    EXPECT_EQ(ReadFile(PartialScriptName(fixture.Choices.ScriptFile)),
+              "-- header\r\n/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
+}
+
+TEST(ExportRunScript, ASuccessfulRunReplacesTheScriptWholeWithItsPermissionsAndLeavesNoOtherFile)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    WriteFile(fixture.Choices.ScriptFile, "old");
+    ASSERT_EQ(::chmod(fixture.Choices.ScriptFile.c_str(), 0640), 0);
+    WriteFile(PartialScriptName(fixture.Choices.ScriptFile), "an older partial script");
+    const std::string script = fixture.Run();
+    EXPECT_NE(script.find("CREATE TABLE b"), std::string::npos);
+    struct stat status {};
+    ASSERT_EQ(::stat(fixture.Choices.ScriptFile.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST(ExportRunScript, AFailedRunReplacesAnOlderPartialScript)
+{
+    ExportFixture fixture("CREATE TABLE a (id INTEGER); INSERT INTO a VALUES ('x');", kCommentDialect);
+    fixture.Choices.Data = true;
+    WriteFile(PartialScriptName(fixture.Choices.ScriptFile), "an older partial script");
+    EXPECT_THROW(fixture.Run(), EDatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(fixture.Choices.ScriptFile));
+    EXPECT_NE(ReadFile(PartialScriptName(fixture.Choices.ScriptFile)).find("CREATE TABLE a"), std::string::npos);
+}
+
+// The script may not be any file the run reads; each case names one.
+TEST(ExportRunScript, AScriptThatIsAnInputIsRefusedAndNothingIsTouched)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    std::filesystem::create_directory(fixture.dir / "tables");
+    WriteFile(fixture.dir / "tables" / "PARTS.DBF", "not read before the check");
+    WriteFile(fixture.dir / "tables" / "PARTS.DBT", "memo");
+    WriteFile(fixture.dir / "aliases.ini",
+              "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[FOLDER]\nDRIVER=STANDARD\nPATH=tables\n");
+    struct Case {
+        std::string Alias;
+        std::filesystem::path Script;
+        std::string What;
+    };
+    const Case cases[] = {
+        {"SRC", fixture.dir / "source.db", "a source file of alias SRC"},
+        {"SRC", fixture.dir / "dialect.SDF", "the dialect file"},
+        {"SRC", fixture.dir / "aliases.ini", "an aliases file"},
+        {"SRC", fixture.dir / "sub" / ".." / "source.db", "a source file"},
+        {"FOLDER", fixture.dir / "tables" / "PARTS.DBF", "a source file of alias FOLDER"},
+        {"FOLDER", fixture.dir / "tables" / "parts.dbt", ""}, // no such file: a new script is fine
+        {"FOLDER", fixture.dir / "tables" / "PARTS.DBT", "a source file of alias FOLDER"},
+    };
+    std::filesystem::create_directory(fixture.dir / "sub");
+    for (const Case& c : cases) {
+        if (c.What.empty())
+            continue;
+        const std::string before = ReadFile(c.Script);
+        fixture.Choices.Alias = c.Alias;
+        fixture.Choices.ScriptFile = c.Script.string();
+        try {
+            fixture.Run();
+            ADD_FAILURE() << "expected a refusal for " << c.Script;
+        } catch (const EInOutError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.What), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.Script.string()), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(ReadFile(c.Script), before) << c.Script;
+        EXPECT_FALSE(std::filesystem::exists(PartialScriptName(c.Script.string()))) << c.Script;
+    }
+    std::filesystem::remove(fixture.dir / "tables" / "PARTS.DBT");
+    EXPECT_TRUE(IsSameFile((fixture.dir / "tables" / "new.sql").string(),
+                           (fixture.dir / "sub" / ".." / "tables" / "new.sql").string()));
+    EXPECT_FALSE(IsSameFile((fixture.dir / "tables" / "a.sql").string(), (fixture.dir / "tables" / "b.sql").string()));
+}
+
+TEST(ExportRunScript, OtherInputsOfTheFrontEndAreRefusedToo)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    WriteFile(fixture.dir / "header.txt", "-- header");
+    fixture.Choices.ScriptFile = (fixture.dir / "header.txt").string();
+    TSession session = fixture.MakeSession();
+    RecordingProgress progress;
+    TExportRun run(session, progress, fixture.Regional);
+    run.SetOtherInputs({{(fixture.dir / "header.txt").string(), "the --header file"}});
+    try {
+        run.Execute(fixture.Choices);
+        FAIL() << "expected a refusal";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("the --header file"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(fixture.dir / "header.txt"), "-- header");
+}
+
+TEST(ExportRunFolder, DanglingAndLoopingLinksArePassedOverAndNamed)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    std::filesystem::create_directory(fixture.dir / "tables");
+    std::filesystem::create_symlink("GONE.DB", fixture.dir / "tables" / "DANGLING.DB");
+    std::filesystem::create_symlink("LOOP2.DBF", fixture.dir / "tables" / "LOOP1.DBF");
+    std::filesystem::create_symlink("LOOP1.DBF", fixture.dir / "tables" / "LOOP2.DBF");
+    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=tables\n");
+    TSession session = fixture.MakeSession();
+    EXPECT_TRUE(session.GetTableNames("SRC").empty());
+    std::vector<std::string> skipped = session.Database("SRC").SkippedEntries();
+    std::sort(skipped.begin(), skipped.end());
+    ASSERT_EQ(skipped.size(), 3u);
+    EXPECT_EQ(skipped[0].rfind("DANGLING.DB: ", 0), 0u) << skipped[0];
+    EXPECT_EQ(skipped[1].rfind("LOOP1.DBF: ", 0), 0u) << skipped[1];
+    EXPECT_EQ(fixture.Run(), "/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
 }
 
 TEST(MessageForUser, AppendsAFullStopAfterCharactersThatSortAfterIt)

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/Table.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tabscribe::test {
@@ -82,9 +83,29 @@ INSTANTIATE_TEST_SUITE_P(Names, QuoteSourceNames, ::testing::Values(
     QuotingCase{"1st", "\"1st\""},
     QuotingCase{"a\"b", "\"a\"\"b\""},
     QuotingCase{"x; DROP TABLE y; --", "\"x; DROP TABLE y; --\""},
-    QuotingCase{"line\nbreak", "\"line\nbreak\""},
     QuotingCase{"K\xc3\xb6ln", "\"K\xc3\xb6ln\""},
     QuotingCase{"", "\"\""}));
+
+// Damaged data gives names with control bytes; no quoting carries them into a script.
+TEST(QuoteNames, ANameWithControlCharactersIsRefusedWithASubstitutionHint)
+{
+    MappingSetup s;
+    for (const std::string name : {std::string("Id\x1a\x01"), std::string("line\nbreak"), std::string("a\x7f")}) {
+        try {
+            s.Names.MapFieldName(name);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const EDatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("control characters"), std::string::npos) << message;
+            EXPECT_NE(message.find("substitution line"), std::string::npos) << message;
+            EXPECT_EQ(std::count_if(message.begin(), message.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }), 0)
+                << message;
+        }
+    }
+    s.Choices.FieldSub = {"Id\x1a\x01=Id"};
+    EXPECT_EQ(s.Names.MapFieldName("Id\x1a\x01"), "Id");
+}
 
 TEST(QuoteNames, UsesTheDialectQuotesAndKeepsSubstitutesAsTyped)
 {
