@@ -56,6 +56,8 @@ void CheckTargetExists(const std::string& path)
 
 void TExportRun::Execute(const TExportChoices& choices)
 {
+    if (choices.ScriptFile.empty())
+        throw EInOutError("No script file given: choose the file to write the script to");
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
