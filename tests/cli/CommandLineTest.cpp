@@ -306,7 +306,7 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
 
     // What was written loads, one row per INSERT, and is not everything.
     const std::filesystem::path loaded = fixture.dir / "loaded.db";
-    BuildSqliteDatabase(loaded, text);
+    BuildSqliteDatabase(loaded, "PRAGMA synchronous=OFF; BEGIN;\n" + text + "\nCOMMIT;");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(loaded.string().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* count = nullptr;

@@ -109,7 +109,7 @@ private:
 // or -1 when it does not load.
 int RowsAfterLoading(const std::filesystem::path& script, const std::filesystem::path& database)
 {
-    MakeSqliteDatabase(database, ReadFile(script));
+    MakeSqliteDatabase(database, "PRAGMA synchronous=OFF; BEGIN;\n" + ReadFile(script) + "\nCOMMIT;");
     sqlite3* raw = nullptr;
     sqlite3_open(database.c_str(), &raw);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
