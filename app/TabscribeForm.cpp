@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -111,6 +113,18 @@ private:
     TProgressDialog& FProgress;
 };
 
+// Sets a flag for the lifetime of the object.
+class TFlagWhile {
+public:
+    explicit TFlagWhile(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagWhile() { FFlag = false; }
+    TFlagWhile(const TFlagWhile&) = delete;
+    TFlagWhile& operator=(const TFlagWhile&) = delete;
+
+private:
+    bool& FFlag;
+};
+
 } // namespace
 
 std::string TTabscribeForm::ProgramDir()
@@ -130,7 +144,7 @@ TTabscribeForm::TTabscribeForm(std::string appDir, QWidget* parent)
     CreateFileDialogs();
     ProgressDialog1 = new TProgressDialog(this);
     ProgressDialog1->setObjectName("ProgressDialog1");
-    ProgressDialog1->SetOptions(poModal | poProcessMessages);
+    ProgressDialog1->SetOptions(poModal | poProcessMessages | poAllowCancel);
     ProgressDialog1->SetMax(100);
     ProgressDialog1->SetProgress(0);
     SetTabOrder();
@@ -359,6 +373,9 @@ void TTabscribeForm::CreateFileDialogs()
     OpenDialog1->setObjectName("OpenDialog1");
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     SetupDefinitionDialog(*OpenDialog1);
+    // A name that does not exist would load as an empty definition and
+    // clear every list: the open dialog insists on an existing file.
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName("SaveDialog1");
@@ -481,6 +498,7 @@ void TTabscribeForm::SaveDefinitions(const std::string& fileName)
 
 void TTabscribeForm::ExportWithProgress()
 {
+    const TFlagWhile running(FRunning);
     const TBusyCursor busy;
     const TExportChoices choices = ChoicesFromControls();
     const TRegionalSettings regional = TRegionalSettings::FromLocale();
@@ -491,6 +509,34 @@ void TTabscribeForm::ExportWithProgress()
 void TTabscribeForm::btnOkClick()
 {
     RunCommand(this, [this] { ExportWithProgress(); });
+    if (FCloseAfterRun) {
+        FCloseAfterRun = false;
+        close();
+    }
+}
+
+void TTabscribeForm::closeEvent(QCloseEvent* event)
+{
+    if (!FRunning) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The run goes on inside this window's event handling: the window stays
+    // until it has ended, so nothing is ever written with no window on screen.
+    event->ignore();
+    if (FCloseAfterRun)
+        return;
+    // The progress window is the one window enabled during a run.
+    QWidget* owner = ProgressDialog1->Form() ? static_cast<QWidget*>(ProgressDialog1->Form()) : this;
+    QMessageBox question(QMessageBox::Question, kApplicationTitle,
+                         "An export is running.\nCancel the export and close the window?",
+                         QMessageBox::Yes | QMessageBox::No, owner);
+    question.setObjectName("CloseQuestion");
+    question.setDefaultButton(QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    FCloseAfterRun = true;
+    ProgressDialog1->Cancel();
 }
 
 void TTabscribeForm::btnCancelClick()

@@ -2,6 +2,8 @@
 // TTabscribeForm: the program's one window. It holds every export choice in
 // its controls, runs an export (Ok), moves the choices to and from export
 // definition files (Load, Save) and ends the program when closed (Cancel).
+// Closing it while an export runs asks whether to cancel the export; the
+// window closes only once the run has ended.
 // Every control carries its name as objectName.
 
 #include "export/ExportChoices.h"
@@ -14,6 +16,7 @@
 #include <vector>
 
 class QCheckBox;
+class QCloseEvent;
 class QComboBox;
 class QFileDialog;
 class QFrame;
@@ -47,6 +50,8 @@ public:
     void SaveDefinitions(const std::string& fileName);
 
     const std::string& AppDir() const { return FAppDir; }
+    // True while an export run is going.
+    bool Running() const { return FRunning; }
 
     QFrame* Bevel4;
     QLabel* Label5;
@@ -96,6 +101,9 @@ public slots:
     void btnLoadClick();
     void btnSaveClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateControls();
     QFrame* CreateScriptFrame();
@@ -123,6 +131,8 @@ private:
     QLabel* ListLabel(TLines TExportChoices::*member) const;
 
     std::string FAppDir;
+    bool FRunning = false;
+    bool FCloseAfterRun = false;
     std::unique_ptr<TSession> FSession;
     // The controls of kFlagOptions and kListOptions, in the tables' order.
     std::vector<QCheckBox*> FFlagBoxes;

@@ -1,6 +1,8 @@
 #pragma once
 // Progress of a run as one status line on standard error, redrawn at most
 // ten times a second; nothing at all when standard error is no terminal.
+// Ctrl-C (SIGINT), once the handler is installed, ends the run at its next
+// progress call: StepIt, SetProgress and SetMessage then throw EAbort.
 
 #include "export/Progress.h"
 
@@ -9,12 +11,17 @@
 
 namespace tabscribe {
 
+// Makes SIGINT only note the request; a second Ctrl-C ends the process at once.
+void InstallInterruptHandler();
+// True once SIGINT has arrived.
+bool InterruptRequested();
+
 class TConsoleProgress final : public TProgress {
 public:
     explicit TConsoleProgress(bool enabled) : FEnabled(enabled) {}
     void SetCaption(const std::string& caption) override { FCaption = caption; }
     void SetMessage(const std::string& message) override;
-    void SetProgress(int progress) override { FProgress = progress; }
+    void SetProgress(int progress) override;
     void SetMax(int max) override { FMax = max; }
     void Show() override;
     void StepIt() override;
@@ -22,6 +29,7 @@ public:
 
 private:
     void Draw(bool force);
+    static void ThrowIfInterrupted();
 
     bool FEnabled;
     bool FShown = false;

@@ -36,6 +36,7 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+constexpr int kInterrupted = 130; // 128 + SIGINT, as shells report a run ended by Ctrl-C
 
 class EUsage : public std::runtime_error {
 public:
@@ -201,6 +202,7 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
 
     const TRegionalSettings regional = TRegionalSettings::FromLocale();
     TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && output != "-");
+    InstallInterruptHandler();
     TExportRun run(session, progress, regional);
     run.SetOtherInputs(otherInputs);
     run.Execute(choices);
@@ -261,7 +263,10 @@ int main(int argc, char** argv)
         std::cerr << "tabscribe-cli: " << e.what() << '\n';
         return kUsage;
     } catch (const EAbort&) {
-        return kFailure;
+        if (!InterruptRequested())
+            return kFailure;
+        std::cerr << "tabscribe-cli: cancelled; the script keeps the statements written before Ctrl-C\n";
+        return kInterrupted;
     } catch (const std::exception& e) {
         std::cerr << MessageForUser(e.what()) << '\n';
         return kFailure;

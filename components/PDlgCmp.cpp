@@ -1,9 +1,14 @@
 #include "components/PDlgCmp.h"
 
+#include "platform/Errors.h"
+
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -45,7 +50,7 @@ uint32_t SystemTickCount()
 
 // ---------------------------------------------------------------- the window
 
-TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner)
+TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner, bool cancellable)
     : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
@@ -68,6 +73,14 @@ TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner)
     layout->setSpacing(Scaled(*this, 7));
     layout->addWidget(lblMessage, 0, Qt::AlignHCenter);
     layout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    if (cancellable) {
+        btnCancel = new QPushButton("Cancel", this);
+        btnCancel->setObjectName("btnCancel");
+        btnCancel->setMinimumWidth(Scaled(*this, 75));
+        connect(btnCancel, &QPushButton::clicked, this, &TProgressDialogComponentForm::CancelRequested);
+        layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+        btnCancel->setFocus();
+    }
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     CentreOnScreen(*this);
@@ -78,6 +91,26 @@ TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner)
         winId();
         windowHandle()->setTransientParent(owner->window()->windowHandle());
     }
+}
+
+void TProgressDialogComponentForm::keyPressEvent(QKeyEvent* event)
+{
+    if (btnCancel && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        emit CancelRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TProgressDialogComponentForm::closeEvent(QCloseEvent* event)
+{
+    // A cancellable window stays until the operation it shows has ended.
+    if (btnCancel) {
+        event->ignore();
+        emit CancelRequested();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TProgressDialogComponentForm::SetMessage(const QString& message)
@@ -150,15 +183,23 @@ void TProgressDialog::SetCaption(const std::string& caption)
 
 void TProgressDialog::SetMessage(const std::string& message)
 {
+    ThrowIfCancelled();
     FMessage = message;
     if (FActive && FForm) {
         FForm->SetMessage(QString::fromStdString(message));
         FForm->repaint();
     }
+    // A run through many small tables steps rarely: a new message is a
+    // chance to see a click on Cancel too.
+    if (FActive && FOptions.testFlag(poAllowCancel)) {
+        RefreshDisplay();
+        ThrowIfCancelled();
+    }
 }
 
 void TProgressDialog::SetProgress(int progress)
 {
+    ThrowIfCancelled();
     FProgress = progress;
     if (!FActive)
         return;
@@ -166,6 +207,7 @@ void TProgressDialog::SetProgress(int progress)
         FForm->SetBarPosition(progress);
     RefreshDisplay();
     FireProgress();
+    ThrowIfCancelled();
 }
 
 void TProgressDialog::SetMax(int max)
@@ -182,10 +224,13 @@ void TProgressDialog::Show()
 {
     if (FActive)
         return;
+    FCancelled = false;
     if (FOnShow)
         FOnShow(*this);
 
-    auto form = std::make_unique<TProgressDialogComponentForm>(qobject_cast<QWidget*>(parent()));
+    auto form = std::make_unique<TProgressDialogComponentForm>(qobject_cast<QWidget*>(parent()),
+                                                               FOptions.testFlag(poAllowCancel));
+    connect(form.get(), &TProgressDialogComponentForm::CancelRequested, this, &TProgressDialog::Cancel);
     form->setWindowTitle(QString::fromStdString(FCaption));
     form->SetMessage(QString::fromStdString(FMessage));
     form->SetBarPosition(0);
@@ -219,10 +264,31 @@ void TProgressDialog::StepIt()
 {
     if (!FActive)
         return;
+    ThrowIfCancelled();
     if (FForm)
         FProgress = FForm->StepBar();
     RefreshDisplay();
     FireProgress();
+    ThrowIfCancelled();
+}
+
+void TProgressDialog::Cancel()
+{
+    if (!FActive || FCancelled)
+        return;
+    FCancelled = true;
+    if (FForm) {
+        FForm->SetMessage("Cancelling...");
+        if (FForm->btnCancel)
+            FForm->btnCancel->setEnabled(false);
+        FForm->repaint();
+    }
+}
+
+void TProgressDialog::ThrowIfCancelled() const
+{
+    if (FActive && FCancelled)
+        throw EAbort();
 }
 
 void TProgressDialog::RefreshDisplay()

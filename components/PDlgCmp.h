@@ -3,8 +3,10 @@
 // (caption, one message line, a bar) while a long operation runs on the
 // caller's own thread. Progress changes repaint the window, and optionally
 // handle pending events, at most once a second; poModal keeps the program's
-// other windows disabled while it is shown. The export run drives it through
-// the core's TProgress interface.
+// other windows disabled while it is shown; poAllowCancel gives the window a
+// Cancel button (Esc and the close box do the same), after which the next
+// progress call throws EAbort so the operation ends where it stands. The
+// export run drives it through the core's TProgress interface.
 
 #include "export/Progress.h"
 
@@ -18,14 +20,18 @@
 #include <string>
 #include <vector>
 
+class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace tabscribe {
 
 enum TProgressOption {
     poModal = 0x1,           // disable the program's other windows while shown
     poProcessMessages = 0x2, // handle pending events at each throttled repaint
+    poAllowCancel = 0x4,     // a Cancel button; Esc and the close box cancel too
 };
 Q_DECLARE_FLAGS(TProgressOptions, TProgressOption)
 
@@ -34,7 +40,8 @@ class TProgressDialogComponentForm : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TProgressDialogComponentForm(QWidget* owner);
+    // With cancellable, the window holds a Cancel button under the bar.
+    explicit TProgressDialogComponentForm(QWidget* owner, bool cancellable = false);
 
     void SetMessage(const QString& message);
     // The bar runs from 0 to max; a negative max is refused.
@@ -49,6 +56,16 @@ public:
 
     QLabel* lblMessage;
     QProgressBar* ProgressBar1;
+    QPushButton* btnCancel = nullptr; // only in a cancellable window
+
+signals:
+    // The user asked to stop: the Cancel button, Esc, or the close box of a
+    // cancellable window (which then stays open until its owner hides it).
+    void CancelRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowBar();
@@ -79,6 +96,12 @@ public:
     bool Active() const { return FActive; }
     // The progress window while shown; null while hidden.
     TProgressDialogComponentForm* Form() const { return FForm; }
+    // True from a Cancel (by the user or by Cancel()) until the next Show
+    // from hidden. While it holds, StepIt, SetProgress and SetMessage throw
+    // EAbort, so the operation being shown ends at its next progress call.
+    bool Cancelled() const { return FCancelled; }
+    // Asks the running operation to stop, as the Cancel button does.
+    void Cancel();
 
     void SetCaption(const std::string& caption) override;
     void SetMessage(const std::string& message) override;
@@ -101,9 +124,11 @@ private:
     void EnableDisabledWindows();
     uint32_t Tick() const;
     void FireProgress();
+    void ThrowIfCancelled() const;
 
     QPointer<TProgressDialogComponentForm> FForm;
     bool FActive = false;
+    bool FCancelled = false;
     std::string FCaption;
     std::string FMessage;
     int FProgress = 0;

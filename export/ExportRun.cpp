@@ -90,6 +90,8 @@ void OpenSourceTable(TTable& table, const std::string& alias, const std::string&
 void TExportRun::Execute(const TExportChoices& choices)
 try {
     FPartialScript.clear();
+    if (choices.ScriptFile.empty())
+        throw EInOutError("No script file given: choose the file to write the script to");
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);

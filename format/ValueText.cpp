@@ -3,6 +3,7 @@
 #include "format/DateTimeFormat.h"
 #include "platform/Errors.h"
 
+#include <cctype>
 #include <string>
 #include <variant>
 
@@ -21,8 +22,9 @@ const char* AlternativeName(const TFieldValue& value)
 
 [[noreturn]] void ThrowMismatch(TFieldType type, const TFieldValue& value)
 {
-    throw EConvertError("A field of type " + std::string(FieldTypeName(type)) + " cannot hold "
-                        + AlternativeName(value));
+    std::string column(FieldTypeDescription(type));
+    column[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(column[0])));
+    throw EConvertError(column + " cannot hold " + AlternativeName(value));
 }
 
 template <typename T>

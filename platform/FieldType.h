@@ -44,8 +44,11 @@ inline constexpr int FieldTypeCount = 30;
 // Blob fields are exactly the types ftBlob .. ftTypedBinary.
 constexpr bool IsBlobType(TFieldType type) { return type >= ftBlob && type <= ftTypedBinary; }
 
-// The enumerator's name ("ftString"), for messages and documentation.
+// The enumerator's name ("ftString"), for documentation and diagnostics.
 std::string_view FieldTypeName(TFieldType type);
+
+// The type as a user reads it in a message: "a floating-point column".
+std::string_view FieldTypeDescription(TFieldType type);
 
 // Index options: a bit set.
 using TIndexOptions = unsigned;

@@ -35,8 +35,8 @@ std::string StorageClassName(int storageClass)
             shown = shown.substr(0, 40) + "...";
         shown = " '" + shown + "'";
     }
-    throw EConvertError("holds " + StorageClassName(storageClass) + shown + " that does not fit its type "
-                        + std::string(FieldTypeName(type)) + detail);
+    throw EConvertError("holds " + StorageClassName(storageClass) + shown + ", which does not fit "
+                        + std::string(FieldTypeDescription(type)) + detail);
 }
 
 std::string Bytes(sqlite3_stmt* statement, int column)

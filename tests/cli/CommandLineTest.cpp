@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tabscribe::test {
 namespace {
@@ -113,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineFailure, ::testing::Values(
     FailureCase{"--alias Other -o out.sql", 1, "none.db"},
     FailureCase{"--alias SRC -o missing/dir/out.sql", 1, "missing/dir/out.sql"},
     FailureCase{"--alias SRC -o /dev/full", 1, "No space left on device"},
+    FailureCase{"--alias SRC -o ''", 1, "No script file given: choose the file to write the script to.\n"},
     FailureCase{"--alias SRC", 2, "--output"},
     FailureCase{"-o out.sql", 2, "--alias"},
     FailureCase{"--alias SRC --target Third -o out.sql", 2, "First"},
@@ -233,6 +240,87 @@ TEST_F(OptionTable, HelpShowsEverySwitchOfTheTableWithItsText)
     }
     EXPECT_NE(help.Out.find("Include table creation (default on)"), std::string::npos);
     EXPECT_NE(help.Out.find("Include data (default off)"), std::string::npos);
+}
+
+// Ctrl-C during a long run: the run stops at its next record, the script
+// keeps every whole statement written before (and loads), the status is
+// 130 and standard error says the run was cancelled.
+TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
+{
+    constexpr int kRows = 200000;
+    ExportFixture fixture("CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40));"
+                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                          + std::to_string(kRows) + ") INSERT INTO big SELECT i, 'name ' || i FROM n;");
+    WriteFile(fixture.dir / "footer.txt", "-- the end\n");
+    const std::string cli = (BinDir() / "tabscribe-cli").string();
+    const std::string aliases = (fixture.dir / "aliases.ini").string();
+    const std::string dialects = BinDir().string();
+    const std::string footer = (fixture.dir / "footer.txt").string();
+    const std::string script = (fixture.dir / "out.sql").string();
+    const std::string err = (fixture.dir / "stderr.txt").string();
+    std::vector<std::string> arguments = {cli, "--aliases", aliases, "--dialect-dir", dialects, "--target", "SQLite",
+                                          "--alias", "SRC", "--data", "--footer", footer, "-o", script};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &interrupt); // as from a terminal, not a background job
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, cli.c_str(), &files, &attributes, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    posix_spawnattr_destroy(&attributes);
+
+    // Interrupt once the data of big is being written.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto writingData = [&] {
+        return std::filesystem::exists(script) && ReadFile(script).find("INSERT INTO big") != std::string::npos;
+    };
+    while (!writingData() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto interrupted = std::chrono::steady_clock::now();
+    kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const auto stopped = std::chrono::steady_clock::now();
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - interrupted).count(), 1000);
+    EXPECT_NE(ReadFile(err).find("cancelled"), std::string::npos) << ReadFile(err);
+    const std::string text = ReadFile(script);
+    ASSERT_GE(text.size(), 4u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(text.find("-- the end"), std::string::npos);
+    std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
+    EXPECT_EQ(trimmed.substr(trimmed.size() - 2), ");") << trimmed.substr(trimmed.size() - 80);
+
+    // What was written loads, one row per INSERT, and is not everything.
+    const std::filesystem::path loaded = fixture.dir / "loaded.db";
+    BuildSqliteDatabase(loaded, "PRAGMA synchronous=OFF; BEGIN;\n" + text + "\nCOMMIT;");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(loaded.string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM big", -1, &count, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    const int rows = sqlite3_column_int(count, 0);
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    size_t inserts = 0;
+    for (size_t at = text.find("INSERT INTO big"); at != std::string::npos; at = text.find("INSERT INTO big", at + 1))
+        ++inserts;
+    EXPECT_EQ(static_cast<size_t>(rows), inserts);
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, kRows);
 }
 
 } // namespace

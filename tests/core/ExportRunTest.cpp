@@ -126,7 +126,10 @@ TEST(ExportRunFailure, AScriptThatCannotBeCreatedIsNamed)
             fixture.Run();
             FAIL() << "expected a failure for '" << bad << "'";
         } catch (const EInOutError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"" + bad + "\""), std::string::npos) << e.what();
+            // No name at all asks for one rather than naming "".
+            const std::string expected = bad.empty() ? "No script file given: choose the file to write the script to"
+                                                     : "\"" + bad + "\"";
+            EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
     }
 }

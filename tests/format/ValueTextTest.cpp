@@ -138,7 +138,10 @@ TEST(ValueTextTest, ValueOfAnotherKindThrows)
             ValueText(type, value, CommaRegion());
             ADD_FAILURE() << "no exception for " << FieldTypeName(type);
         } catch (const EConvertError& error) {
-            EXPECT_NE(std::string(error.what()).find(FieldTypeName(type)), std::string::npos) << error.what();
+            // The message names the type as a user knows it, never by its enumerator.
+            std::string described(FieldTypeDescription(type).substr(2));
+            EXPECT_NE(std::string(error.what()).find(described), std::string::npos) << error.what();
+            EXPECT_EQ(std::string(error.what()).find(FieldTypeName(type)), std::string::npos) << error.what();
         }
     }
 }

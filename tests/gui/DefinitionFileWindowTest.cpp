@@ -149,6 +149,33 @@ private slots:
         QVERIFY(std::filesystem::is_empty(setup.File("")));
     }
 
+    // The Load dialog refuses a name that does not exist (it says so and
+    // stays open), so no list is emptied by a mistyped name.
+    void LoadDialogInsistsOnAnExistingFile()
+    {
+        TSetup setup;
+        const auto window = setup.NewWindow();
+        window->memHeader->setPlainText("kept");
+        window->OpenDialog1->setDirectory(Q(setup.File("")));
+        TMessageBoxCatcher warnings;
+        bool stayedOpen = false;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        TModalAnswer<QFileDialog> answer([&](QFileDialog& dialog) {
+            mode = dialog.fileMode();
+            TypeIntoFileDialog(dialog, Q(setup.File("missing.TSD")));
+            stayedOpen = dialog.isVisible();
+            dialog.reject();
+        });
+        QTest::mouseClick(window->btnLoad, Qt::LeftButton);
+
+        QCOMPARE(answer.Count(), 1);
+        QCOMPARE(mode, QFileDialog::ExistingFile);
+        QVERIFY(stayedOpen);
+        QCOMPARE(warnings.Boxes.size(), size_t(1));
+        QVERIFY2(warnings.Boxes[0].Text.contains("missing.TSD"), qPrintable(warnings.Boxes[0].Text));
+        QCOMPARE(window->memHeader->toPlainText(), QString("kept"));
+    }
+
     // Each flag key reaches its own check box, in both directions.
     void EachFlagHasItsCheckBox_data()
     {

@@ -163,6 +163,7 @@ private slots:
 
         QTest::newRow("alias folder that does not exist") << "BROKEN" << "out.sql" << "no-such-folder";
         QTest::newRow("script in a folder that does not exist") << "SRC" << "no-dir/out.sql" << "no-dir";
+        QTest::newRow("no script file name") << "SRC" << "" << "choose the file to write the script to";
     }
     void FailingRunShowsOneBox()
     {
@@ -173,7 +174,7 @@ private slots:
         TSource source;
         const auto window = NewWindow();
         SelectAlias(*window, alias);
-        window->edtScript->SetText(Q(source / script.toStdString()));
+        window->edtScript->SetText(script.isEmpty() ? QString() : Q(source / script.toStdString()));
         const QString expected = QString::fromStdString(RunFailureText(*window, source));
 
         TMessageBoxCatcher boxes;

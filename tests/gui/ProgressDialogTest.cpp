@@ -1,18 +1,26 @@
 // TProgressDialog on real windows: its two states and events, the bar's
 // stepping rule, the once-a-second repaint and event handling measured with a
-// tick counter the test sets, and which windows poModal disables and enables.
+// tick counter the test sets, which windows poModal disables and enables,
+// and how a cancellable window ends the operation it shows.
 
 #include "components/PDlgCmp.h"
+#include "platform/Errors.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 
+#include <QTimer>
+
+#include <functional>
 #include <memory>
 
+using tabscribe::EAbort;
+using tabscribe::poAllowCancel;
 using tabscribe::poModal;
 using tabscribe::poProcessMessages;
 using tabscribe::TProgressDialog;
@@ -71,6 +79,17 @@ struct TEventLog {
         });
     }
 };
+
+// Whether the progress call throws EAbort.
+bool Aborts(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const EAbort&) {
+        return true;
+    }
+    return false;
+}
 
 QList<TProgressDialogComponentForm*> ProgressWindows()
 {
@@ -371,6 +390,105 @@ private slots:
         QVERIFY(form.isNull());
         QVERIFY(window.isEnabled());
         QCOMPARE(log.Entries, (QStringList{"show form=no", "hide form=no"}));
+    }
+
+    // Only a cancellable window has the Cancel button; the other keeps its
+    // close box that merely hides it (above) and ignores Esc.
+    void CancelButtonOnlyWhenAllowed()
+    {
+        TProgressDialog plain;
+        plain.Show();
+        QVERIFY(plain.Form()->btnCancel == nullptr);
+        QTest::keyClick(plain.Form(), Qt::Key_Escape);
+        QVERIFY(!plain.Cancelled());
+        QVERIFY(!Aborts([&] { plain.StepIt(); }));
+
+        TProgressDialog cancellable;
+        cancellable.SetOptions(poAllowCancel);
+        cancellable.Show();
+        QPushButton* button = cancellable.Form()->btnCancel;
+        QVERIFY(button && button->isVisible() && button->isEnabled());
+        QCOMPARE(button->text(), QString("Cancel"));
+    }
+
+    // Each way a user cancels makes every later progress call throw EAbort
+    // while the window is shown; Hide never throws, and the next Show starts
+    // afresh.
+    void CancelEndsTheOperationAtItsNextProgressCall_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("call");
+        for (const char* trigger : {"button", "escape", "close box", "Cancel()"})
+            for (const char* call : {"StepIt", "SetMessage", "SetProgress"})
+                QTest::addRow("%s, then %s", trigger, call) << trigger << call;
+    }
+    void CancelEndsTheOperationAtItsNextProgressCall()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, call);
+        QWidget window;
+        window.show();
+        TProgressDialog dialog(&window);
+        dialog.SetOptions(poModal | poAllowCancel);
+        dialog.Show();
+        TProgressDialogComponentForm* form = dialog.Form();
+        const auto progressCall = [&] {
+            if (call == "StepIt")
+                dialog.StepIt();
+            else if (call == "SetMessage")
+                dialog.SetMessage("Processing NEXT...");
+            else
+                dialog.SetProgress(5);
+        };
+        QVERIFY(!Aborts(progressCall));
+
+        if (trigger == "button")
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+        else if (trigger == "escape")
+            QTest::keyClick(form, Qt::Key_Escape);
+        else if (trigger == "close box")
+            form->close();
+        else
+            dialog.Cancel();
+
+        QVERIFY(dialog.Cancelled());
+        QVERIFY(form->isVisible()); // stays until its owner hides it
+        QVERIFY(!form->btnCancel->isEnabled());
+        QVERIFY(Aborts(progressCall));
+        QVERIFY(Aborts(progressCall)); // and again, should a caller swallow one
+        QVERIFY(!Aborts([&] { dialog.SetCaption("x"); dialog.SetMax(10); }));
+
+        dialog.Hide();
+        QVERIFY(window.isEnabled());
+        QVERIFY(!Aborts([&] { dialog.SetProgress(0); dialog.SetMessage("hidden"); dialog.StepIt(); }));
+        dialog.Show();
+        QVERIFY(!dialog.Cancelled());
+        QVERIFY(!Aborts(progressCall));
+        QVERIFY(dialog.Form()->btnCancel->isEnabled());
+    }
+
+    // A click waiting in the event queue is seen at the next throttled
+    // repaint, inside the StepIt that then throws; a new message also handles
+    // events (throttled) in a cancellable window, for runs through many small
+    // tables.
+    void QueuedClickIsSeenAtTheNextRefresh()
+    {
+        uint32_t tick = 5000;
+        TProgressDialog dialog;
+        dialog.SetOptions(poProcessMessages | poAllowCancel);
+        dialog.SetTickSource([&tick] { return tick; });
+        dialog.Show();
+        QTimer::singleShot(0, dialog.Form()->btnCancel, &QPushButton::click);
+        QVERIFY(!Aborts([&] { dialog.StepIt(); })); // within the second: no events handled
+        tick += 1000;
+        QVERIFY(Aborts([&] { dialog.StepIt(); }));
+
+        dialog.Hide();
+        dialog.Show();
+        QTimer::singleShot(0, dialog.Form()->btnCancel, &QPushButton::click);
+        QVERIFY(!Aborts([&] { dialog.SetMessage("Processing A..."); }));
+        tick += 1000;
+        QVERIFY(Aborts([&] { dialog.SetMessage("Processing B..."); }));
     }
 
     void DestroyedWithItsOwner()

@@ -146,6 +146,7 @@ TEST_F(OpenSqliteTable, ATextThatIsNoDateStaysText)
 struct MisfitCase {
     const char* Column;
     const char* Value;
+    const char* Type; // as the message names the column's type
 };
 
 class ValueThatDoesNotFit : public ::testing::TestWithParam<MisfitCase> {};
@@ -164,14 +165,18 @@ TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
         EXPECT_NE(message.find("'t'"), std::string::npos) << message;
         EXPECT_NE(message.find("'v'"), std::string::npos) << message;
         EXPECT_NE(message.find("record 2"), std::string::npos) << message;
+        EXPECT_NE(message.find(GetParam().Type), std::string::npos) << message;
+        EXPECT_EQ(message.find(" ft"), std::string::npos) << message;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ValueThatDoesNotFit, ::testing::Values(
-    MisfitCase{"INTEGER", "'12abc'"}, MisfitCase{"INTEGER", "1.5"}, MisfitCase{"SMALLINT", "x'01'"},
-    MisfitCase{"REAL", "'3,5'"}, MisfitCase{"NUMERIC", "9007199254740993"},
-    MisfitCase{"NUMERIC(10,2)", "'12,50'"}, MisfitCase{"BOOLEAN", "2"}, MisfitCase{"BOOLEAN", "'yes'"},
-    MisfitCase{"VARCHAR(5)", "x'ff00'"}, MisfitCase{"DATE", "x'00'"}));
+    MisfitCase{"INTEGER", "'12abc'", "an integer column"}, MisfitCase{"INTEGER", "1.5", "an integer column"},
+    MisfitCase{"SMALLINT", "x'01'", "a small integer column"}, MisfitCase{"REAL", "'3,5'", "a floating-point column"},
+    MisfitCase{"NUMERIC", "9007199254740993", "a floating-point column"},
+    MisfitCase{"NUMERIC(10,2)", "'12,50'", "a fixed-point decimal column"}, MisfitCase{"BOOLEAN", "2", "a true/false column"},
+    MisfitCase{"BOOLEAN", "'yes'", "a true/false column"}, MisfitCase{"VARCHAR(5)", "x'ff00'", "a text column"},
+    MisfitCase{"DATE", "x'00'", "a date column"}));
 
 TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 {
