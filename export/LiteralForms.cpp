@@ -88,16 +88,13 @@ void TLiteralForms::AppendText(std::string& out, std::string_view text) const
 {
     if (NeedsHexForm(text))
         return AppendHexText(out, text);
-    if (FDialect.FStrMaxBytes == 0 || text.size() <= FDialect.FStrMaxBytes / 2) {
-        // Short enough even if every byte were doubled: no need to measure.
-        const size_t start = out.size();
-        out += FDialect.FStrPrefix;
-        FQuoting.Append(out, text);
-        const size_t body = out.size() - start - FDialect.FStrPrefix.size() - 2 * FDialect.FStrDelim.size();
-        if (FDialect.FStrMaxBytes == 0 || body <= FDialect.FStrMaxBytes)
-            return;
-        out.resize(start);
-    }
+    const size_t start = out.size();
+    out += FDialect.FStrPrefix;
+    FQuoting.Append(out, text);
+    const size_t body = out.size() - start - FDialect.FStrPrefix.size() - 2 * FDialect.FStrDelim.size();
+    if (FDialect.FStrMaxBytes == 0 || body <= FDialect.FStrMaxBytes)
+        return;
+    out.resize(start);
     AppendQuotedPieces(out, text);
 }
 
