@@ -111,7 +111,9 @@ void TDataWriter::ExportTableData(TTable& table)
     }
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
-    const std::string defaults = InsertDefaultsLine(FDialect, defs.empty() ? "" : FNames.MapFieldName(defs[0].Name));
+    const std::string defaults = FDialect.FInsertDefaults.empty() || defs.empty()
+                                     ? InsertDefaultsLine(FDialect, "")
+                                     : InsertDefaultsLine(FDialect, FNames.MapFieldName(defs[0].Name));
     std::string columns, values;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();

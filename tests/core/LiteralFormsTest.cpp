@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Values, UnwritableValues, ::testing::Values(
                    {.FStrDelim = "'", .FStrMaxBytes = 4}, "joins no pieces"},
     UnwritableCase{"TooManyPieces", "TEXT); INSERT INTO t VALUES (1, 'ab'), (2, 'abcdefghijklm'",
                    {.FStrDelim = "'", .FStrMaxBytes = 4, .FLiteralJoin = "||", .FLiteralMaxPieces = 3},
-                   "needs 4 literals")),
+                   "needs 4 literals"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DataKeys, ReadFromTheDialectFile)
