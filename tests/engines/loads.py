@@ -96,6 +96,9 @@ KNOWN_FAILURES = {
     ],
     "postgresql": _COMMON + _DESC + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
         _known("*", "*", r"^load 1: DROP TABLE .*: table .* does not exist", _DROP_MISSING),
+        # PostgreSQL creates the table without columns and takes its row;
+        # a row without columns reads back as no row.
+        _known("dbase/infused", "polygon", r"compare: table 'polygon'", _NO_FIELDS),
     ],
     "mariadb": _COMMON + _DESC + [
         _known("*", "*", r"^load 1: DROP TABLE .*: Unknown table", _DROP_MISSING),
