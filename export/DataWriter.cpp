@@ -5,12 +5,19 @@
 #include "platform/Errors.h"
 #include "platform/Table.h"
 #include "format/DateTimeFormat.h"
+#include "format/ValueText.h"
 
 #include <algorithm>
 #include <climits>
 #include <variant>
 
 namespace tabscribe {
+
+// Per table: which fields may appear at all, and their script names.
+struct TDataColumn {
+    size_t Index;
+    std::string Name;
+};
 
 namespace {
 
@@ -44,11 +51,11 @@ int ProgressMax(int64_t recordCount)
     return static_cast<int>(std::clamp<int64_t>(recordCount, 0, INT_MAX));
 }
 
-// Per table: which fields may appear at all, and their script names.
-struct TColumn {
-    size_t Index;
-    std::string Name;
-};
+const TRegionalSettings& SqlNumberSettings()
+{
+    static const TRegionalSettings settings; // "." before the fraction, nothing else used
+    return settings;
+}
 
 bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 
@@ -61,12 +68,23 @@ TStringQuoting DateFallbackQuoting(const TDialect& dialect)
     return TStringQuoting(delimiter, dialect.FStrEscape, dialect.FStrCr);
 }
 
+// The line after the insert head of a record that names no field: the
+// dialect's form, with %FIELD% standing for the table's first field.
+std::string InsertDefaultsLine(const TDialect& dialect, const std::string& firstField)
+{
+    std::string line = "  " + dialect.FInsertDefaults;
+    const std::string token = "%FIELD%";
+    for (size_t at = line.find(token); at != std::string::npos; at = line.find(token, at + firstField.size()))
+        line.replace(at, token.size(), firstField);
+    return line + dialect.FScriptTerm;
+}
+
 } // namespace
 
 TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                          const TNameMapper& names, TProgress& progress)
     : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
-      FStrings(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr), FDateFallback(DateFallbackQuoting(dialect))
+      FLiterals(dialect), FDateFallback(DateFallbackQuoting(dialect))
 {
 }
 
@@ -82,7 +100,7 @@ void TDataWriter::ExportTableData(TTable& table)
     FProgress.SetMax(ProgressMax(table.RecordCount()));
 
     // The lists do not change during a run: map every name once per table.
-    std::vector<TColumn> candidates;
+    std::vector<TDataColumn> candidates;
     const auto& defs = table.FieldDefs();
     for (size_t i = 0; i < defs.size(); ++i) {
         if (!FChoices.Blob && IsBlobType(defs[i].DataType))
@@ -93,32 +111,56 @@ void TDataWriter::ExportTableData(TTable& table)
     }
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
+    const std::string defaults = FDialect.FInsertDefaults.empty() || defs.empty()
+                                     ? InsertDefaultsLine(FDialect, "")
+                                     : InsertDefaultsLine(FDialect, FNames.MapFieldName(defs[0].Name));
     std::string columns, values;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
         FScript.WriteLine(head);
-        columns = "  (";
-        values = "  VALUES (";
-        bool first = true;
-        for (const TColumn& column : candidates) {
-            const TField field = table.Field(column.Index);
-            if (field.IsNull())
-                continue;
-            if (!first) {
-                columns += ", ";
-                values += ", ";
-            }
-            first = false;
-            columns += column.Name;
-            AppendLiteral(values, field);
+        AppendRecord(table, candidates, columns, values);
+        if (columns.empty()) {
+            FScript.WriteLine(defaults);
+            continue;
         }
-        columns += ')';
-        values += ')';
-        values += FDialect.FScriptTerm;
         FScript.WriteLine(columns);
         FScript.WriteLine(values);
     }
     FScript.WriteLine("");
+}
+
+// The two lists of the current record; columns is left empty for a record
+// that names no field when the dialect writes a form of its own for it.
+void TDataWriter::AppendRecord(TTable& table, const std::vector<TDataColumn>& candidates, std::string& columns,
+                               std::string& values)
+{
+    columns = "  (";
+    values = "  VALUES (";
+    bool first = true;
+    for (const TDataColumn& column : candidates) {
+        const TField field = table.Field(column.Index);
+        if (field.IsNull())
+            continue;
+        if (!first) {
+            columns += ", ";
+            values += ", ";
+        }
+        first = false;
+        columns += column.Name;
+        try {
+            AppendLiteral(values, field);
+        } catch (const EConvertError& e) {
+            throw EDatabaseError("Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
+                                 + std::to_string(table.RecordNumber()) + ": " + e.what());
+        }
+    }
+    if (first && !FDialect.FInsertDefaults.empty()) {
+        columns.clear();
+        return;
+    }
+    columns += ')';
+    values += ')';
+    values += FDialect.FScriptTerm;
 }
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const
@@ -136,21 +178,30 @@ void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
     if (IsDateTimeType(type))
         return AppendDateTimeLiteral(out, field);
     if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
-        return AppendBinaryLiteral(out, field.AsString());
+        return FLiterals.AppendBinary(out, field.AsString());
     if (IsStringLiteralType(type)) {
         // A text value's AsString is the text itself: quote it without a copy.
         if (const std::string* text = std::get_if<std::string>(&field.Value()))
-            return FStrings.Append(out, *text);
-        return FStrings.Append(out, field.AsString());
+            return FLiterals.AppendText(out, *text);
+        return FLiterals.AppendText(out, field.AsString());
     }
     if (type == ftBoolean) {
         out += field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
         return;
     }
-    const size_t start = out.size();
-    out += field.AsString();
-    if (type == ftFloat || type == ftCurrency || type == ftBCD)
-        std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), ',', '.');
+    AppendNumberLiteral(out, field);
+}
+
+// A number is written from its value with "." before the fraction, never
+// from the region's display text.
+void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field) const
+{
+    try {
+        out += ValueText(field.DataType(), field.Value(), SqlNumberSettings());
+    } catch (const EConvertError&) {
+        field.AsString(); // throws the same failure, told by table, field and record
+        throw;
+    }
 }
 
 // The dialect's pattern between the date delimiters, or, for a value that
@@ -171,22 +222,6 @@ void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field) c
     out += FDialect.FDateTimeDelim;
     out += text;
     out += FDialect.FDateTimeDelim;
-}
-
-void TDataWriter::AppendBinaryLiteral(std::string& out, const std::string& bytes) const
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0x0F];
-    }
-    std::string literal = FDialect.FBlobLiteral;
-    const std::string token = "%HEX%";
-    for (size_t at = literal.find(token); at != std::string::npos; at = literal.find(token, at + hex.size()))
-        literal.replace(at, token.size(), hex);
-    out += literal;
 }
 
 } // namespace tabscribe

@@ -4,16 +4,19 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "export/LiteralForms.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
 #include "export/ScriptWriter.h"
 #include "export/StringQuoting.h"
 
 #include <string>
+#include <vector>
 
 namespace tabscribe {
 
 class TField;
+struct TDataColumn;
 class TTable;
 
 class TDataWriter {
@@ -29,14 +32,16 @@ public:
 
 private:
     void AppendDateTimeLiteral(std::string& out, const TField& field) const;
-    void AppendBinaryLiteral(std::string& out, const std::string& bytes) const;
+    void AppendNumberLiteral(std::string& out, const TField& field) const;
+    void AppendRecord(TTable& table, const std::vector<TDataColumn>& candidates, std::string& columns,
+                      std::string& values);
 
     TScriptWriter& FScript;
     const TDialect& FDialect;
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;
-    TStringQuoting FStrings;      // string literals
+    TLiteralForms FLiterals;      // text and binary literals
     TStringQuoting FDateFallback; // date-time values that are no dates
 };
 

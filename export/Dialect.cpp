@@ -5,6 +5,8 @@
 #include "profile/IniFile.h"
 #include "profile/ProfileText.h"
 
+#include <cstdint>
+
 namespace tabscribe {
 
 namespace {
@@ -39,6 +41,19 @@ std::vector<std::string> ReadReservedWords(const TProfileText& file)
     return words;
 }
 
+size_t ParseCount(const std::string& text)
+{
+    size_t count = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t')
+            continue;
+        if (c < '0' || c > '9' || count > SIZE_MAX / 10 - 10)
+            return 0;
+        count = count * 10 + static_cast<size_t>(c - '0');
+    }
+    return count;
+}
+
 } // namespace
 
 const std::string& TTypeTemplates::operator[](TFieldType type) const
@@ -60,6 +75,10 @@ TDialect TDialect::Load(const std::string& path)
         if (std::optional<std::string> value = file.Find(kDialectSection, key))
             field = std::move(*value);
     };
+    // A count: its digits; a missing, empty or unreadable value is 0 (no limit).
+    auto readSize = [&file](const std::string& key, size_t& field) {
+        field = ParseCount(file.Find(kDialectSection, key).value_or(""));
+    };
     read("TABLE_APPEND", d.FTableAppend);
     read("SCRIPT_TERM", d.FScriptTerm);
     read("COMMENT_BEGIN", d.FCommentBegin);
@@ -77,6 +96,16 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);
     read("STR_CR", d.FStrCr);
+    // data keys
+    read("INSERT_DEFAULTS", d.FInsertDefaults);
+    read("STR_PREFIX", d.FStrPrefix);
+    read("STR_HEX_LITERAL", d.FStrHexLiteral);
+    readSize("STR_MAX_BYTES", d.FStrMaxBytes);
+    readSize("BLOB_MAX_BYTES", d.FBlobMaxBytes);
+    read("LITERAL_JOIN", d.FLiteralJoin);
+    read("STR_PIECE", d.FStrPiece);
+    read("BLOB_PIECE", d.FBlobPiece);
+    readSize("LITERAL_MAX_PIECES", d.FLiteralMaxPieces);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
         read(FieldTypeKey(type), d.FTypeTemplates[type]);

@@ -57,6 +57,31 @@ struct TDialect {
     // ("\r" for MySQL, "'||char(13)||'" for SQLite); "": written as it is.
     std::string FStrCr{};
 
+    // data keys: how values and INSERT statements fit the target.
+    // INSERT_DEFAULTS: written after the insert head, in place of the two
+    // lists, for a record that names no field ("DEFAULT VALUES"; %FIELD%
+    // stands for the table's first field); "": the empty lists "()" and
+    // "VALUES ()".
+    std::string FInsertDefaults{};
+    std::string FStrPrefix{};               // STR_PREFIX        "" (SQL Server: N), before each string literal
+    // STR_HEX_LITERAL: a text value written from its bytes, with %HEX% for
+    // the hex digits of its UTF-8 bytes or %HEXUTF16LE% for those of its
+    // UTF-16LE code units. Used for a value that holds a carriage return
+    // (in place of STR_CR) or is longer than STR_MAX_BYTES; "": never.
+    std::string FStrHexLiteral{};
+    // STR_MAX_BYTES, BLOB_MAX_BYTES: the longest string literal (bytes
+    // between the delimiters) and the longest binary or hex-written value
+    // (bytes of the value) one literal may hold; 0: no limit. A longer value
+    // is written in pieces joined by LITERAL_JOIN.
+    size_t FStrMaxBytes = 0;
+    size_t FBlobMaxBytes = 0;
+    // LITERAL_JOIN: the text between two pieces of one value ("||", "+");
+    // "": a value that needs pieces cannot be written and ends the run.
+    std::string FLiteralJoin{};
+    std::string FStrPiece = "%STR%";        // STR_PIECE         "%STR%": one quoted piece of a long string
+    std::string FBlobPiece = "%BLOB%";      // BLOB_PIECE        "%BLOB%": one BLOB_LITERAL piece; "": no pieces
+    size_t FLiteralMaxPieces = 0;           // LITERAL_MAX_PIECES 0: no limit; more pieces end the run
+
     // FIELD_STRING, FIELD_INTEGER, ... (TargetDialect.h names the keys).
     TTypeTemplates FTypeTemplates{};
 

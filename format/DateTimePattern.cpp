@@ -135,22 +135,17 @@ void ApplyMinuteRule(std::vector<TPatternToken>& tokens)
 }
 
 // An hour is on the 12-hour clock when an am/pm, a/p or ampm specifier
-// follows it before the next hour specifier. As in the Delphi runtime that
-// the patterns come from, an am/pm specifier earlier in the pattern has the
-// same effect, so that "ampm h:nn" (the order of several Asian regions)
-// writes the 12-hour clock too.
+// follows it before the next hour specifier. One that stands before the
+// hour does not count: "am/pm hh:nn" writes the hour of the 24-hour clock.
 void ApplyTwelveHourRule(std::vector<TPatternToken>& tokens)
 {
-    bool amPmBefore = false;
     for (size_t i = 0; i < tokens.size(); ++i) {
-        if (IsAmPm(tokens[i].Item))
-            amPmBefore = true;
         if (tokens[i].Item != TPatternItem::Hour)
             continue;
         bool amPmAfter = false;
         for (size_t j = i + 1; j < tokens.size() && tokens[j].Item != TPatternItem::Hour && !amPmAfter; ++j)
             amPmAfter = IsAmPm(tokens[j].Item);
-        tokens[i].TwelveHour = amPmBefore || amPmAfter;
+        tokens[i].TwelveHour = amPmAfter;
     }
 }
 

@@ -239,10 +239,33 @@ def line_ends_table():
     return Table("line ends", columns, rows)
 
 
+def long_values_table():
+    """Values past the limits of one literal: 100,000 CR LF pairs, a memo of
+    1,009 carriage returns in 56 KB, text longer than a literal of some
+    targets may be, and a binary value of 200,000 bytes."""
+    columns = [
+        Column("id", "INTEGER", "int"),
+        Column("short", "VARCHAR(20)", "text"),
+        Column("memo", "TEXT", "text"),
+        Column("data", "BLOB", "bytes"),
+    ]
+    crs = "".join(f"line {n:04d} of a memo with many line ends" + ("\r\n" if n % 2 else "\r")
+                  for n in range(1009))
+    crs += "z" * (56864 - len(crs))
+    rows = [
+        (1, "a\rb\r\nc", "x\r\n" * 100000, bytes(range(256)) * 800),
+        (2, "\r", crs, b"\r\n"),
+        (3, "it's", "\u00e9'" * 40000, None),
+        (4, None, "\U0001F600" * 20000 + "\r", bytes(70000)),
+    ]
+    return Table("long values", columns, rows)
+
+
 # The parts of the fixture, each a test of its own.
 PARTS = {
     "torture": lambda: [torture_table(), names_table(), victim_table()] + hostile_tables() + [loose_dates_table()],
     "crlf": lambda: [line_ends_table()],
+    "long": lambda: [long_values_table()],
 }
 
 

@@ -57,12 +57,10 @@ class Known:
 _DROP_MISSING = "DROP TABLE of a table that is not there yet (first load)"
 _DESC_INDEX = "CREATE DESC INDEX is Firebird's form only"
 _INDEX_NAME = "index names share one namespace with table names or other tables' indexes"
-_EMPTY_INSERT = "a record whose values are all NULL gives INSERT INTO t () VALUES ()"
 _NO_FIELDS = "a table without fields gives CREATE TABLE t ()"
 _DUPLICATE_FIELD = "two fields named Point_ID"
 _NOT_NULL = "--not-null makes an indexed field NOT NULL, but records hold NULL there"
 _PRECISION = "NUMERIC precision over 18"
-_LONG_BINARY = "a binary literal over 65,535 bytes"
 
 
 def _known(source, table, pattern, reason):
@@ -79,10 +77,6 @@ _DESC = [
     _known("DEMO", "parts", r"CREATE DESC INDEX parts_description", _DESC_INDEX),
     _known("paradox/joins", "indexed", r"CREATE DESC INDEX Descending", _DESC_INDEX),
 ]
-_EMPTY = [
-    _known("paradox/fields", "time", r"INSERT INTO \"?time\"? \(\) VALUES \(\)", _EMPTY_INSERT),
-    _known("paradox/fields", "timestamp", r"INSERT INTO \"?timestamp\"? \(\) VALUES \(\)", _EMPTY_INSERT),
-]
 _INDEX_NAMES = [
     _known("paradox/joins", "fk2", r"CREATE INDEX FK ON fk2", _INDEX_NAME),
     _known("paradox/joins", "multiple", r"CREATE INDEX FK ON multiple", _INDEX_NAME),
@@ -96,14 +90,15 @@ _INDEX_TABLE_NAMES = [
     _known("paradox/joins", "fk3", r"CREATE INDEX FK2 ON fk3", _INDEX_NAME),
 ]
 KNOWN_FAILURES = {
-    "sqlite": _COMMON + _DESC + _EMPTY + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
+    "sqlite": _COMMON + _DESC + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
         _known("*", "*", r"^load 1: DROP TABLE .*: no such table", _DROP_MISSING),
         _known("dbase/infused", "polygon", r"CREATE TABLE polygon \( \)", _NO_FIELDS),
     ],
-    "postgresql": _COMMON + _DESC + _EMPTY + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
+    "postgresql": _COMMON + _DESC + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
         _known("*", "*", r"^load 1: DROP TABLE .*: table .* does not exist", _DROP_MISSING),
-        # PostgreSQL creates the table without columns; its INSERT fails.
-        _known("dbase/infused", "polygon", r"INSERT INTO polygon \(\) VALUES \(\)", _NO_FIELDS),
+        # PostgreSQL creates the table without columns and takes its row;
+        # a row without columns reads back as no row.
+        _known("dbase/infused", "polygon", r"compare: table 'polygon'", _NO_FIELDS),
     ],
     "mariadb": _COMMON + _DESC + [
         _known("*", "*", r"^load 1: DROP TABLE .*: Unknown table", _DROP_MISSING),
@@ -111,7 +106,7 @@ KNOWN_FAILURES = {
         _known("dbase/infused", "dbase_30", r"Row size too large \(> 8126\)",
                "many wide VARCHARs exceed MariaDB's row size"),
     ],
-    "firebird": _COMMON + _EMPTY + _INDEX_NAMES + [
+    "firebird": _COMMON + _INDEX_NAMES + [
         _known("*", "*", r"^load 1: DROP TABLE .*Table .* does not exist", _DROP_MISSING),
         _known("dbase/infused", "polygon", r"CREATE TABLE polygon \( \)", _NO_FIELDS),
         _known("LEGACY", "customer", r"CREATE TABLE CUSTOMER .*Precision must be from 1 to 18", _PRECISION),
@@ -121,8 +116,6 @@ KNOWN_FAILURES = {
         _known("dbase/infused", "dbase_8b", r"Precision must be from 1 to 18", _PRECISION),
         _known("dbase/infused", "dbase_8c", r"Precision must be from 1 to 18", _PRECISION),
         _known("paradox/fields", "bcd", r"Precision must be from 1 to 18", _PRECISION),
-        _known("paradox/fields", "graphic", r"String literal with \d+ bytes exceeds", _LONG_BINARY),
-        _known("paradox/fields", "ole", r"String literal with \d+ bytes exceeds", _LONG_BINARY),
     ],
 }
 

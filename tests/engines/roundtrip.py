@@ -6,7 +6,7 @@ every value that arrived with the source, at the precision the dialect's
 formats carry. The hostile table names must create exactly the expected tables,
 and the table named victim must keep its rows.
 
-    roundtrip.py --engine sqlite|postgresql|mariadb [--part torture|crlf] --cli PATH
+    roundtrip.py --engine sqlite|postgresql|mariadb|firebird [--part torture|crlf|long] --cli PATH
                  [--dialect-dir DIR] [--locale NAME] [--keep]
 """
 
@@ -106,7 +106,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
     parser.add_argument("--part", choices=sorted(PARTS), default="torture",
-                        help="torture: every type, value and name; crlf: CR LF pairs inside values")
+                        help="torture: every type, value and name; crlf: CR LF pairs inside values; "
+                             "long: values longer than one literal")
     parser.add_argument("--cli", required=True, help="the tabscribe-cli program")
     parser.add_argument("--dialect-dir", help="folder of the *.SDF files (default: beside the program)")
     parser.add_argument("--locale", help="run tabscribe-cli in this locale (e.g. fi_FI, built with localedef) "

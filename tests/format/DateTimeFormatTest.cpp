@@ -139,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(TwelveHourClock, Pattern, ::testing::Values(
     TPatternCase{"hh \"x a/p\"", kEvening, "23 x a/p"},
     TPatternCase{"hh h am/pm", kEvening, "23 11 pm"},
     TPatternCase{"hh aaa am/pm", kEvening, "11 Fr pm"},
-    TPatternCase{"ampm h", kEvening, "nachm 11"},
+    TPatternCase{"ampm h", kEvening, "nachm 23"},
+    TPatternCase{"am/pm hh:nn", kMidnight, "am 00.00"},
+    TPatternCase{"AM/PM hh:nn", kEvening, "PM 23.59"},
+    TPatternCase{"am/pm hh:nn am/pm", kMidnight, "am 12.00 am"},
     TPatternCase{"hh:nn:ss AMPM", kEvening, "11.59.58 nachm"},
     TPatternCase{"h 'x' ampm", kMidnight, "12 x vorm"}));
 

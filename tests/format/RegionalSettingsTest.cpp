@@ -181,15 +181,16 @@ TLocaleTexts KoreanStyleTexts()
     return texts;
 }
 
-TEST(RegionalSettingsTest, AmPmBeforeTheHourGivesTwelveHourClock)
+// An am/pm specifier before the hour leaves the hour on the 24-hour clock.
+TEST(RegionalSettingsTest, AmPmBeforeTheHourKeepsTheTwentyFourHourClock)
 {
     const TRegionalSettings r = RegionalSettingsFrom(KoreanStyleTexts());
     EXPECT_EQ(r.LongTimeFormat, "ampm hh\xec\x8b\x9c nn\xeb\xb6\x84 ss\xec\xb4\x88");
     EXPECT_EQ(r.ShortTimeFormat, "ampm hh\xec\x8b\x9c nn\xeb\xb6\x84");
     EXPECT_EQ(FormatDateTime("tt", TDateTime{2024, 3, 5, 23, 5, 9, 0}, r),
-              "\xec\x98\xa4\xed\x9b\x84 11\xec\x8b\x9c 05\xeb\xb6\x84 09\xec\xb4\x88");
+              "\xec\x98\xa4\xed\x9b\x84 23\xec\x8b\x9c 05\xeb\xb6\x84 09\xec\xb4\x88");
     EXPECT_EQ(FormatDateTime("t", TDateTime{2024, 3, 5, 0, 5, 9, 0}, r),
-              "\xec\x98\xa4\xec\xa0\x84 12\xec\x8b\x9c 05\xeb\xb6\x84");
+              "\xec\x98\xa4\xec\xa0\x84 00\xec\x8b\x9c 05\xeb\xb6\x84");
     // Words between the fields are no separators: the defaults stay.
     EXPECT_EQ(r.DateSeparator, "/");
     EXPECT_EQ(r.TimeSeparator, ":");

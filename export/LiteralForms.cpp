@@ -1,0 +1,192 @@
+#include "export/LiteralForms.h"
+
+#include "platform/Errors.h"
+#include "platform/Utf8.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace tabscribe {
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// The template with every `token` replaced by what fill appends.
+void AppendTemplate(std::string& out, const std::string& pattern, std::string_view token,
+                    const std::function<void(std::string&)>& fill)
+{
+    size_t from = 0;
+    for (size_t at = pattern.find(token); at != std::string::npos; at = pattern.find(token, from)) {
+        out.append(pattern, from, at - from);
+        fill(out);
+        from = at + token.size();
+    }
+    out.append(pattern, from, std::string::npos);
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The length of the next piece of text: at most `limit` bytes (0: all of
+// it), ended before a UTF-8 continuation byte so that every piece holds
+// whole characters.
+size_t PieceLength(std::string_view text, size_t limit)
+{
+    if (limit == 0 || text.size() <= limit)
+        return text.size();
+    size_t length = limit;
+    while (length > 0 && limit - length < 3 && IsContinuationByte(text[length]))
+        --length;
+    return length == 0 || IsContinuationByte(text[length]) ? limit : length;
+}
+
+void AppendJoined(std::string& out, const std::string& join, size_t index)
+{
+    if (index > 0)
+        out += join;
+}
+
+} // namespace
+
+void AppendHexDigits(std::string& out, std::string_view bytes)
+{
+    out.reserve(out.size() + bytes.size() * 2);
+    for (unsigned char byte : bytes) {
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0x0F];
+    }
+}
+
+void AppendUtf16LeHexDigits(std::string& out, std::string_view text)
+{
+    auto unit = [&out](unsigned value) {
+        const char bytes[2] = {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+        AppendHexDigits(out, std::string_view(bytes, 2));
+    };
+    size_t pos = 0;
+    while (pos < text.size()) {
+        std::optional<char32_t> code = DecodeUtf8(text, pos);
+        if (!code) {
+            code = U'\uFFFD'; // a byte that is no UTF-8 stands for the replacement character
+            ++pos;
+        }
+        if (*code >= 0x10000) {
+            unit(0xD800 + ((*code - 0x10000) >> 10));
+            unit(0xDC00 + ((*code - 0x10000) & 0x3FF));
+        } else {
+            unit(*code);
+        }
+    }
+}
+
+TLiteralForms::TLiteralForms(const TDialect& dialect)
+    : FDialect(dialect), FQuoting(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr)
+{
+}
+
+void TLiteralForms::AppendText(std::string& out, std::string_view text) const
+{
+    if (NeedsHexForm(text))
+        return AppendHexText(out, text);
+    const size_t start = out.size();
+    out += FDialect.FStrPrefix;
+    FQuoting.Append(out, text);
+    const size_t body = out.size() - start - FDialect.FStrPrefix.size() - 2 * FDialect.FStrDelim.size();
+    if (FDialect.FStrMaxBytes == 0 || body <= FDialect.FStrMaxBytes)
+        return;
+    out.resize(start);
+    AppendQuotedPieces(out, text);
+}
+
+bool TLiteralForms::NeedsHexForm(std::string_view text) const
+{
+    if (FDialect.FStrHexLiteral.empty())
+        return false;
+    return text.find('\r') != std::string_view::npos
+        || (FDialect.FStrMaxBytes != 0 && text.size() > FDialect.FStrMaxBytes);
+}
+
+void TLiteralForms::AppendHexText(std::string& out, std::string_view text) const
+{
+    std::vector<std::string_view> pieces;
+    for (std::string_view rest = text; !rest.empty() || pieces.empty();) {
+        const size_t length = PieceLength(rest, FDialect.FBlobMaxBytes);
+        pieces.push_back(rest.substr(0, length));
+        rest.remove_prefix(length);
+    }
+    CheckPieces(pieces.size(), text.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        AppendJoined(out, FDialect.FLiteralJoin, i);
+        const std::string_view piece = pieces[i];
+        // %HEXUTF16LE% first: its digits hold no "%", so %HEX% is found only
+        // where the template has it.
+        std::string withUtf16;
+        AppendTemplate(withUtf16, FDialect.FStrHexLiteral, "%HEXUTF16LE%",
+                       [&](std::string& o) { AppendUtf16LeHexDigits(o, piece); });
+        AppendTemplate(out, withUtf16, "%HEX%", [&](std::string& o) { AppendHexDigits(o, piece); });
+    }
+}
+
+void TLiteralForms::AppendQuotedPieces(std::string& out, std::string_view text) const
+{
+    const size_t limit = FDialect.FStrMaxBytes;
+    const size_t overhead = FDialect.FStrPrefix.size() + 2 * FDialect.FStrDelim.size();
+    std::vector<std::string> pieces;
+    for (std::string_view rest = text; !rest.empty();) {
+        size_t length = PieceLength(rest, limit);
+        std::string quoted;
+        for (;;) {
+            quoted = FDialect.FStrPrefix;
+            FQuoting.Append(quoted, rest.substr(0, length));
+            const size_t body = quoted.size() - overhead;
+            if (body <= limit || length <= 1)
+                break;
+            length = PieceLength(rest, length - std::max<size_t>(1, (body - limit + 1) / 2));
+        }
+        pieces.push_back(std::move(quoted));
+        rest.remove_prefix(length);
+    }
+    CheckPieces(pieces.size(), text.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        AppendJoined(out, FDialect.FLiteralJoin, i);
+        AppendTemplate(out, FDialect.FStrPiece, "%STR%", [&](std::string& o) { o += pieces[i]; });
+    }
+}
+
+void TLiteralForms::AppendBinary(std::string& out, std::string_view bytes) const
+{
+    const size_t limit = FDialect.FBlobMaxBytes;
+    if (limit == 0 || bytes.size() <= limit) {
+        AppendTemplate(out, FDialect.FBlobLiteral, "%HEX%", [&](std::string& o) { AppendHexDigits(o, bytes); });
+        return;
+    }
+    const size_t count = (bytes.size() + limit - 1) / limit;
+    if (FDialect.FBlobPiece.empty())
+        throw EConvertError("the binary value of " + std::to_string(bytes.size())
+                            + " bytes is longer than the target's binary literals (" + std::to_string(limit)
+                            + " bytes) and the dialect has no form for pieces of one (BLOB_PIECE)");
+    CheckPieces(count, bytes.size());
+    for (size_t i = 0; i < count; ++i) {
+        AppendJoined(out, FDialect.FLiteralJoin, i);
+        const std::string_view piece = bytes.substr(i * limit, limit);
+        AppendTemplate(out, FDialect.FBlobPiece, "%BLOB%", [&](std::string& o) {
+            AppendTemplate(o, FDialect.FBlobLiteral, "%HEX%", [&](std::string& h) { AppendHexDigits(h, piece); });
+        });
+    }
+}
+
+void TLiteralForms::CheckPieces(size_t pieces, size_t bytes) const
+{
+    if (pieces <= 1)
+        return;
+    if (FDialect.FLiteralJoin.empty())
+        throw EConvertError("the value of " + std::to_string(bytes)
+                            + " bytes is longer than one literal of the target may be, and the dialect joins"
+                              " no pieces (LITERAL_JOIN)");
+    if (FDialect.FLiteralMaxPieces != 0 && pieces > FDialect.FLiteralMaxPieces)
+        throw EConvertError("the value of " + std::to_string(bytes) + " bytes needs " + std::to_string(pieces)
+                            + " literals joined, more than the target takes in one expression ("
+                            + std::to_string(FDialect.FLiteralMaxPieces) + ")");
+}
+
+} // namespace tabscribe

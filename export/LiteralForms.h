@@ -1,0 +1,38 @@
+#pragma once
+// The literal of a text or binary value as the target can read it: one
+// quoted string, a template over the value's hex digits, or - for a value
+// longer than one literal may be - pieces joined into one expression, at
+// most LITERAL_MAX_PIECES of them, so that its depth stays bounded.
+
+#include "export/Dialect.h"
+#include "export/StringQuoting.h"
+
+#include <string>
+#include <string_view>
+
+namespace tabscribe {
+
+class TLiteralForms {
+public:
+    explicit TLiteralForms(const TDialect& dialect);
+
+    // Throws EConvertError when the value cannot be written for the target.
+    void AppendText(std::string& out, std::string_view text) const;
+    void AppendBinary(std::string& out, std::string_view bytes) const;
+
+private:
+    bool NeedsHexForm(std::string_view text) const;
+    void AppendHexText(std::string& out, std::string_view text) const;
+    void AppendQuotedPieces(std::string& out, std::string_view text) const;
+    void CheckPieces(size_t pieces, size_t bytes) const;
+
+    const TDialect& FDialect;
+    TStringQuoting FQuoting;
+};
+
+// The hex digits (upper case) of bytes, appended to out.
+void AppendHexDigits(std::string& out, std::string_view bytes);
+// The hex digits of the UTF-16LE code units of UTF-8 text.
+void AppendUtf16LeHexDigits(std::string& out, std::string_view text);
+
+} // namespace tabscribe
