@@ -27,6 +27,17 @@ struct TIndexDef {
     TIndexOptions Options = 0;
 };
 
+// Which code page a table's texts were read in, for the run report. A
+// driver whose source gives Unicode itself (SQLite, ODBC, Access) leaves it
+// empty. Bytes the code page does not define are kept as stand-in
+// characters (platform/bytes/CodePage.h) and counted.
+struct TTextSource {
+    std::string CodePage;        // "CP850", "UTF-8"; empty: the source gives Unicode
+    bool Named = false;          // named by the table's file or the alias's CODEPAGE
+    bool Detected = false;       // named by neither: found by looking at the texts (UTF-8)
+    uint64_t UndefinedBytes = 0; // stand-ins in the texts read so far
+};
+
 // One open table of a driver. The cursor starts before the first record;
 // First() moves to it. Value(i) belongs to FieldDefs()[i] of the current record.
 // Every failure throws EDatabaseError naming the table (and field and record
@@ -42,6 +53,9 @@ public:
     virtual void Next() = 0;
     virtual bool Eof() const = 0;
     virtual const TFieldValue& Value(size_t fieldIndex) const = 0;
+    // The code page assumed for the table's texts; neither Named nor
+    // Detected: the reader's fallback.
+    virtual TTextSource TextSource() const { return {}; }
 };
 
 // Asks the cursor for everything it offers: definitions, the count and every

@@ -6,12 +6,13 @@
 
 #include <cerrno>
 #include <iconv.h>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace tabscribe::bytes {
 
 namespace {
-
-constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
 
 // Mazovia, the Polish DOS code page: code page 437 with these letters.
 struct TMazoviaLetter {
@@ -25,6 +26,9 @@ constexpr TMazoviaLetter MazoviaLetters[] = {
 };
 
 constexpr size_t kFailed = static_cast<size_t>(-1);
+
+// The stand-in candidates of byte b, in the order they are tried.
+constexpr char32_t StandInBases[] = {0x0000, 0xF700, 0x10FF00};
 
 } // namespace
 
@@ -42,6 +46,9 @@ public:
     TIconvHandle& operator=(const TIconvHandle&) = delete;
 
     void Reset() const { iconv(FHandle, nullptr, nullptr, nullptr, nullptr); }
+    // Writes out what the conversion holds back (CP1255 keeps a letter
+    // until it knows no point combines with it).
+    size_t Flush(char*& out, size_t& outLeft) const { return iconv(FHandle, nullptr, nullptr, &out, &outLeft); }
     // One step of iconv(3): converts what fits, returns its result.
     size_t Convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) const
     {
@@ -52,16 +59,98 @@ private:
     iconv_t FHandle;
 };
 
+namespace {
+
+// The UTF-8 of `bytes` when they are one or more whole characters, nothing
+// when they are not (undefined, or a sequence cut short: `cut` tells which).
+std::optional<std::string> ConvertWhole(const TIconvHandle& iconv, std::string_view bytes, bool& cut)
+{
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char out[32];
+    char* outPointer = out;
+    size_t outLeft = sizeof out;
+    iconv.Reset();
+    const size_t result = iconv.Convert(in, inLeft, outPointer, outLeft);
+    cut = result == kFailed && errno == EINVAL;
+    if (result == kFailed || iconv.Flush(outPointer, outLeft) == kFailed)
+        return std::nullopt;
+    return std::string(out, static_cast<size_t>(outPointer - out));
+}
+
+// Which stand-in candidates a code page gives as characters of its own.
+class TCandidatesTaken {
+public:
+    void Note(std::string_view utf8)
+    {
+        size_t pos = 0;
+        while (pos < utf8.size()) {
+            const std::optional<char32_t> code = DecodeUtf8(utf8, pos);
+            if (!code)
+                return;
+            for (size_t base = 0; base < std::size(StandInBases); ++base)
+                if (*code >= StandInBases[base] && *code < StandInBases[base] + 256)
+                    FTaken[base][*code - StandInBases[base]] = true;
+        }
+    }
+    std::array<char32_t, 256> StandIns() const
+    {
+        std::array<char32_t, 256> standIns{};
+        for (int b = 0; b < 256; ++b) {
+            size_t base = 0;
+            while (base + 1 < std::size(StandInBases) && FTaken[base][static_cast<size_t>(b)])
+                ++base;
+            standIns[static_cast<size_t>(b)] = StandInBases[base] + static_cast<char32_t>(b);
+        }
+        return standIns;
+    }
+
+private:
+    std::array<std::array<bool, 256>, std::size(StandInBases)> FTaken{};
+};
+
+// Every character of one and two bytes a multi-byte code page has (65536
+// conversions), so the stand-ins are chosen once per code page and process.
+std::array<char32_t, 256> MultiByteStandIns(const TIconvHandle& iconv, const std::string& codePage)
+{
+    static std::mutex lock;
+    static std::map<std::string, std::array<char32_t, 256>> known;
+    const std::lock_guard guard(lock);
+    if (const auto found = known.find(codePage); found != known.end())
+        return found->second;
+    TCandidatesTaken taken;
+    for (int lead = 0; lead < 256; ++lead) {
+        bool cut = false;
+        const char single[1] = {static_cast<char>(lead)};
+        if (const auto text = ConvertWhole(iconv, std::string_view(single, 1), cut))
+            taken.Note(*text);
+        for (int trail = 0; cut && trail < 256; ++trail) {
+            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            bool cutAgain = false;
+            if (const auto text = ConvertWhole(iconv, std::string_view(pair, 2), cutAgain))
+                taken.Note(*text);
+        }
+    }
+    return known.emplace(codePage, taken.StandIns()).first->second;
+}
+
+std::string IconvName(const std::string& codePage)
+{
+    return codePage == "MAZOVIA" ? "CP437" : codePage;
+}
+
+} // namespace
+
 TCodePageDecoder::TCodePageDecoder(const std::string& codePage) : FCodePage(UpperCaseAtoZ(codePage))
 {
-    const bool mazovia = FCodePage == "MAZOVIA";
-    FIconv = std::make_unique<TIconvHandle>("UTF-8", mazovia ? "CP437" : FCodePage, codePage);
+    FIconv = std::make_unique<TIconvHandle>("UTF-8", IconvName(FCodePage), codePage);
     BuildByteTable();
-    if (mazovia)
+    if (FCodePage == "MAZOVIA")
         for (const TMazoviaLetter& letter : MazoviaLetters) {
             FByteTable[letter.Byte].clear();
             AppendUtf8(FByteTable[letter.Byte], letter.Code);
         }
+    ChooseStandIns();
 }
 
 TCodePageDecoder::~TCodePageDecoder() = default;
@@ -69,23 +158,32 @@ TCodePageDecoder::~TCodePageDecoder() = default;
 void TCodePageDecoder::BuildByteTable()
 {
     for (int value = 0; value < 256; ++value) {
-        char in = static_cast<char>(value);
-        char out[16];
-        char* inPointer = &in;
-        size_t inLeft = 1;
-        char* outPointer = out;
-        size_t outLeft = sizeof out;
-        FIconv->Reset();
-        const size_t result = FIconv->Convert(inPointer, inLeft, outPointer, outLeft);
-        if (result == kFailed && errno == EINVAL) {
+        bool cut = false;
+        const char in[1] = {static_cast<char>(value)};
+        const std::optional<std::string> text = ConvertWhole(*FIconv, std::string_view(in, 1), cut);
+        if (cut) {
             FSingleByte = false; // the byte starts a sequence of several
             return;
         }
-        if (result == kFailed)
-            FByteTable[value] = std::string(Replacement);
-        else
-            FByteTable[value].assign(out, static_cast<size_t>(outPointer - out));
+        FUndefined[static_cast<size_t>(value)] = !text;
+        if (text)
+            FByteTable[static_cast<size_t>(value)] = *text;
     }
+}
+
+void TCodePageDecoder::ChooseStandIns()
+{
+    if (!FSingleByte) {
+        FStandIns = MultiByteStandIns(*FIconv, FCodePage);
+        return;
+    }
+    TCandidatesTaken taken;
+    for (size_t b = 0; b < 256; ++b)
+        taken.Note(FByteTable[b]);
+    FStandIns = taken.StandIns();
+    for (size_t b = 0; b < 256; ++b)
+        if (FUndefined[b])
+            AppendUtf8(FByteTable[b], FStandIns[b]);
 }
 
 std::string TCodePageDecoder::Decode(std::string_view bytes) const
@@ -94,8 +192,11 @@ std::string TCodePageDecoder::Decode(std::string_view bytes) const
         return DecodeMultiByte(bytes);
     std::string text;
     text.reserve(bytes.size());
-    for (const char c : bytes)
-        text += FByteTable[static_cast<unsigned char>(c)];
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += FByteTable[b];
+        FUndefinedBytes += FUndefined[b] ? 1 : 0;
+    }
     return text;
 }
 
@@ -112,7 +213,9 @@ std::string TCodePageDecoder::DecodeMultiByte(std::string_view bytes) const
         const size_t result = FIconv->Convert(inPointer, inLeft, outPointer, outLeft);
         text.append(buffer.data(), static_cast<size_t>(outPointer - buffer.data()));
         if (result == kFailed && errno != E2BIG) {
-            text += Replacement; // undefined or cut-off sequence: skip one byte
+            // undefined or cut-off sequence: its first byte becomes a stand-in
+            AppendUtf8(text, FStandIns[static_cast<unsigned char>(*inPointer)]);
+            ++FUndefinedBytes;
             ++inPointer;
             --inLeft;
             FIconv->Reset();
@@ -121,18 +224,73 @@ std::string TCodePageDecoder::DecodeMultiByte(std::string_view bytes) const
     return text;
 }
 
+TCodePageEncoder::TCodePageEncoder(const std::string& codePage) : FCodePage(codePage)
+{
+    const TCodePageDecoder decoder(codePage);
+    FSingleByte = decoder.IsSingleByte();
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        FStandIns.emplace(decoder.StandIn(byte), byte);
+        if (!FSingleByte)
+            continue;
+        const std::string text = decoder.Decode(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+        size_t pos = 0;
+        if (const std::optional<char32_t> code = DecodeUtf8(text, pos))
+            FBytes.emplace(*code, byte);
+    }
+    if (!FSingleByte)
+        FIconv = std::make_unique<TIconvHandle>(IconvName(decoder.CodePage()), "UTF-8", codePage);
+}
+
+TCodePageEncoder::~TCodePageEncoder() = default;
+
+std::string TCodePageEncoder::Encode(std::string_view text) const
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t runStart = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t start = pos;
+        const std::optional<char32_t> code = DecodeUtf8(text, pos);
+        if (!code)
+            throw EDatabaseError("\"" + std::string(text) + "\" is no UTF-8 text");
+        if (FSingleByte) {
+            const auto found = FBytes.find(*code);
+            const auto standIn = FStandIns.find(*code);
+            if (found == FBytes.end() && standIn == FStandIns.end())
+                throw EDatabaseError("\"" + std::string(text) + "\" cannot be written in code page " + FCodePage);
+            out += static_cast<char>(found != FBytes.end() ? found->second : standIn->second);
+        } else if (const auto standIn = FStandIns.find(*code); standIn != FStandIns.end()) {
+            EncodeRun(text.substr(runStart, start - runStart), text, out);
+            out += static_cast<char>(standIn->second);
+            runStart = pos;
+        }
+    }
+    if (!FSingleByte)
+        EncodeRun(text.substr(runStart), text, out);
+    return out;
+}
+
+// A stretch of text without stand-ins, through iconv.
+void TCodePageEncoder::EncodeRun(std::string_view run, std::string_view text, std::string& out) const
+{
+    if (run.empty())
+        return;
+    std::string buffer(run.size() * 4 + 4, '\0');
+    char* in = const_cast<char*>(run.data());
+    size_t inLeft = run.size();
+    char* outPointer = buffer.data();
+    size_t outLeft = buffer.size();
+    FIconv->Reset();
+    if (FIconv->Convert(in, inLeft, outPointer, outLeft) == kFailed)
+        throw EDatabaseError("\"" + std::string(text) + "\" cannot be written in code page " + FCodePage);
+    out.append(buffer.data(), static_cast<size_t>(outPointer - buffer.data()));
+}
+
 std::string EncodeFromUtf8(const std::string& codePage, std::string_view text)
 {
-    const TIconvHandle converter(codePage, "UTF-8", codePage);
-    std::string out(text.size() * 4 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* outPointer = out.data();
-    size_t outLeft = out.size();
-    if (converter.Convert(in, inLeft, outPointer, outLeft) == kFailed)
-        throw EDatabaseError("\"" + std::string(text) + "\" cannot be written in code page " + codePage);
-    out.resize(out.size() - outLeft);
-    return out;
+    return TCodePageEncoder(codePage).Encode(text);
 }
 
 } // namespace tabscribe::bytes

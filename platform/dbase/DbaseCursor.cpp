@@ -5,6 +5,7 @@
 #include "platform/dbase/CodePages.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/MdxIndex.h"
+#include "platform/bytes/TextSample.h"
 
 #include <algorithm>
 
@@ -16,7 +17,8 @@ constexpr size_t ReadAheadBytes = 64 * 1024;
 constexpr char DeletedFlag = '*';
 constexpr char EndOfFileMark = 0x1A;
 
-std::string CodePageOf(const TDbaseHeader& header, const TTableFileOptions& options)
+// The code page the header or else the alias names; "" when neither does.
+std::string NamedCodePage(const TDbaseHeader& header, const TTableFileOptions& options)
 {
     std::string codePage;
     if (header.Flavour == TDbaseFlavour::DBase7)
@@ -25,7 +27,28 @@ std::string CodePageOf(const TDbaseHeader& header, const TTableFileOptions& opti
         codePage = CodePageOfLanguageDriver(header.LanguageDriver);
     if (codePage.empty())
         codePage = options.DefaultCodePage;
-    return codePage.empty() ? std::string(FallbackCodePage) : codePage;
+    return codePage;
+}
+
+// Field names and the character fields of the first records, as far as the
+// file holds them: whether they are UTF-8 (platform/bytes/TextSample.h).
+bool TextsAreUtf8(const bytes::TByteView& data, const TDbaseHeader& header, const TFieldLayout& layout)
+{
+    bytes::TTextSample sample;
+    for (const TDbaseField& field : layout.Fields)
+        if (!field.IsHidden())
+            sample.Add(field.RawName);
+    const uint64_t afterHeader = data.Size() > header.HeaderLength ? data.Size() - header.HeaderLength : 0;
+    const uint64_t inFile = header.RecordLength == 0 ? 0 : afterHeader / header.RecordLength;
+    const uint64_t records = std::min<uint64_t>({header.RecordCount, inFile, bytes::TTextSample::MaxRecords});
+    for (uint64_t record = 0; record < records && !sample.Full(); ++record) {
+        const std::string_view bytes =
+            data.Slice(header.HeaderLength + record * header.RecordLength, header.RecordLength);
+        for (const TDbaseField& field : layout.Fields)
+            if (field.Type == 'C' && field.Offset + uint64_t{field.Length} <= bytes.size())
+                sample.Add(bytes.substr(field.Offset, field.Length));
+    }
+    return sample.IsUtf8();
 }
 
 bool NeedsMemo(const TColumn& column)
@@ -39,7 +62,8 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     : FData(std::move(sources.Data)), FHeader(ReadDbaseHeader(*FData)), FLayout(ReadFieldDescriptors(*FData, FHeader))
 {
     try {
-        FDecoder = std::make_unique<bytes::TCodePageDecoder>(CodePageOf(FHeader, options));
+        ChooseCodePage(options);
+        FDecoder = std::make_unique<bytes::TCodePageDecoder>(FTextSource.CodePage);
     } catch (const EDatabaseError& error) {
         FData->Fail(error.what());
     }
@@ -47,6 +71,25 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     PrepareMemo(std::move(sources.Memo), std::move(sources.MissingMemoFile));
     PrepareIndexes(std::move(sources.Index));
     FDecoderOfRecords = std::make_unique<TRecordDecoder>(FRecordLayout);
+}
+
+// The header's or the alias's code page; when neither names one, UTF-8 if
+// the texts are UTF-8, else the fallback.
+void TDbaseCursor::ChooseCodePage(const TTableFileOptions& options)
+{
+    FTextSource.CodePage = NamedCodePage(FHeader, options);
+    FTextSource.Named = !FTextSource.CodePage.empty();
+    if (FTextSource.Named)
+        return;
+    FTextSource.Detected = TextsAreUtf8(*FData, FHeader, FLayout);
+    FTextSource.CodePage = FTextSource.Detected ? "UTF-8" : std::string(FallbackCodePage);
+}
+
+TTextSource TDbaseCursor::TextSource() const
+{
+    TTextSource source = FTextSource;
+    source.UndefinedBytes = FDecoder->UndefinedBytes();
+    return source;
 }
 
 void TDbaseCursor::PrepareColumns()

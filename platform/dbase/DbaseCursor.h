@@ -26,8 +26,10 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    TTextSource TextSource() const override;
 
 private:
+    void ChooseCodePage(const TTableFileOptions& options);
     void PrepareColumns();
     void PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::string missingMemoFile);
     void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<bytes::TByteFile> FData;
     TDbaseHeader FHeader;
     TFieldLayout FLayout;
+    TTextSource FTextSource;
     std::unique_ptr<bytes::TCodePageDecoder> FDecoder;
     std::unique_ptr<TMemoFile> FMemo;
     TRecordLayout FRecordLayout;

@@ -51,6 +51,13 @@ const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
     return *value;
 }
 
+TTextSource TParadoxCursor::TextSource() const
+{
+    TTextSource source = FParts.TextSource;
+    source.UndefinedBytes = FParts.CodePage->UndefinedBytes();
+    return source;
+}
+
 void TParadoxCursor::SkipEmptyBlocks()
 {
     while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {

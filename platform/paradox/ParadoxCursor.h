@@ -19,6 +19,7 @@ namespace tabscribe::paradox {
 struct TParadoxTableParts {
     bytes::TByteView Db;
     TParadoxHeader Header;
+    TTextSource TextSource; // UndefinedBytes left 0: the decoder counts them
     std::unique_ptr<bytes::TCodePageDecoder> CodePage;
     TBlobFile Blobs;
     std::vector<TDataBlock> Blocks;
@@ -39,6 +40,7 @@ public:
     void Next() override;
     bool Eof() const override;
     const TFieldValue& Value(size_t fieldIndex) const override;
+    TTextSource TextSource() const override;
 
 private:
     void SkipEmptyBlocks();

@@ -5,6 +5,7 @@
 #include "platform/bytes/FileBundle.h"
 #include "platform/paradox/IndexFiles.h"
 #include "platform/bytes/MappedFile.h"
+#include "platform/bytes/TextSample.h"
 #include "platform/paradox/ParadoxCursor.h"
 
 namespace tabscribe::paradox {
@@ -17,13 +18,52 @@ bytes::TByteView ParadoxView(std::string_view bytes, const std::string& name)
     return bytes::TByteView(bytes, name, "Paradox file \"" + name + "\": ");
 }
 
-// The code page for a table: the header's when it has one ("CP" and the
-// number), else the alias's default, else CP437.
-std::string CodePageName(uint16_t headerCodePage, const std::string& defaultCodePage)
+// Field names and the Alpha fields of the first records: whether they are
+// UTF-8 (platform/bytes/TextSample.h).
+// A broken block chain is reported where the table reads its records; the
+// sample then holds the names only.
+bool TextsAreUtf8(const bytes::TByteView& db, const TParadoxHeader& header)
 {
-    if (headerCodePage != 0)
-        return "CP" + std::to_string(headerCodePage);
-    return defaultCodePage.empty() ? "CP437" : defaultCodePage;
+    bytes::TTextSample sample;
+    for (const TParadoxField& field : header.Fields)
+        sample.Add(field.Name);
+    std::vector<TDataBlock> blocks;
+    try {
+        blocks = ReadBlockChain(db, header);
+    } catch (const EDatabaseError&) {
+        return sample.IsUtf8();
+    }
+    size_t records = 0;
+    for (const TDataBlock& block : blocks)
+        for (size_t i = 0; i < block.RecordCount && records < bytes::TTextSample::MaxRecords && !sample.Full();
+             ++i, ++records) {
+            const std::string_view record = db.Slice(block.FirstRecord + i * header.RecordSize, header.RecordSize);
+            for (const TParadoxField& field : header.Fields)
+                if (field.TypeCode == pxAlpha && field.Offset + field.Length <= record.size()) {
+                    const std::string_view bytes = record.substr(field.Offset, field.Length);
+                    sample.Add(bytes.substr(0, bytes.find('\0')));
+                }
+        }
+    return sample.IsUtf8();
+}
+
+// The code page for a table: the header's when it has one ("CP" and the
+// number), else the alias's default, else UTF-8 when the texts are UTF-8,
+// else CP437.
+TTextSource ChooseCodePage(const bytes::TByteView& db, const TParadoxHeader& header, const std::string& defaultCodePage)
+{
+    TTextSource source;
+    source.Named = true;
+    if (header.CodePage != 0)
+        source.CodePage = "CP" + std::to_string(header.CodePage);
+    else if (!defaultCodePage.empty())
+        source.CodePage = defaultCodePage;
+    else {
+        source.Named = false;
+        source.Detected = TextsAreUtf8(db, header);
+        source.CodePage = source.Detected ? "UTF-8" : "CP437";
+    }
+    return source;
 }
 
 std::vector<std::string> ConvertFieldNames(TParadoxHeader& header, const bytes::TCodePageDecoder& codePage)
@@ -81,9 +121,10 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
     TParadoxHeader header = ReadParadoxHeader(db);
     if (!IsTableFileType(header.FileType))
         db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
+    TTextSource textSource = ChooseCodePage(db, header, buffers.DefaultCodePage);
     std::unique_ptr<bytes::TCodePageDecoder> codePage;
     try {
-        codePage = std::make_unique<bytes::TCodePageDecoder>(CodePageName(header.CodePage, buffers.DefaultCodePage));
+        codePage = std::make_unique<bytes::TCodePageDecoder>(textSource.CodePage);
     } catch (const EDatabaseError& error) {
         db.Fail(error.what());
     }
@@ -95,6 +136,7 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
         fieldDefs.push_back(ParadoxFieldDef(field));
     TParadoxTableParts parts{db,
                              std::move(header),
+                             std::move(textSource),
                              std::move(codePage),
                              TBlobFile(BlobView(buffers), buffers.MbName),
                              std::move(blocks),

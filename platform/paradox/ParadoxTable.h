@@ -22,7 +22,7 @@ struct TParadoxBuffers {
     std::string MbName;                  // for messages: the .MB file's path
     std::optional<std::string_view> Mb;  // nothing: there is no .MB file
     std::vector<std::pair<std::string, std::string_view>> IndexFiles; // name, bytes
-    std::string DefaultCodePage;         // when the header names none; empty: CP437
+    std::string DefaultCodePage;         // when the header names none; empty: UTF-8 if the texts are, else CP437
 };
 
 // Reads the header, the block chain and the index files; records are

@@ -253,5 +253,25 @@ TEST(DbaseCodePages, AliasDefaultAppliesToTablesWithoutOne)
     EXPECT_THROW(OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"), "NO-SUCH-CODEPAGE"), EDatabaseError);
 }
 
+TEST(DbaseCodePages, UnnamedCodePageIsDetectedAsUtf8OrLeftToTheFallback)
+{
+    // dbase_03_cyrillic.dbf: language driver 0xF0 (none known), UTF-8 names and texts.
+    const auto cyrillic = OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"));
+    EXPECT_EQ(cyrillic->FieldDefs()[0].Name, "ШАР");
+    cyrillic->First();
+    EXPECT_EQ(cyrillic->Value(0), TFieldValue(std::string("Номер")));
+    EXPECT_EQ(cyrillic->TextSource().CodePage, "UTF-8");
+    EXPECT_TRUE(cyrillic->TextSource().Detected);
+    // dbase_f5.dbf: a FoxPro 2 table with language driver 0 and DOS text.
+    const auto foxPro = OpenTable(DbaseSample("infused/dbase_f5.dbf"));
+    EXPECT_EQ(foxPro->TextSource().CodePage, "CP1252");
+    EXPECT_FALSE(foxPro->TextSource().Named);
+    EXPECT_FALSE(foxPro->TextSource().Detected);
+    // cp1251.dbf names its code page.
+    const auto named = OpenTable(DbaseSample("infused/cp1251.dbf"));
+    EXPECT_EQ(named->TextSource().CodePage, "CP1251");
+    EXPECT_TRUE(named->TextSource().Named);
+}
+
 } // namespace
 } // namespace tabscribe::test

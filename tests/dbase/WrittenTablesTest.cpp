@@ -6,6 +6,7 @@
 
 #include "demo/legacy/DbfBuilder.h"
 #include "platform/bytes/Endian.h"
+#include "platform/bytes/TextSample.h"
 #include "platform/Errors.h"
 
 #include <bit>
@@ -197,6 +198,67 @@ TEST(DbaseWrittenValues, LanguageDriverOrAliasDefaultChoosesTheCodePage)
         cursor->First();
         EXPECT_EQ(cursor->Value(0), TFieldValue(c.Expected));
     }
+}
+
+// A table that names no code page: UTF-8 when its texts are, else the
+// fallback, and the cursor says which it assumed.
+TEST(DbaseWrittenValues, TableWithoutCodePageIsReadAsUtf8OnlyWhenItsTextsAre)
+{
+    struct TCase {
+        std::string Name;
+        uint8_t LanguageDriver;
+        std::string AliasCodePage;
+        std::vector<std::string> Stored;
+        std::string FirstValue;
+        TTextSource Source;
+    };
+    const std::vector<TCase> cases = {
+        {"UTF-8 text", 0x00, "", {"Gr\xC3\xBC\xC3\x9F" "e", "\xD0\x9C\xD0\xB8\xD1\x80"}, "Grüße",
+         {"UTF-8", false, true, 0}},
+        {"CP850 text, the fallback kept", 0x00, "", {"Schl\x81ssel", "Stra\xE1" "e"}, "Schl\xC2\x81ssel",
+         {"CP1252", false, false, 1}},
+        {"ASCII only", 0x00, "", {"Mueller"}, "Mueller", {"CP1252", false, false, 0}},
+        {"UTF-8 first, then a CP1252 byte", 0x00, "", {"Gr\xC3\xBC\xC3\x9F" "e", "M\xFCller"}, "GrÃ¼ÃŸe",
+         {"CP1252", false, false, 0}},
+        {"CP850 named by the header", 0x02, "", {"Schl\x81ssel"}, "Schlüssel", {"CP850", true, false, 0}},
+        {"CP850 named by the alias", 0x00, "CP850", {"Schl\x81ssel"}, "Schlüssel", {"CP850", true, false, 0}},
+        {"UTF-8 named by the alias", 0x00, "UTF-8", {"A\xFF"}, "A\xEF\x9F\xBF", {"UTF-8", true, false, 1}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        TDbfBuilder table(0x03, c.LanguageDriver);
+        table.Field("T", 'C', 12);
+        for (const std::string& stored : c.Stored)
+            table.Record({stored});
+        const auto cursor = OpenWritten(dir, table, c.AliasCodePage);
+        cursor->First();
+        EXPECT_EQ(cursor->Value(0), TFieldValue(c.FirstValue));
+        const TTextSource source = cursor->TextSource();
+        EXPECT_EQ(source.CodePage, c.Source.CodePage);
+        EXPECT_EQ(source.Named, c.Source.Named);
+        EXPECT_EQ(source.Detected, c.Source.Detected);
+        EXPECT_EQ(source.UndefinedBytes, c.Source.UndefinedBytes);
+    }
+}
+
+// A UTF-8 field name is evidence too; the sample ends after the first records.
+TEST(DbaseWrittenValues, CodePageSampleTakesNamesAndOnlyTheFirstRecords)
+{
+    TempDir dir;
+    TDbfBuilder named(0x03);
+    named.Field("GR\xC3\x96\xC3\x9F" "E", 'C', 4).Record({"abc"});
+    EXPECT_TRUE(OpenWritten(dir, named)->TextSource().Detected);
+    EXPECT_EQ(OpenWritten(dir, named)->FieldDefs()[0].Name, "GRÖßE");
+
+    TDbfBuilder late(0x03);
+    late.Field("T", 'C', 4);
+    for (size_t i = 0; i < bytes::TTextSample::MaxRecords; ++i)
+        late.Record({"abc"});
+    late.Record({"\xC3\xBC"});
+    const auto cursor = OpenWritten(dir, late);
+    EXPECT_EQ(cursor->TextSource().CodePage, "CP1252");
+    EXPECT_FALSE(cursor->TextSource().Detected);
 }
 
 TEST(DbaseWrittenValues, LongCharacterFieldKeepsItsLength)

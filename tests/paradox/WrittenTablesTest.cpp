@@ -139,14 +139,16 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
         std::string DefaultCodePage;
         std::string Value;
         std::string FieldName;
+        TTextSource Source;
     };
     const std::vector<TCase> cases = {
-        {false, "", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e"},           // CP1252 from the header
-        {false, "CP850", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e"},      // the header wins
-        {true, "", "M\xE2\x81\xBFller", "Gr\xC3\xB7\xE2\x96\x80" "e"},   // no code page: CP437
-        {true, "CP850", "M\xC2\xB3ller", "Gr\xC3\xB7\xE2\x96\x80" "e"},  // the caller's default
+        {false, "", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e", {"CP1252", true, false, 0}}, // from the header
+        {false, "CP850", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e", {"CP1252", true, false, 0}}, // the header wins
+        {true, "", "M\xE2\x81\xBFller", "Gr\xC3\xB7\xE2\x96\x80" "e", {"CP437", false, false, 0}}, // no code page
+        {true, "CP850", "M\xC2\xB3ller", "Gr\xC3\xB7\xE2\x96\x80" "e", {"CP850", true, false, 0}}, // the caller's
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(c.DefaultCodePage);
         TempDir dir;
         const fs::path db = WriteNameTable(dir);
         if (c.ClearHeaderCodePage)
@@ -154,10 +156,52 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
         TTableFileOptions options;
         options.DefaultCodePage = c.DefaultCodePage;
         const auto cursor = OpenParadoxTable(db, options);
-        EXPECT_EQ(cursor->FieldDefs().at(0).Name, c.FieldName) << c.DefaultCodePage;
+        EXPECT_EQ(cursor->FieldDefs().at(0).Name, c.FieldName);
         cursor->First();
-        EXPECT_EQ(cursor->Value(0), TFieldValue(c.Value)) << c.DefaultCodePage;
+        EXPECT_EQ(cursor->Value(0), TFieldValue(c.Value));
+        const TTextSource source = cursor->TextSource();
+        EXPECT_EQ(source.CodePage, c.Source.CodePage);
+        EXPECT_EQ(source.Named, c.Source.Named);
+        EXPECT_EQ(source.Detected, c.Source.Detected);
     }
+}
+
+// A table whose header names no code page and whose Alpha values are UTF-8
+// (the bytes pxlib wrote patched in place): read as UTF-8, and said so.
+TEST(ParadoxWrittenTables, UnnamedCodePageWithUtf8TextIsDetected)
+{
+    TempDir dir;
+    const fs::path db = dir / "utf8.db";
+    {
+        TPxWriter writer(db, {{"Name", pxfAlpha, 10, 0}});
+        std::string record = writer.NewRecord();
+        PX_put_data_alpha(writer.Doc(), record.data(), 10, const_cast<char*>("Mxxller"));
+        writer.Put(record);
+    }
+    PatchFile(db, 0x6A, std::string(2, '\0'));
+    const std::string content = ReadFile(db);
+    PatchFile(db, content.find("Mxxller"), "M\xC3\xBCller");
+    const auto cursor = OpenParadoxTable(db, {});
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("Müller")));
+    const TTextSource source = cursor->TextSource();
+    EXPECT_EQ(source.CodePage, "UTF-8");
+    EXPECT_FALSE(source.Named);
+    EXPECT_TRUE(source.Detected);
+    EXPECT_EQ(source.UndefinedBytes, 0u);
+}
+
+// An undefined byte of the header's code page is kept and counted.
+TEST(ParadoxWrittenTables, UndefinedBytesAreKeptAndCounted)
+{
+    TempDir dir;
+    const fs::path db = WriteNameTable(dir);
+    const std::string content = ReadFile(db);
+    PatchFile(db, content.find("M\xFCller"), "M\x81ller");
+    const auto cursor = OpenParadoxTable(db, {});
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("M\xC2\x81ller")));
+    EXPECT_EQ(cursor->TextSource().UndefinedBytes, 1u);
 }
 
 std::vector<int64_t> Longs(const fs::path& db)

@@ -1,0 +1,20 @@
+#include "platform/bytes/TextSample.h"
+
+#include "platform/Utf8.h"
+
+#include <algorithm>
+
+namespace tabscribe::bytes {
+
+void TTextSample::Add(std::string_view text)
+{
+    FBytes += text.size();
+    if (FInvalid || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return;
+    if (!IsValidUtf8(text))
+        FInvalid = true;
+    else
+        FMultiByte = true;
+}
+
+} // namespace tabscribe::bytes
