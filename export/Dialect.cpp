@@ -1,9 +1,12 @@
 #include "export/Dialect.h"
 
 #include "export/TargetDialect.h"
+#include "platform/Errors.h"
 #include "platform/Text.h"
 #include "profile/IniFile.h"
 #include "profile/ProfileText.h"
+
+#include <algorithm>
 
 namespace tabscribe {
 
@@ -37,6 +40,44 @@ std::vector<std::string> ReadReservedWords(const TProfileText& file)
         words.insert(words.end(), more.begin(), more.end());
     }
     return words;
+}
+
+// structure keys
+int ReadNumber(const TProfileText& file, const std::string& key, int fallback)
+{
+    const std::optional<std::string> value = file.Find(kDialectSection, key);
+    if (!value || value->empty())
+        return fallback;
+    try {
+        size_t used = 0;
+        const int number = std::stoi(*value, &used);
+        if (used == value->size() && number >= 0)
+            return number;
+    } catch (const std::exception&) {
+    }
+    throw EConvertError("The dialect key " + key + " needs a whole number of 0 or more, not '" + *value + "'");
+}
+
+void ReadStructureKeys(const TProfileText& file, TDialect& d)
+{
+    auto read = [&file](const std::string& key, std::string& field) {
+        if (std::optional<std::string> value = file.Find(kDialectSection, key))
+            field = std::move(*value);
+    };
+    read("DROP_TABLE", d.FDropTable);
+    read("DROP_TABLE_END", d.FDropTableEnd);
+    read("RECREATE_TABLE", d.FRecreateTable);
+    const std::string desc = UpperCaseAtoZ(file.Find(kDialectSection, "INDEX_DESC").value_or("PREFIX"));
+    if (desc != "PREFIX" && desc != "COLUMNS" && !desc.empty())
+        throw EConvertError("The dialect key INDEX_DESC is PREFIX or COLUMNS, not '" + desc + "'");
+    d.FIndexDescColumns = desc == "COLUMNS";
+    read("INDEX_NAME", d.FIndexName);
+    d.FMaxNameLength = ReadNumber(file, "MAX_NAME_LENGTH", d.FMaxNameLength);
+    d.FMaxNumericPrecision = ReadNumber(file, "MAX_NUMERIC_PRECISION", d.FMaxNumericPrecision);
+    d.FMaxVarchar = ReadNumber(file, "MAX_VARCHAR", d.FMaxVarchar);
+    read("FIELD_STRING_LONG", d.FFieldStringLong);
+    d.FRowSizeLimit = ReadNumber(file, "ROW_SIZE_LIMIT", d.FRowSizeLimit);
+    d.FRowSizeCharBytes = ReadNumber(file, "ROW_SIZE_CHAR_BYTES", d.FRowSizeCharBytes);
 }
 
 } // namespace
@@ -77,6 +118,7 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);
     read("STR_CR", d.FStrCr);
+    ReadStructureKeys(file, d);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
         read(FieldTypeKey(type), d.FTypeTemplates[type]);
@@ -86,7 +128,18 @@ TDialect TDialect::Load(const std::string& path)
 
 std::string TDialect::ColumnType(TFieldType type, int size, int precision) const
 {
+    if (type == ftBCD) {
+        const auto [digits, scale] = NumericDigits(precision, size);
+        return ExpandTypeTemplate(FTypeTemplates[type], scale, digits);
+    }
     return ExpandTypeTemplate(FTypeTemplates[type], size, precision);
+}
+
+std::pair<int, int> TDialect::NumericDigits(int precision, int scale) const
+{
+    if (FMaxNumericPrecision <= 0 || precision <= FMaxNumericPrecision)
+        return {precision, scale};
+    return {FMaxNumericPrecision, std::min(scale, FMaxNumericPrecision)};
 }
 
 } // namespace tabscribe
