@@ -55,7 +55,7 @@ private:
     }
 
     ExportFixture& FFixture;
-    const TDialect& FDialect;
+    const TDialect FDialect;
 };
 
 bool Has(const std::string& script, const std::string& text) { return script.find(text) != std::string::npos; }
@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"Recreate", "", "", "RECREATE TABLE", "RECREATE TABLE t"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-TEST(DropForms, RecreateOnlyWhenTablesAreDropped)
+TEST(RecreateTable, OnlyWhenTablesAreDropped)
 {
     ExportFixture fixture("CREATE TABLE t (a INTEGER);");
     TDialect dialect = BaseDialect();
@@ -114,7 +114,7 @@ constexpr const char* kIndexedSource =
     "CREATE UNIQUE INDEX down ON a (fk DESC, b DESC);"
     "CREATE TABLE c (x INTEGER, fk INTEGER, a INTEGER);"
     "CREATE INDEX fk_ ON c (fk);" // SQLite keeps index names unique: fk_ stands for a second FK
-    "CREATE INDEX \"a\" ON c (a);"
+    "CREATE INDEX ia ON c (a);"
     "CREATE INDEX \"my index\" ON c (x);";
 
 TEST(IndexForms, DefaultsWriteTheIndexNameAndTheDescPrefix)
@@ -123,7 +123,7 @@ TEST(IndexForms, DefaultsWriteTheIndexNameAndTheDescPrefix)
     fixture.Choices.Indexes = true;
     const std::string script = Sections(fixture, BaseDialect()).Structure({"a", "c"});
     EXPECT_TRUE(Has(script, "CREATE INDEX fk ON a (fk);\r\nCREATE UNIQUE DESC INDEX down ON a (fk, b);\r\n")) << script;
-    EXPECT_TRUE(Has(script, "CREATE INDEX a ON c (a);\r\nCREATE INDEX \"my index\" ON c (x);\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX ia ON c (a);\r\nCREATE INDEX \"my index\" ON c (x);\r\n")) << script;
 }
 
 TEST(IndexForms, ColumnsPutDescAfterEachColumn)
@@ -148,7 +148,7 @@ TEST(IndexForms, ThePatternJoinsTableAndIndexAfterSubstitutionAndQuotesTheResult
     const std::string script = Sections(fixture, dialect).Structure({"a", "c"});
     EXPECT_TRUE(Has(script, "CREATE INDEX a_fk ON a (fk);\r\n")) << script;
     EXPECT_TRUE(Has(script, "CREATE INDEX Cities_fk ON Cities (fk);\r\n")) << script;
-    EXPECT_TRUE(Has(script, "CREATE INDEX Cities_a ON Cities (a);\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX Cities_ia ON Cities (a);\r\n")) << script;
     EXPECT_TRUE(Has(script, "CREATE INDEX \"Cities_my index\" ON Cities (x);\r\n")) << script;
 }
 
@@ -165,7 +165,7 @@ TEST(IndexForms, CutIndexNamesStayDifferentAcrossTheRun)
     // within the six bytes.
     EXPECT_TRUE(Has(script, "CREATE INDEX IDX_fk ON a (fk);\r\n")) << script;
     EXPECT_TRUE(Has(script, "CREATE INDEX IDX__2 ON c (fk);\r\n")) << script;
-    EXPECT_TRUE(Has(script, "CREATE UNIQUE INDEX IDX_do ON a")) << script;
+    EXPECT_TRUE(Has(script, "CREATE UNIQUE DESC INDEX IDX_do ON a")) << script;
 }
 
 // ---- MAX_NAME_LENGTH for tables and fields -------------------------------
