@@ -139,7 +139,11 @@ std::pair<int, int> TDialect::NumericDigits(int precision, int scale) const
 {
     if (FMaxNumericPrecision <= 0 || precision <= FMaxNumericPrecision)
         return {precision, scale};
-    return {FMaxNumericPrecision, std::min(scale, FMaxNumericPrecision)};
+    // The scale stays where it can; the digits before the point keep at
+    // least as many as the source had, up to half the cap.
+    const int whole = std::max(0, precision - scale);
+    const int keptWhole = std::min(whole, FMaxNumericPrecision / 2);
+    return {FMaxNumericPrecision, std::max(0, std::min(scale, FMaxNumericPrecision - keptWhole))};
 }
 
 } // namespace tabscribe

@@ -104,7 +104,8 @@ struct TDialect {
     // precision filled in (ExpandTypeTemplate); "" when the dialect has none.
     std::string ColumnType(TFieldType type, int size, int precision) const;
     // Precision and scale of a FIELD_BCD column, capped to
-    // MAX_NUMERIC_PRECISION (the scale to the capped precision).
+    // MAX_NUMERIC_PRECISION: the scale stays unless the digits before the
+    // point would fall below the source's (at most half the cap).
     std::pair<int, int> NumericDigits(int precision, int scale) const;
 };
 

@@ -269,7 +269,9 @@ TEST(NumericPrecision, CapsTheColumnAndItsScale)
     EXPECT_EQ(dialect.ColumnType(ftBCD, 4, 32), "NUMERIC(32,4)");
     dialect.FMaxNumericPrecision = 18;
     EXPECT_EQ(dialect.ColumnType(ftBCD, 4, 32), "NUMERIC(18,4)");
-    EXPECT_EQ(dialect.ColumnType(ftBCD, 20, 32), "NUMERIC(18,18)");
+    EXPECT_EQ(dialect.ColumnType(ftBCD, 20, 32), "NUMERIC(18,9)") << "12 digits before the point keep 9";
+    EXPECT_EQ(dialect.ColumnType(ftBCD, 18, 20), "NUMERIC(18,16)") << "dBase N(20,18): 2 before the point";
+    EXPECT_EQ(dialect.ColumnType(ftBCD, 32, 32), "NUMERIC(18,18)");
     EXPECT_EQ(dialect.ColumnType(ftBCD, 2, 10), "NUMERIC(10,2)");
 }
 

@@ -55,6 +55,9 @@ class Known:
 # What fails today. A problem reads "load N: <statement>: <message>" or
 # "compare: <what differs>".
 _EMPTY_INSERT = "a record whose values are all NULL gives INSERT INTO t () VALUES ()"
+# The user's choice against the data: phone is a UNIQUE index's field, so
+# NOT NULL even for primary and unique indexes only, and row 4 holds NULL.
+_NOT_NULL = "--not-null makes the field of a unique index NOT NULL, but a record holds NULL there"
 _LONG_BINARY = "a binary literal over 65,535 bytes"
 
 
@@ -66,11 +69,14 @@ _EMPTY = [
     _known("paradox/fields", "time", r"INSERT INTO \"?time\"? \(\) VALUES \(\)", _EMPTY_INSERT),
     _known("paradox/fields", "timestamp", r"INSERT INTO \"?timestamp\"? \(\) VALUES \(\)", _EMPTY_INSERT),
 ]
+_COMMON = [
+    _known("DEMO", "customer", r"INSERT INTO customer .*(NOT NULL|not-null|default value|validation error)", _NOT_NULL),
+]
 KNOWN_FAILURES = {
-    "sqlite": _EMPTY,
-    "postgresql": _EMPTY,
-    "mariadb": [],
-    "firebird": _EMPTY + [
+    "sqlite": _COMMON + _EMPTY,
+    "postgresql": _COMMON + _EMPTY,
+    "mariadb": _COMMON,
+    "firebird": _COMMON + _EMPTY + [
         _known("paradox/fields", "graphic", r"String literal with \d+ bytes exceeds", _LONG_BINARY),
         _known("paradox/fields", "ole", r"String literal with \d+ bytes exceeds", _LONG_BINARY),
     ],
@@ -196,10 +202,10 @@ def check_every_folder_is_a_case(samples):
 
 
 def export(args, source, description, script):
-    # NOT NULL only for the fields of primary and unique indexes: the sources
-    # hold NULL in fields of other indexes (DEMO customer.phone, paradox/joins
-    # fk4.FK1), which NOT NULL for every indexed field would refuse - the
-    # data contradicting a choice, not a fault of the script.
+    # NOT NULL only for the fields of primary and unique indexes: records
+    # hold NULL in fields of plain indexes (paradox/joins fk4.FK1), which NOT
+    # NULL for every indexed field would refuse - the data contradicting a
+    # choice, not a fault of the script.
     command = [args.cli, "--aliases", str(source.aliases), "--alias", source.alias, "--target", description,
                "--tables", "--primary-index", "--indexes", "--not-null", "--not-null-unique", "--data", "--blob",
                "--drop",
