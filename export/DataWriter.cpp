@@ -7,8 +7,11 @@
 #include "format/DateTimeFormat.h"
 #include "format/ValueText.h"
 
+#include "export/ColumnTypes.h"
+
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <variant>
 
 namespace tabscribe {
@@ -57,6 +60,51 @@ const TRegionalSettings& SqlNumberSettings()
     return settings;
 }
 
+// The BCD fields whose column the dialect's MAX_NUMERIC_PRECISION capped:
+// a value that the capped column would round or refuse stops the run.
+class TNumericCheck {
+public:
+    TNumericCheck(const TTable& table, const TDialect& dialect) : FTable(table)
+    {
+        const auto& defs = table.FieldDefs();
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].DataType != ftBCD)
+                continue;
+            const auto digits = dialect.NumericDigits(defs[i].Precision, defs[i].Size);
+            if (digits != std::pair(defs[i].Precision, defs[i].Size))
+                FCapped.emplace(i, digits);
+        }
+    }
+
+    void Check(const TField& field, size_t index, int64_t record) const
+    {
+        const auto capped = FCapped.find(index);
+        if (capped == FCapped.end())
+            return;
+        const auto* value = std::get_if<TBcdValue>(&field.Value());
+        const auto [precision, scale] = capped->second;
+        if (value && !DecimalFits(value->Text, precision, scale))
+            throw EDatabaseError("Table '" + FTable.TableName() + "', field '" + field.FieldName() + "', record "
+                                 + std::to_string(record) + ": the value " + value->Text + " does not fit NUMERIC("
+                                 + std::to_string(precision) + "," + std::to_string(scale)
+                                 + "), the most digits the target holds");
+    }
+
+    // Checks every capped field of the current record.
+    void CheckRecord(TTable& table, int64_t record) const
+    {
+        for (const auto& [index, digits] : FCapped) {
+            const TField field = table.Field(index);
+            if (!field.IsNull())
+                Check(field, index, record);
+        }
+    }
+
+private:
+    const TTable& FTable;
+    std::map<size_t, std::pair<int, int>> FCapped;
+};
+
 bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 
 // A date-time field holding text that is no date writes that text between
@@ -96,27 +144,39 @@ void TDataWriter::ExportTableData(TTable& table)
         FScript.WriteLine(TableCommentLine(FDialect, FNames, rawName, mappedName));
         FScript.WriteLine("");
     }
+    if (table.FieldDefs().empty()) {
+        if (const std::string skipped = SkippedTableLine(FDialect, table); !skipped.empty()) {
+            FScript.WriteLine(skipped);
+            FScript.WriteLine("");
+        }
+        return;
+    }
     FProgress.SetProgress(0);
     FProgress.SetMax(ProgressMax(table.RecordCount()));
 
     // The lists do not change during a run: map every name once per table.
     std::vector<TDataColumn> candidates;
     const auto& defs = table.FieldDefs();
+    const std::vector<TFieldName> names = FNames.FieldNames(table);
     for (size_t i = 0; i < defs.size(); ++i) {
         if (!FChoices.Blob && IsBlobType(defs[i].DataType))
             continue;
         if (FNames.IsIgnoredField(rawName, defs[i].Name))
             continue;
-        candidates.push_back({i, FNames.MapFieldName(defs[i].Name)});
+        candidates.push_back({i, names[i].Name});
     }
+    const TNumericCheck numericCheck(table, FDialect);
+    int64_t record = 0;
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
     const std::string defaults = FDialect.FInsertDefaults.empty() || defs.empty()
                                      ? InsertDefaultsLine(FDialect, "")
-                                     : InsertDefaultsLine(FDialect, FNames.MapFieldName(defs[0].Name));
+                                     : InsertDefaultsLine(FDialect, names[0].Name);
     std::string columns, values;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
+        ++record;
+        numericCheck.CheckRecord(table, record);
         FScript.WriteLine(head);
         AppendRecord(table, candidates, columns, values);
         if (columns.empty()) {

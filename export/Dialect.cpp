@@ -1,11 +1,13 @@
 #include "export/Dialect.h"
 
 #include "export/TargetDialect.h"
+#include "platform/Errors.h"
 #include "platform/Text.h"
 #include "profile/IniFile.h"
 #include "profile/ProfileText.h"
 
 #include <cstdint>
+#include <algorithm>
 
 namespace tabscribe {
 
@@ -52,6 +54,42 @@ size_t ParseCount(const std::string& text)
         count = count * 10 + static_cast<size_t>(c - '0');
     }
     return count;
+// structure keys
+int ReadNumber(const TProfileText& file, const std::string& key, int fallback)
+{
+    const std::optional<std::string> value = file.Find(kDialectSection, key);
+    if (!value || value->empty())
+        return fallback;
+    try {
+        size_t used = 0;
+        const int number = std::stoi(*value, &used);
+        if (used == value->size() && number >= 0)
+            return number;
+    } catch (const std::exception&) {
+    }
+    throw EConvertError("The dialect key " + key + " needs a whole number of 0 or more, not '" + *value + "'");
+}
+
+void ReadStructureKeys(const TProfileText& file, TDialect& d)
+{
+    auto read = [&file](const std::string& key, std::string& field) {
+        if (std::optional<std::string> value = file.Find(kDialectSection, key))
+            field = std::move(*value);
+    };
+    read("DROP_TABLE", d.FDropTable);
+    read("DROP_TABLE_END", d.FDropTableEnd);
+    read("RECREATE_TABLE", d.FRecreateTable);
+    const std::string desc = UpperCaseAtoZ(file.Find(kDialectSection, "INDEX_DESC").value_or("PREFIX"));
+    if (desc != "PREFIX" && desc != "COLUMNS" && !desc.empty())
+        throw EConvertError("The dialect key INDEX_DESC is PREFIX or COLUMNS, not '" + desc + "'");
+    d.FIndexDescColumns = desc == "COLUMNS";
+    read("INDEX_NAME", d.FIndexName);
+    d.FMaxNameLength = ReadNumber(file, "MAX_NAME_LENGTH", d.FMaxNameLength);
+    d.FMaxNumericPrecision = ReadNumber(file, "MAX_NUMERIC_PRECISION", d.FMaxNumericPrecision);
+    d.FMaxVarchar = ReadNumber(file, "MAX_VARCHAR", d.FMaxVarchar);
+    read("FIELD_STRING_LONG", d.FFieldStringLong);
+    d.FRowSizeLimit = ReadNumber(file, "ROW_SIZE_LIMIT", d.FRowSizeLimit);
+    d.FRowSizeCharBytes = ReadNumber(file, "ROW_SIZE_CHAR_BYTES", d.FRowSizeCharBytes);
 }
 
 } // namespace
@@ -106,6 +144,7 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_PIECE", d.FStrPiece);
     read("BLOB_PIECE", d.FBlobPiece);
     readSize("LITERAL_MAX_PIECES", d.FLiteralMaxPieces);
+    ReadStructureKeys(file, d);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
         read(FieldTypeKey(type), d.FTypeTemplates[type]);
@@ -115,7 +154,22 @@ TDialect TDialect::Load(const std::string& path)
 
 std::string TDialect::ColumnType(TFieldType type, int size, int precision) const
 {
+    if (type == ftBCD) {
+        const auto [digits, scale] = NumericDigits(precision, size);
+        return ExpandTypeTemplate(FTypeTemplates[type], scale, digits);
+    }
     return ExpandTypeTemplate(FTypeTemplates[type], size, precision);
+}
+
+std::pair<int, int> TDialect::NumericDigits(int precision, int scale) const
+{
+    if (FMaxNumericPrecision <= 0 || precision <= FMaxNumericPrecision)
+        return {precision, scale};
+    // The scale stays where it can; the digits before the point keep at
+    // least as many as the source had, up to half the cap.
+    const int whole = std::max(0, precision - scale);
+    const int keptWhole = std::min(whole, FMaxNumericPrecision / 2);
+    return {FMaxNumericPrecision, std::max(0, std::min(scale, FMaxNumericPrecision - keptWhole))};
 }
 
 } // namespace tabscribe

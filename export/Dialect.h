@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabscribe {
@@ -85,6 +86,41 @@ struct TDialect {
     // FIELD_STRING, FIELD_INTEGER, ... (TargetDialect.h names the keys).
     TTypeTemplates FTypeTemplates{};
 
+    // structure keys: how a target drops, names and sizes what the
+    // structure section writes. Each default gives the plain form.
+    // DROP_TABLE: the drop statement, %TABLE% the qualified table name;
+    // "" writes none (RECREATE_TABLE then replaces it).
+    std::string FDropTable = "DROP TABLE %TABLE%";
+    // DROP_TABLE_END: a line of its own after the drop statement (Oracle's
+    // "/" after a PL/SQL block); "" none.
+    std::string FDropTableEnd{};
+    // RECREATE_TABLE: the words that open the create statement when tables
+    // are dropped first (Firebird: "RECREATE TABLE").
+    std::string FRecreateTable = "CREATE TABLE";
+    // INDEX_DESC: PREFIX writes "CREATE DESC INDEX", COLUMNS writes
+    // "col DESC" for each column of a descending index.
+    bool FIndexDescColumns = false;
+    // INDEX_NAME: the index name, %TABLE% and %INDEX% standing for the
+    // table and index names after the substitution lists.
+    std::string FIndexName = "%INDEX%";
+    // MAX_NAME_LENGTH: bytes a table, field or index name may hold; longer
+    // names are cut, with "_2", "_3" ... where a cut meets a name already
+    // given. 0: no limit.
+    int FMaxNameLength = 0;
+    // MAX_NUMERIC_PRECISION: the most digits of FIELD_BCD's %FP%; a value
+    // that the capped column cannot hold stops the run. 0: no limit.
+    int FMaxNumericPrecision = 0;
+    // MAX_VARCHAR: the widest string field (FIELD_STRING, FIELD_WIDESTRING)
+    // in characters; wider ones take FIELD_STRING_LONG. 0: no limit.
+    int FMaxVarchar = 0;
+    std::string FFieldStringLong{};         // FIELD_STRING_LONG ""
+    // ROW_SIZE_LIMIT: bytes a row may hold, counting a string column of n
+    // characters as n * ROW_SIZE_CHAR_BYTES + 2 and any other column as 20;
+    // the widest string columns take FIELD_STRING_LONG until the row fits.
+    // 0: no limit.
+    int FRowSizeLimit = 0;
+    int FRowSizeCharBytes = 1;              // ROW_SIZE_CHAR_BYTES 1
+
     // Reads the dialect file at path; a missing or unreadable file, or an
     // empty path, reads as a file without keys: every default, no types.
     static TDialect Load(const std::string& path);
@@ -92,6 +128,10 @@ struct TDialect {
     // The column type text of a field: its type's template with size and
     // precision filled in (ExpandTypeTemplate); "" when the dialect has none.
     std::string ColumnType(TFieldType type, int size, int precision) const;
+    // Precision and scale of a FIELD_BCD column, capped to
+    // MAX_NUMERIC_PRECISION: the scale stays unless the digits before the
+    // point would fall below the source's (at most half the cap).
+    std::pair<int, int> NumericDigits(int precision, int scale) const;
 };
 
 } // namespace tabscribe

@@ -51,9 +51,48 @@ std::string VisibleName(const std::string& name)
             shown += c;
     }
     return shown;
+// The first bytes of a UTF-8 text, at most max of them, never half a character.
+std::string CutUtf8(const std::string& text, size_t max)
+{
+    if (text.size() <= max)
+        return text;
+    size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string ExpandNamePattern(std::string pattern, const std::string& table, const std::string& index)
+{
+    // One pass, so that a name holding "%INDEX%" is not expanded again.
+    std::string result;
+    for (size_t at = 0; at < pattern.size();) {
+        if (pattern.compare(at, 7, "%TABLE%") == 0) {
+            result += table;
+            at += 7;
+        } else if (pattern.compare(at, 7, "%INDEX%") == 0) {
+            result += index;
+            at += 7;
+        } else {
+            result += pattern[at++];
+        }
+    }
+    return result;
 }
 
 } // namespace
+
+std::string TNameMapper::FitName(const std::string& name, std::set<std::string>& taken) const
+{
+    const size_t max = static_cast<size_t>(FDialect.FMaxNameLength);
+    std::string fitted = max ? CutUtf8(name, max) : name;
+    for (int n = 2; taken.count(UpperCaseAtoZ(fitted)); ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        fitted = (max ? CutUtf8(name, max > suffix.size() ? max - suffix.size() : 0) : name) + suffix;
+    }
+    taken.insert(UpperCaseAtoZ(fitted));
+    return fitted;
+}
 
 std::string TNameMapper::FindSubstitution(const TLines& lines, const std::string& name)
 {
@@ -109,7 +148,14 @@ std::string TNameMapper::MapName(const TLines& substitutions, bool upperCase, co
 
 std::string TNameMapper::MapTableName(const std::string& name) const
 {
-    return MapName(FChoices.TableSub, FChoices.TableUpperCase, name, "table");
+    if (FDialect.FMaxNameLength <= 0 || !FindSubstitution(FChoices.TableSub, name).empty())
+        return MapName(FChoices.TableSub, FChoices.TableUpperCase, name, "table");
+    // Both sections ask for every table: the first answer holds for the run.
+    const auto known = FTableNames.find(name);
+    if (known != FTableNames.end())
+        return known->second;
+    const std::string mapped = FChoices.TableUpperCase ? UpperCaseAtoZ(name) : name;
+    return FTableNames[name] = QuoteIfNeeded(FitName(mapped, FTakenTableNames), "table");
 }
 
 std::string TNameMapper::MapFieldName(const std::string& name) const
@@ -122,13 +168,68 @@ std::string TNameMapper::MapIndexName(const std::string& name) const
     return MapName(FChoices.IndexSub, false, name, "index");
 }
 
-std::string TNameMapper::GetIndexFieldNames(const TTable& table, const std::string& fields) const
+std::string TNameMapper::MapIndexName(const std::string& tableName, const std::string& indexName) const
 {
+    if (FDialect.FIndexName == "%INDEX%" && FDialect.FMaxNameLength <= 0)
+        return MapIndexName(indexName);
+    const std::string indexSub = FindSubstitution(FChoices.IndexSub, indexName);
+    if (FDialect.FIndexName == "%INDEX%" && !indexSub.empty())
+        return indexSub;
+    const std::string tableSub = FindSubstitution(FChoices.TableSub, tableName);
+    const std::string table = !tableSub.empty() ? tableSub : FChoices.TableUpperCase ? UpperCaseAtoZ(tableName) : tableName;
+    const std::string index = indexSub.empty() ? indexName : indexSub;
+    return QuoteIfNeeded(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames), "index");
+}
+
+std::vector<TFieldName> TNameMapper::FieldNames(const TTable& table) const
+{
+    const auto& defs = table.FieldDefs();
+    std::set<std::string> own, given, fitted;
+    for (const TFieldDef& def : defs)
+        own.insert(UpperCaseAtoZ(def.Name));
+    std::vector<TFieldName> names;
+    for (const TFieldDef& def : defs) {
+        std::string unique = def.Name;
+        std::string note;
+        if (given.count(UpperCaseAtoZ(unique))) {
+            for (int n = 2; own.count(UpperCaseAtoZ(unique)) || given.count(UpperCaseAtoZ(unique)); ++n)
+                unique = def.Name + "_" + std::to_string(n);
+            note = "renamed: an earlier field has the same name";
+        }
+        given.insert(UpperCaseAtoZ(unique));
+        const std::string substitute = FindSubstitution(FChoices.FieldSub, unique);
+        if (!substitute.empty() || FDialect.FMaxNameLength <= 0) {
+            names.push_back({MapName(FChoices.FieldSub, FChoices.FieldUppercase, unique, "field"), note});
+            continue;
+        }
+        const std::string mapped = FChoices.FieldUppercase ? UpperCaseAtoZ(unique) : unique;
+        const std::string fit = FitName(mapped, fitted);
+        if (fit != mapped)
+            note = (note.empty() ? "" : note + "; ") + "cut to " + std::to_string(FDialect.FMaxNameLength) + " bytes";
+        names.push_back({QuoteIfNeeded(fit, "field"), note});
+    }
+    return names;
+}
+
+std::string TNameMapper::GetIndexFieldNames(const TTable& table, const std::string& fields,
+                                            const std::string& suffix) const
+{
+    const auto& defs = table.FieldDefs();
+    std::vector<TFieldName> names;
     std::string result;
     for (const TField& field : table.GetFieldList(fields)) {
         if (!result.empty())
             result += ", ";
-        result += MapFieldName(field.FieldName());
+        // The first field of that name: the one an index means.
+        const auto def = std::find_if(defs.begin(), defs.end(),
+                                      [&field](const TFieldDef& d) { return d.Name == field.FieldName(); });
+        if (def == defs.end()) {
+            result += MapFieldName(field.FieldName()) + suffix;
+            continue;
+        }
+        if (names.empty())
+            names = FieldNames(table);
+        result += names[static_cast<size_t>(def - defs.begin())].Name + suffix;
     }
     return result;
 }

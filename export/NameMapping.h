@@ -13,11 +13,21 @@
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
 
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace tabscribe {
 
 class TTable;
+
+// The name a field is written under, and why it is not the field's own
+// name when the dialect's limits or a repeated name changed it ("" else).
+struct TFieldName {
+    std::string Name;
+    std::string Note;
+};
 
 class TNameMapper {
 public:
@@ -31,9 +41,20 @@ public:
     std::string MapTableName(const std::string& name) const;
     std::string MapFieldName(const std::string& name) const;
     std::string MapIndexName(const std::string& name) const;
+    // The index name as the dialect's INDEX_NAME makes it from the table's
+    // and the index's names (each after its substitution list), cut to
+    // MAX_NAME_LENGTH; the names a run gives this way are all different.
+    std::string MapIndexName(const std::string& tableName, const std::string& indexName) const;
+    // The names of the table's fields, by position: a name that an earlier
+    // field of the table already has (letter case ignored) takes the first
+    // free suffix "_2", "_3" ...; then the substitution list, upper-casing,
+    // the cut to MAX_NAME_LENGTH (unique in the table) and quoting.
+    std::vector<TFieldName> FieldNames(const TTable& table) const;
     // The mapped names of the fields an index lists (";"-separated), joined
     // by ", "; each piece is looked up in the table (letter case ignored).
-    std::string GetIndexFieldNames(const TTable& table, const std::string& fields) const;
+    // Each name is followed by suffix (" DESC" for a descending index).
+    std::string GetIndexFieldNames(const TTable& table, const std::string& fields,
+                                   const std::string& suffix = "") const;
     bool IsIgnoredField(const std::string& tableName, const std::string& fieldName) const;
 
     // A name as it may stand inside a comment line: it can neither end the
@@ -45,9 +66,16 @@ private:
                         const char* kind) const;
     std::string QuoteIfNeeded(const std::string& name, const char* kind) const;
     bool IsPlainIdentifier(const std::string& name) const;
+    // A name that fits MAX_NAME_LENGTH and is not in taken (letter case
+    // ignored), which then holds it.
+    std::string FitName(const std::string& name, std::set<std::string>& taken) const;
 
     const TExportChoices& FChoices;
     const TDialect& FDialect;
+    // What a run has given so far, when names are cut or made by pattern.
+    mutable std::map<std::string, std::string> FTableNames;
+    mutable std::set<std::string> FTakenTableNames;
+    mutable std::set<std::string> FTakenIndexNames;
 };
 
 } // namespace tabscribe

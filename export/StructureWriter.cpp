@@ -1,8 +1,27 @@
 #include "export/StructureWriter.h"
 
+#include "export/ColumnTypes.h"
 #include "platform/Table.h"
 
 namespace tabscribe {
+
+namespace {
+
+std::string ReplaceToken(std::string text, const std::string& token, const std::string& with)
+{
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + with.size()))
+        text.replace(at, token.size(), with);
+    return text;
+}
+
+} // namespace
+
+std::string SkippedTableLine(const TDialect& dialect, const TTable& table)
+{
+    if (dialect.FCommentBegin.empty() || !table.FieldDefs().empty())
+        return {};
+    return dialect.FCommentBegin + "  skipped: the table has no fields, and a table needs one " + dialect.FCommentEnd;
+}
 
 std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
                              const std::string& rawName, const std::string& mappedName)
@@ -19,13 +38,27 @@ void TStructureWriter::ExportTableStructure(const TTable& table)
         FScript.WriteLine(TableCommentLine(FDialect, FNames, table.TableName(), mappedName));
         FScript.WriteLine("");
     }
-    if (FChoices.Drop) {
-        FScript.WriteLine("DROP TABLE " + qualifiedName + FDialect.FScriptTerm);
+    if (table.FieldDefs().empty()) {
+        // No target creates a table without columns; its records have nowhere to go.
+        const std::string skipped = SkippedTableLine(FDialect, table);
+        if (!skipped.empty()) {
+            FScript.WriteLine(skipped);
+            FScript.WriteLine("");
+        }
+        return;
+    }
+    if (FChoices.Drop && !FDialect.FDropTable.empty()) {
+        FScript.WriteLine(ReplaceToken(FDialect.FDropTable, "%TABLE%", qualifiedName) + FDialect.FScriptTerm);
+        if (!FDialect.FDropTableEnd.empty())
+            FScript.WriteLine(FDialect.FDropTableEnd);
         FScript.WriteLine("");
     }
+    const std::vector<TFieldName> names = FNames.FieldNames(table);
+    WriteNameNotes(table, names);
     const std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
-    FScript.WriteLine("CREATE TABLE " + qualifiedName + " (");
-    WriteColumns(table, primaryKey);
+    const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
+    FScript.WriteLine(create + " " + qualifiedName + " (");
+    WriteColumns(table, names, primaryKey);
     if (!primaryKey.empty())
         FScript.WriteLine(primaryKey);
     FScript.WriteLine(")" + FDialect.FScriptTerm);
@@ -34,12 +67,41 @@ void TStructureWriter::ExportTableStructure(const TTable& table)
         WriteIndexes(table, qualifiedName);
 }
 
-void TStructureWriter::WriteColumns(const TTable& table, const std::string& primaryKey)
+void TStructureWriter::WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names)
+{
+    if (FDialect.FCommentBegin.empty())
+        return;
+    const auto& defs = table.FieldDefs();
+    bool any = false;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (names[i].Note.empty())
+            continue;
+        FScript.WriteLine(FDialect.FCommentBegin + "  FIELD: " + FNames.CommentSafe(defs[i].Name) + " ["
+                          + FNames.CommentSafe(names[i].Name) + "] " + names[i].Note + " " + FDialect.FCommentEnd);
+        any = true;
+    }
+    if (any)
+        FScript.WriteLine("");
+}
+
+std::vector<bool> TStructureWriter::IndexedFields(const TTable& table) const
 {
     const auto& defs = table.FieldDefs();
+    std::vector<bool> indexed(defs.size(), false);
+    for (size_t i = 0; i < defs.size(); ++i)
+        indexed[i] = IsIndexedField(table, defs[i].Name);
+    return indexed;
+}
+
+void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFieldName>& names,
+                                    const std::string& primaryKey)
+{
+    const auto& defs = table.FieldDefs();
+    const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
+    const std::vector<std::string> types = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
     for (size_t i = 0; i < defs.size(); ++i) {
         const TFieldDef& def = defs[i];
-        std::string typeText = FDialect.ColumnType(def.DataType, def.Size, def.Precision);
+        std::string typeText = types[i];
         std::string lead = "  ", tail;
         if (typeText.empty()) {
             if (FDialect.FCommentBegin.empty())
@@ -50,7 +112,7 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::string& prim
         }
         const std::string notNull = FChoices.NotNull && IsNotNullField(table, def.Name) ? " NOT NULL" : "";
         const std::string comma = i + 1 < defs.size() || !primaryKey.empty() ? "," : "";
-        std::string name = FNames.MapFieldName(def.Name);
+        std::string name = names[i].Name;
         if (!tail.empty() || lead != "  ")
             name = FNames.CommentSafe(name);
         FScript.WriteLine(lead + name + " " + typeText + notNull + comma + tail);
@@ -62,13 +124,15 @@ void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qual
     for (const TIndexDef& index : table.IndexDefs()) {
         if (index.Options & (ixPrimary | ixExpression))
             continue;
-        const std::string fields = FNames.GetIndexFieldNames(table, index.Fields);
-        const std::string name = FNames.MapIndexName(index.Name);
+        const std::string name = FNames.MapIndexName(table.TableName(), index.Name);
+        const bool descending = index.Options & ixDescending;
         std::string words = " ";
         if (index.Options & ixUnique)
             words += "UNIQUE ";
-        if (index.Options & ixDescending)
+        if (descending && !FDialect.FIndexDescColumns)
             words += "DESC ";
+        const std::string fields = FNames.GetIndexFieldNames(
+            table, index.Fields, descending && FDialect.FIndexDescColumns ? " DESC" : "");
         FScript.WriteLine("CREATE" + words + "INDEX " + name + " ON " + qualifiedName + " (" + fields + ")"
                           + FDialect.FScriptTerm);
     }
@@ -81,6 +145,20 @@ std::string TStructureWriter::GetPrimaryKeyClause(const TTable& table) const
         if (index.Options & ixPrimary)
             return "  PRIMARY KEY (" + FNames.GetIndexFieldNames(table, index.Fields) + ")";
     return {};
+}
+
+bool TStructureWriter::IsIndexedField(const TTable& table, const std::string& fieldName) const
+{
+    try {
+        for (const TIndexDef& index : table.IndexDefs())
+            if (!(index.Options & ixExpression))
+                for (const TField& field : table.GetFieldList(index.Fields))
+                    if (field.FieldName() == fieldName)
+                        return true;
+    } catch (const std::exception&) {
+        // An index that names a missing field gives no statement.
+    }
+    return false;
 }
 
 bool TStructureWriter::IsNotNullField(const TTable& table, const std::string& fieldName) const

@@ -8,6 +8,7 @@
 #include "export/ScriptWriter.h"
 
 #include <string>
+#include <vector>
 
 namespace tabscribe {
 
@@ -26,7 +27,10 @@ public:
     bool IsNotNullField(const TTable& table, const std::string& fieldName) const;
 
 private:
-    void WriteColumns(const TTable& table, const std::string& primaryKey);
+    void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
+    void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::string& primaryKey);
+    bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
+    std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
 
     TScriptWriter& FScript;
@@ -39,5 +43,9 @@ private:
 // <begin>"  TABLE: "<append><raw>" ["<mapped>"] "<end>
 std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
                              const std::string& rawName, const std::string& mappedName);
+
+// The comment line that tells why a table without fields gets no
+// statements (both sections write it), or "" when there is none to write.
+std::string SkippedTableLine(const TDialect& dialect, const TTable& table);
 
 } // namespace tabscribe

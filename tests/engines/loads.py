@@ -8,7 +8,7 @@ The sources are the DEMO and LEGACY aliases of the build's aliases.ini and
 every case of tests/samples/export_samples.py (each folder of the shared
 samples, with the tables and fields our readers refuse on purpose). Each is
 exported with the engine's dialect, with everything a user can ask for:
-tables, primary keys, indexes, NOT NULL fields, data, blobs and DROP TABLE.
+tables, primary keys, indexes, NOT NULL key fields, data, blobs and DROP TABLE.
 The script is loaded twice into a new database of one private engine (the
 first time into the empty database, then again on top of what it made); the
 engine's client goes on past a failing statement, and every failure is
@@ -54,13 +54,9 @@ class Known:
 
 # What fails today. A problem reads "load N: <statement>: <message>" or
 # "compare: <what differs>".
-_DROP_MISSING = "DROP TABLE of a table that is not there yet (first load)"
-_DESC_INDEX = "CREATE DESC INDEX is Firebird's form only"
-_INDEX_NAME = "index names share one namespace with table names or other tables' indexes"
-_NO_FIELDS = "a table without fields gives CREATE TABLE t ()"
-_DUPLICATE_FIELD = "two fields named Point_ID"
-_NOT_NULL = "--not-null makes an indexed field NOT NULL, but records hold NULL there"
-_PRECISION = "NUMERIC precision over 18"
+# The user's choice against the data: phone is a UNIQUE index's field, so
+# NOT NULL even for primary and unique indexes only, and row 4 holds NULL.
+_NOT_NULL = "--not-null makes the field of a unique index NOT NULL, but a record holds NULL there"
 
 
 def _known(source, table, pattern, reason):
@@ -69,54 +65,12 @@ def _known(source, table, pattern, reason):
 
 _COMMON = [
     _known("DEMO", "customer", r"INSERT INTO customer .*(NOT NULL|not-null|default value|validation error)", _NOT_NULL),
-    _known("paradox/joins", "fk4", r"INSERT INTO fk4 .*(NOT NULL|not-null|default value|validation error)", _NOT_NULL),
-    _known("dbase/infused", "dbase_03", r"CREATE TABLE dbase_03 .*(uplicate column|more than once|PRIMARY)",
-           _DUPLICATE_FIELD),
-]
-_DESC = [
-    _known("DEMO", "parts", r"CREATE DESC INDEX parts_description", _DESC_INDEX),
-    _known("paradox/joins", "indexed", r"CREATE DESC INDEX Descending", _DESC_INDEX),
-]
-_INDEX_NAMES = [
-    _known("paradox/joins", "fk2", r"CREATE INDEX FK ON fk2", _INDEX_NAME),
-    _known("paradox/joins", "multiple", r"CREATE INDEX FK ON multiple", _INDEX_NAME),
-    _known("paradox/joins", "to_multiple", r"CREATE INDEX FK ON to_multiple", _INDEX_NAME),
-    _known("dbase/infused/foxprodb", "contacts", r"CREATE INDEX CONTACT_ID ON contacts", _INDEX_NAME),
-]
-# Index names that are also table names (SQLite, PostgreSQL).
-_INDEX_TABLE_NAMES = [
-    _known("paradox/joins", "c", r"CREATE INDEX A ON C", _INDEX_NAME),
-    _known("paradox/joins", "case", r'CREATE INDEX C ON "case"', _INDEX_NAME),
-    _known("paradox/joins", "fk3", r"CREATE INDEX FK2 ON fk3", _INDEX_NAME),
 ]
 KNOWN_FAILURES = {
-    "sqlite": _COMMON + _DESC + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
-        _known("*", "*", r"^load 1: DROP TABLE .*: no such table", _DROP_MISSING),
-        _known("dbase/infused", "polygon", r"CREATE TABLE polygon \( \)", _NO_FIELDS),
-    ],
-    "postgresql": _COMMON + _DESC + _INDEX_NAMES + _INDEX_TABLE_NAMES + [
-        _known("*", "*", r"^load 1: DROP TABLE .*: table .* does not exist", _DROP_MISSING),
-        # PostgreSQL creates the table without columns and takes its row;
-        # a row without columns reads back as no row.
-        _known("dbase/infused", "polygon", r"compare: table 'polygon'", _NO_FIELDS),
-    ],
-    "mariadb": _COMMON + _DESC + [
-        _known("*", "*", r"^load 1: DROP TABLE .*: Unknown table", _DROP_MISSING),
-        _known("dbase/infused", "polygon", r"CREATE TABLE polygon \( \)", _NO_FIELDS),
-        _known("dbase/infused", "dbase_30", r"Row size too large \(> 8126\)",
-               "many wide VARCHARs exceed MariaDB's row size"),
-    ],
-    "firebird": _COMMON + _INDEX_NAMES + [
-        _known("*", "*", r"^load 1: DROP TABLE .*Table .* does not exist", _DROP_MISSING),
-        _known("dbase/infused", "polygon", r"CREATE TABLE polygon \( \)", _NO_FIELDS),
-        _known("LEGACY", "customer", r"CREATE TABLE CUSTOMER .*Precision must be from 1 to 18", _PRECISION),
-        _known("dbase/infused", "dbase_31", r"Precision must be from 1 to 18", _PRECISION),
-        _known("dbase/infused", "dbase_83", r"Precision must be from 1 to 18", _PRECISION),
-        _known("dbase/infused", "dbase_83_missing_memo", r"Precision must be from 1 to 18", _PRECISION),
-        _known("dbase/infused", "dbase_8b", r"Precision must be from 1 to 18", _PRECISION),
-        _known("dbase/infused", "dbase_8c", r"Precision must be from 1 to 18", _PRECISION),
-        _known("paradox/fields", "bcd", r"Precision must be from 1 to 18", _PRECISION),
-    ],
+    "sqlite": _COMMON,
+    "postgresql": _COMMON,
+    "mariadb": _COMMON,
+    "firebird": _COMMON,
 }
 
 # The field types of our readers, by the kind of value compare.py compares.
@@ -239,8 +193,13 @@ def check_every_folder_is_a_case(samples):
 
 
 def export(args, source, description, script):
+    # NOT NULL only for the fields of primary and unique indexes: records
+    # hold NULL in fields of plain indexes (paradox/joins fk4.FK1), which NOT
+    # NULL for every indexed field would refuse - the data contradicting a
+    # choice, not a fault of the script.
     command = [args.cli, "--aliases", str(source.aliases), "--alias", source.alias, "--target", description,
-               "--tables", "--primary-index", "--indexes", "--not-null", "--data", "--blob", "--drop",
+               "--tables", "--primary-index", "--indexes", "--not-null", "--not-null-unique", "--data", "--blob",
+               "--drop",
                "--quiet", "-o", str(script)]
     if source.ignore_file:
         command += ["--ignore", str(source.ignore_file)]
@@ -268,6 +227,11 @@ def compare_problems(engine, engine_name, tables):
     arrived = {name.casefold(): name for name in engine.table_names()}
     for table in tables:
         key = table.name.casefold()
+        if not table.columns:
+            # A table without fields is left out of the script on purpose.
+            if key in arrived:
+                problems[key].append("compare: a table without fields was created")
+            continue
         if key not in arrived:
             problems[key].append("compare: the table is missing")
             continue
