@@ -14,7 +14,6 @@ exports them, once per target, and every script is read literal by literal:
   no string literal holds more than 4000 bytes and no HEXTORAW more than 2000.
 A value that a target cannot take must end the export naming table, field
 and record; the source is then exported again without blobs and checked.
-KNOWN lists the forms that are still written today; the list can only shrink.
 """
 
 import argparse
@@ -34,10 +33,7 @@ DATE_TIME = re.compile(r"^\d{4}-\d\d-\d\d( \d\d:\d\d:\d\d)?$|^(0 )?\d\d:\d\d:\d\
 NAMED_FAILURE = re.compile(r"Table '[^']+', field '[^']+', record \d+: ")
 
 # Forms still written today: (target, check) -> reason.
-KNOWN = {
-    ("mssql", "desc-index"): "descending indexes are written CREATE DESC INDEX (structure side)",
-    ("oracle", "desc-index"): "descending indexes are written CREATE DESC INDEX (structure side)",
-}
+KNOWN = {}
 
 
 def literals(statement):
