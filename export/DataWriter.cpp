@@ -68,6 +68,8 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
       FStrings(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr), FDateFallback(DateFallbackQuoting(dialect))
 {
+    FStrings.SetNul(dialect.FStrNul);
+    FDateFallback.SetNul(dialect.FStrNul);
 }
 
 void TDataWriter::ExportTableData(TTable& table)
@@ -110,7 +112,7 @@ void TDataWriter::ExportTableData(TTable& table)
             }
             first = false;
             columns += column.Name;
-            AppendLiteral(values, field);
+            AppendColumnLiteral(values, field, table);
         }
         columns += ')';
         values += ')';
@@ -119,6 +121,24 @@ void TDataWriter::ExportTableData(TTable& table)
         FScript.WriteLine(values);
     }
     FScript.WriteLine("");
+}
+
+// A value that has no literal in the target, or no room in memory, ends the
+// run with the table, field and record it came from.
+void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const
+{
+    auto place = [&] {
+        return "Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
+               + std::to_string(table.RecordNumber()) + ": ";
+    };
+    try {
+        AppendLiteral(out, field);
+    } catch (const EConvertError& e) {
+        throw EDatabaseError(place() + e.what());
+    } catch (const std::bad_alloc&) {
+        out = std::string(); // give the line's memory back before building the message
+        throw EDatabaseError(place() + "not enough memory for the value");
+    }
 }
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const
@@ -135,12 +155,18 @@ void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
     const TFieldType type = field.DataType();
     if (IsDateTimeType(type))
         return AppendDateTimeLiteral(out, field);
-    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
+    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty()) {
+        // Bytes are held as they are: take them where they lie.
+        if (const std::string* bytes = std::get_if<std::string>(&field.Value()))
+            return AppendBinaryLiteral(out, *bytes);
         return AppendBinaryLiteral(out, field.AsString());
+    }
     if (IsStringLiteralType(type)) {
         // A text value's AsString is the text itself: quote it without a copy.
-        if (const std::string* text = std::get_if<std::string>(&field.Value()))
+        if (const std::string* text = std::get_if<std::string>(&field.Value())) {
+            out.reserve(out.size() + text->size() + 64); // a big text moves its line once at most
             return FStrings.Append(out, *text);
+        }
         return FStrings.Append(out, field.AsString());
     }
     if (type == ftBoolean) {
@@ -173,20 +199,29 @@ void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field) c
     out += FDialect.FDateTimeDelim;
 }
 
-void TDataWriter::AppendBinaryLiteral(std::string& out, const std::string& bytes) const
+// The hex digits go straight onto the line, between the pieces of the
+// template around each %HEX%: one reservation, no copy of the value.
+void TDataWriter::AppendBinaryLiteral(std::string& out, std::string_view bytes) const
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string hex;
-    hex.reserve(bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 0x0F];
+    static constexpr std::string_view token = "%HEX%";
+    const std::string_view pattern = FDialect.FBlobLiteral;
+    size_t tokens = 0;
+    for (size_t at = pattern.find(token); at != std::string_view::npos; at = pattern.find(token, at + token.size()))
+        ++tokens;
+    // Room for the closing text of the line as well, so that it does not
+    // move a line that holds a big value once more.
+    out.reserve(out.size() + pattern.size() + tokens * bytes.size() * 2 + 64);
+    size_t from = 0;
+    for (size_t at = pattern.find(token); at != std::string_view::npos; at = pattern.find(token, from)) {
+        out.append(pattern.substr(from, at - from));
+        for (unsigned char byte : bytes) {
+            out += digits[byte >> 4];
+            out += digits[byte & 0x0F];
+        }
+        from = at + token.size();
     }
-    std::string literal = FDialect.FBlobLiteral;
-    const std::string token = "%HEX%";
-    for (size_t at = literal.find(token); at != std::string::npos; at = literal.find(token, at + hex.size()))
-        literal.replace(at, token.size(), hex);
-    out += literal;
+    out.append(pattern.substr(from));
 }
 
 } // namespace tabscribe

@@ -10,6 +10,7 @@
 #include "export/StringQuoting.h"
 
 #include <string>
+#include <string_view>
 
 namespace tabscribe {
 
@@ -28,8 +29,9 @@ public:
     void AppendLiteral(std::string& out, const TField& field) const;
 
 private:
+    void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
     void AppendDateTimeLiteral(std::string& out, const TField& field) const;
-    void AppendBinaryLiteral(std::string& out, const std::string& bytes) const;
+    void AppendBinaryLiteral(std::string& out, std::string_view bytes) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;

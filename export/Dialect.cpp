@@ -77,6 +77,7 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);
     read("STR_CR", d.FStrCr);
+    read("STR_NUL", d.FStrNul);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
         read(FieldTypeKey(type), d.FTypeTemplates[type]);
