@@ -124,6 +124,8 @@ private:
 
     std::string FAppDir;
     std::unique_ptr<TSession> FSession;
+    // The definition file last loaded or saved: a run may not write over it.
+    std::string FDefinitionFile;
     // The controls of kFlagOptions and kListOptions, in the tables' order.
     std::vector<QCheckBox*> FFlagBoxes;
     std::vector<QPlainTextEdit*> FListMemos;
