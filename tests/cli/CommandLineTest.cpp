@@ -48,11 +48,12 @@ protected:
     Result Run(const std::string& arguments) { return RunBare("--aliases aliases.ini --dialect-dir dialects " + arguments); }
 
     // Without the fixture's aliases file and dialect folder; a run that
-    // hangs ends after a minute with status 124.
-    Result RunBare(const std::string& arguments)
+    // hangs ends after two minutes with status 124.
+    // `limit` goes before the program ("prlimit --as=N").
+    Result RunBare(const std::string& arguments, const std::string& limit = "")
     {
         const std::string err = (fixture.dir / "stderr.txt").string();
-        const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && timeout 60 "
+        const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && timeout 120 " + limit + " "
                                   + Quote((BinDir() / "tabscribe-cli").string()) + " " + arguments + " 2>" + Quote(err);
         Result result;
         FILE* pipe = popen(command.c_str(), "r");
@@ -184,7 +185,7 @@ protected:
             if (::chdir(folder.c_str()) != 0)
                 ::_exit(127);
             ::execl(cli.c_str(), cli.c_str(), "--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
-                    "--target", target.c_str(), "--data", "-q", "-o", output.c_str(), static_cast<char*>(nullptr));
+                    "--target", target.c_str(), "--data", "--blob", "-q", "-o", output.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         return pid;
@@ -240,6 +241,32 @@ TEST_F(ScriptUnderStress, TwoRunsWritingOneScriptLeaveOneOfTheirScriptsWhole)
     EXPECT_TRUE(result == first || result == second) << "a mixed script of " << result.size() << " bytes";
     for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path()))
         EXPECT_FALSE(entry.path().filename().string().starts_with(".out.sql")) << entry.path();
+}
+
+// A 200 MB blob is written as a 400 MB hex literal: the run holds the
+// value, the line and SQLite's own copy, well within 1.4 GB of address
+// space. With less room than that the run ends with a message naming the
+// table, record and field, and the old script stays.
+TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
+{
+    BuildSqliteDatabase(fixture.dir / "blob.db", "CREATE TABLE pictures (id INTEGER, photo BLOB);"
+                                                 "INSERT INTO pictures VALUES (1, zeroblob(10));"
+                                                 "INSERT INTO pictures VALUES (2, randomblob(200 * 1024 * 1024));");
+    WriteFile(fixture.dir / "aliases.ini", "[BLOB]\nDRIVER=SQLITE\nPATH=blob.db\n");
+    WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nBLOB_LITERAL=X'%HEX%'\n");
+    const std::string run = "--aliases aliases.ini --dialect-dir dialects --alias BLOB --target Hex --data --blob -q -o out.sql";
+
+    const Result fits = RunBare(run, "prlimit --as=1400000000");
+    ASSERT_EQ(fits.Status, 0) << fits.Err;
+    EXPECT_GT(std::filesystem::file_size(fixture.dir / "out.sql"), 2u * 200 * 1024 * 1024);
+
+    WriteFile(fixture.dir / "out.sql", "-- kept\n");
+    const Result shortOfMemory = RunBare(run, "prlimit --as=700000000");
+    EXPECT_EQ(shortOfMemory.Status, 1) << shortOfMemory.Err;
+    EXPECT_NE(shortOfMemory.Err.find("'pictures'"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_NE(shortOfMemory.Err.find("record 2"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_EQ(shortOfMemory.Err.find("bad_alloc"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "-- kept\n");
 }
 
 TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)

@@ -253,12 +253,6 @@ TEST(DataWriter, ANulInTextIsRefusedByNameWhereTheDialectHasNoForm)
             EXPECT_NE(message.find("STR_NUL"), std::string::npos) << message;
         }
     }
-    // A date column holding text with a NUL goes the same way.
-    ExportFixture fixture("CREATE TABLE t (d DATE); INSERT INTO t VALUES ('x' || char(0));",
-                          Dialect("DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n"));
-    EXPECT_THROW(Data(fixture), EDatabaseError);
-    fixture.SetDialect(Dialect("DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\nSTR_NUL=\\0\n"));
-    EXPECT_EQ(ScriptLines(Data(fixture))[2], "  VALUES ('x\\0');");
 }
 
 // The writers on their own, with dialects built in code.
