@@ -476,6 +476,7 @@ void TTabscribeForm::LoadDefinitions(const std::string& fileName)
     TExportChoices choices = before;
     const TDefinitionLists lists{ItemTexts(*cbAlias), ItemTexts(*cbTarget), StdStrings(cbTarget->Values())};
     tabscribe::LoadDefinitions(fileName, choices, lists);
+    FDefinitionFile = fileName;
 
     // A name the lists do not hold leaves the choice, and so the selection, as it was.
     if (choices.Alias != before.Alias) {
@@ -492,6 +493,7 @@ void TTabscribeForm::LoadDefinitions(const std::string& fileName)
 void TTabscribeForm::SaveDefinitions(const std::string& fileName)
 {
     tabscribe::SaveDefinitions(fileName, ChoicesFromControls());
+    FDefinitionFile = fileName;
 }
 
 // ------------------------------------------------------------------ commands
@@ -503,7 +505,10 @@ void TTabscribeForm::ExportWithProgress()
     const TExportChoices choices = ChoicesFromControls();
     const TRegionalSettings regional = TRegionalSettings::FromLocale();
     const THideOnExit hide(*ProgressDialog1);
-    TExportRun(*FSession, *ProgressDialog1, regional).Execute(choices);
+    TExportRun run(*FSession, *ProgressDialog1, regional);
+    if (!FDefinitionFile.empty())
+        run.SetOtherInputs({{FDefinitionFile, "the definition file"}});
+    run.Execute(choices);
 }
 
 void TTabscribeForm::btnOkClick()

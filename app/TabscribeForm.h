@@ -134,6 +134,8 @@ private:
     bool FRunning = false;
     bool FCloseAfterRun = false;
     std::unique_ptr<TSession> FSession;
+    // The definition file last loaded or saved: a run may not write over it.
+    std::string FDefinitionFile;
     // The controls of kFlagOptions and kListOptions, in the tables' order.
     std::vector<QCheckBox*> FFlagBoxes;
     std::vector<QPlainTextEdit*> FListMemos;

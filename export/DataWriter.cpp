@@ -134,6 +134,7 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
       FLiterals(dialect), FDateFallback(DateFallbackQuoting(dialect))
 {
+    FDateFallback.SetNul(dialect.FStrNul);
 }
 
 void TDataWriter::ExportTableData(TTable& table)
@@ -207,12 +208,7 @@ void TDataWriter::AppendRecord(TTable& table, const std::vector<TDataColumn>& ca
         }
         first = false;
         columns += column.Name;
-        try {
-            AppendLiteral(values, field);
-        } catch (const EConvertError& e) {
-            throw EDatabaseError("Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
-                                 + std::to_string(table.RecordNumber()) + ": " + e.what());
-        }
+        AppendColumnLiteral(values, field, table);
     }
     if (first && !FDialect.FInsertDefaults.empty()) {
         columns.clear();
@@ -221,6 +217,24 @@ void TDataWriter::AppendRecord(TTable& table, const std::vector<TDataColumn>& ca
     columns += ')';
     values += ')';
     values += FDialect.FScriptTerm;
+}
+
+// A value that has no literal in the target, or no room in memory, ends the
+// run with the table, field and record it came from.
+void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const
+{
+    auto place = [&] {
+        return "Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
+               + std::to_string(table.RecordNumber()) + ": ";
+    };
+    try {
+        AppendLiteral(out, field);
+    } catch (const EConvertError& e) {
+        throw EDatabaseError(place() + e.what());
+    } catch (const std::bad_alloc&) {
+        out = std::string(); // give the line's memory back before building the message
+        throw EDatabaseError(place() + "not enough memory for the value");
+    }
 }
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const
@@ -238,7 +252,12 @@ void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
     if (IsDateTimeType(type))
         return AppendDateTimeLiteral(out, field);
     if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
+    {
+        // Bytes are held as they are: take them where they lie.
+        if (const std::string* bytes = std::get_if<std::string>(&field.Value()))
+            return FLiterals.AppendBinary(out, *bytes);
         return FLiterals.AppendBinary(out, field.AsString());
+    }
     if (IsStringLiteralType(type)) {
         // A text value's AsString is the text itself: quote it without a copy.
         if (const std::string* text = std::get_if<std::string>(&field.Value()))

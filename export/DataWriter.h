@@ -12,6 +12,7 @@
 
 #include <string>
 #include <vector>
+#include <string_view>
 
 namespace tabscribe {
 
@@ -31,10 +32,12 @@ public:
     void AppendLiteral(std::string& out, const TField& field) const;
 
 private:
+    void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
     void AppendDateTimeLiteral(std::string& out, const TField& field) const;
     void AppendNumberLiteral(std::string& out, const TField& field) const;
     void AppendRecord(TTable& table, const std::vector<TDataColumn>& candidates, std::string& columns,
                       std::string& values);
+    void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;

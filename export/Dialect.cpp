@@ -145,6 +145,7 @@ TDialect TDialect::Load(const std::string& path)
     read("BLOB_PIECE", d.FBlobPiece);
     readSize("LITERAL_MAX_PIECES", d.FLiteralMaxPieces);
     ReadStructureKeys(file, d);
+    read("STR_NUL", d.FStrNul);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);
         read(FieldTypeKey(type), d.FTypeTemplates[type]);

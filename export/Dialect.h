@@ -57,6 +57,10 @@ struct TDialect {
     // literal, for targets whose clients drop a CR before a line feed
     // ("\r" for MySQL, "'||char(13)||'" for SQLite); "": written as it is.
     std::string FStrCr{};
+    // STR_NUL: written in place of each NUL character inside a string
+    // literal ("'||char(0)||'" for SQLite, "\0" for MySQL); "" or missing:
+    // the target cannot hold one, and a text with a NUL ends the run.
+    std::string FStrNul{};
 
     // data keys: how values and INSERT statements fit the target.
     // INSERT_DEFAULTS: written after the insert head, in place of the two

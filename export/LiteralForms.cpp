@@ -82,6 +82,7 @@ void AppendUtf16LeHexDigits(std::string& out, std::string_view text)
 TLiteralForms::TLiteralForms(const TDialect& dialect)
     : FDialect(dialect), FQuoting(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr)
 {
+    FQuoting.SetNul(dialect.FStrNul);
 }
 
 void TLiteralForms::AppendText(std::string& out, std::string_view text) const

@@ -1,5 +1,7 @@
 #include "export/StringQuoting.h"
 
+#include "platform/Errors.h"
+
 namespace tabscribe {
 
 TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn)
@@ -11,6 +13,7 @@ TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::s
         FSpecial[static_cast<unsigned char>(FEscape.front())] = true;
     if (!FCarriageReturn.empty())
         FSpecial['\r'] = true;
+    FSpecial['\0'] = true;
 }
 
 void TStringQuoting::Append(std::string& out, std::string_view text) const
@@ -38,11 +41,24 @@ void TStringQuoting::Append(std::string& out, std::string_view text) const
         } else if (text[pos] == '\r' && !FCarriageReturn.empty()) {
             out += FCarriageReturn;
             ++pos;
+        } else if (text[pos] == '\0') {
+            AppendNul(out);
+            ++pos;
         } else {
             out += text[pos++];
         }
     }
     out += FDelimiter;
+}
+
+// A NUL inside a literal cuts the statement short in most clients and is
+// refused by some engines: only the dialect's own form of it is written.
+void TStringQuoting::AppendNul(std::string& out) const
+{
+    if (FNul.empty())
+        throw EConvertError("the text holds a NUL character, which the target dialect cannot write in a string "
+                            "(it has no STR_NUL)");
+    out += FNul;
 }
 
 std::string TStringQuoting::Quote(std::string_view text) const

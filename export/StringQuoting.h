@@ -1,7 +1,8 @@
 #pragma once
 // String literals of the script: the text between the dialect's
 // delimiters, every delimiter and escape text inside doubled (found from
-// left to right), and every carriage return written as the dialect asks.
+// left to right), and every carriage return and NUL written as the
+// dialect asks.
 
 #include <array>
 #include <string>
@@ -17,10 +18,17 @@ public:
     void Append(std::string& out, std::string_view text) const;
     std::string Quote(std::string_view text) const;
 
+    // The text written for each NUL character; empty (the default): a NUL
+    // cannot be written, and Append throws EConvertError.
+    void SetNul(std::string nul) { FNul = std::move(nul); }
+
 private:
+    void AppendNul(std::string& out) const;
+
     std::string FDelimiter;
     std::string FEscape;
     std::string FCarriageReturn;
+    std::string FNul;
     std::array<bool, 256> FSpecial{}; // bytes where one of the three may begin
 };
 

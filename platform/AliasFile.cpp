@@ -32,12 +32,37 @@ TProfileText ReadAliasText(const std::filesystem::path& file)
     }
 }
 
+// A NUL cannot be part of a path, a driver or a login, and would cut every
+// message that quotes the value: a line that holds one is refused.
+std::string ShownWithNul(const std::string& text)
+{
+    std::string shown;
+    for (char c : text)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
+void RefuseNul(const std::filesystem::path& file, const std::string& alias,
+               const std::vector<std::pair<std::string, std::string>>& keys)
+{
+    const auto where = [&](const std::string& detail) {
+        return EInOutError("The aliases file " + file.string() + " holds a NUL character in alias '"
+                           + ShownWithNul(alias) + "'" + detail);
+    };
+    if (alias.find('\0') != std::string::npos)
+        throw where("");
+    for (const auto& [key, value] : keys)
+        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+            throw where(", key " + ShownWithNul(key));
+}
+
 } // namespace
 
 std::vector<TAliasDefinition> ReadAliasFile(const std::filesystem::path& file)
 {
     std::vector<TAliasDefinition> aliases;
     for (auto& section : ReadAliasText(file).Sections()) {
+        RefuseNul(file, section.Name, section.Keys);
         TAliasDefinition alias;
         alias.Name = std::move(section.Name);
         alias.Keys = std::move(section.Keys);

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the Paradox and dBase readers with clang
+# Builds the libFuzzer targets of the Paradox and dBase readers and of the
+# INI files (dialects, definitions) with clang
 # (address and undefined-behaviour sanitizers) in build-fuzz/ and runs each
 # for a bounded time on seed corpora:
 #   - the regression fixtures (tests/paradox/fixtures, tests/dbase/fixtures),
 #   - inputs made here, in a temporary folder, from the shared sample tables
-#     and from the legacy demo tables (demo/legacy, our own writer).
+#     and from the legacy demo tables (demo/legacy, our own writer);
+#   - for the INI target: the shipped dialects and the golden cases' files.
 #
 #   tools/fuzz.sh [SECONDS]     seconds per fuzzer, default 60
 #
 # Exits non-zero when a fuzzer reports a crash, a sanitizer finding, a leak
 # or a hang. The input that caused it is kept in build-fuzz/artifacts/;
-# fuzz/README-paradox.txt and fuzz/README-dbase.txt say how to turn it into
-# a regression fixture.
+# fuzz/README-paradox.txt, fuzz/README-dbase.txt and fuzz/README-ini.txt say
+# how to turn it into a regression fixture.
 set -euo pipefail
 
 run_seconds=${1:-60}
@@ -26,7 +28,7 @@ samples=$(cd "$root/.." && pwd)/shared/samples
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTABSCRIBE_FUZZ=ON -DTABSCRIBE_GUI=OFF -DTABSCRIBE_TESTS=OFF >/dev/null
-ninja -C "$build" paradox_fuzz dbase_fuzz make_legacy_shop
+ninja -C "$build" paradox_fuzz dbase_fuzz ini_fuzz make_legacy_shop
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tabscribe-fuzz-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -62,6 +64,7 @@ run_fuzzer() {
 status=0
 run_fuzzer paradox_fuzz "$root/tests/paradox/fixtures" "$work/paradox-seeds" || status=1
 run_fuzzer dbase_fuzz "$root/tests/dbase/fixtures" "$work/dbase-seeds" || status=1
+run_fuzzer ini_fuzz "$root/dialects" "$root/tests/cases" || status=1
 if [ "$status" -eq 0 ]; then
   echo "fuzz.sh: no finding in ${run_seconds}s per fuzzer"
 fi

@@ -10,8 +10,16 @@ TSqliteConnection OpenSqliteReadOnly(const std::string& path)
 {
     if (path.empty())
         throw EDatabaseError("no PATH given for the database file");
-    if (!std::filesystem::is_regular_file(path))
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::directory)
+        throw EDatabaseError("The database PATH " + path + " is a folder, not an SQLite database file");
+    if (type == std::filesystem::file_type::not_found)
         throw EDatabaseError("Database file not found: " + path);
+    if (type == std::filesystem::file_type::none)
+        throw EDatabaseError("Cannot reach the database file " + path + ": " + error.message());
+    if (type != std::filesystem::file_type::regular)
+        throw EDatabaseError("The database PATH " + path + " is not a regular file");
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     TSqliteConnection db(raw);

@@ -13,9 +13,13 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 namespace tabscribe::test {
 namespace {
@@ -45,11 +49,16 @@ protected:
         WriteFile(fixture.dir / "dialects" / "b.SDF", "[SQLDEF]\nDESCRIPTION=Second\nFIELD_INTEGER=NUMBER\n");
     }
 
-    Result Run(const std::string& arguments)
+    Result Run(const std::string& arguments) { return RunBare("--aliases aliases.ini --dialect-dir dialects " + arguments); }
+
+    // Without the fixture's aliases file and dialect folder; a run that
+    // hangs ends after two minutes with status 124.
+    // `limit` goes before the program ("prlimit --as=N").
+    Result RunBare(const std::string& arguments, const std::string& limit = "")
     {
         const std::string err = (fixture.dir / "stderr.txt").string();
-        const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && " + Quote((BinDir() / "tabscribe-cli").string())
-                                  + " --aliases aliases.ini --dialect-dir dialects " + arguments + " 2>" + Quote(err);
+        const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && timeout 120 " + limit + " "
+                                  + Quote((BinDir() / "tabscribe-cli").string()) + " " + arguments + " 2>" + Quote(err);
         Result result;
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
@@ -126,6 +135,144 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineFailure, ::testing::Values(
     FailureCase{"--alias SRC --bogus -o out.sql", 2, "bogus"},
     FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
     FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
+
+// ---- Odd side inputs and the script file under stress ----
+
+TEST_F(CommandLine, ADialectFileThatIsAPipeIsPassedOverAndNamed)
+{
+    ASSERT_EQ(::mkfifo((fixture.dir / "dialects" / "c.SDF").c_str(), 0600), 0);
+    const Result targets = Run("--list-targets");
+    EXPECT_EQ(targets.Status, 0) << targets.Err;
+    EXPECT_TRUE(targets.Out == "First\nSecond\n" || targets.Out == "Second\nFirst\n") << targets.Out;
+    const Result run = Run("--alias SRC -o out.sql");
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    EXPECT_NE(run.Err.find("c.SDF: not a regular file"), std::string::npos) << run.Err;
+    EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql"));
+}
+
+TEST_F(CommandLine, ADeviceAsAnySideFileIsRefusedByNameWithoutReadingIt)
+{
+    const std::string cases[] = {
+        "--aliases /dev/zero --dialect-dir dialects --list-aliases",
+        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --definition /dev/zero -o out.sql",
+        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --header /dev/zero -o out.sql",
+        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --ignore /dev/zero -o out.sql",
+        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --table-subs /dev/zero -o out.sql"};
+    for (const std::string& arguments : cases) {
+        const Result result = RunBare(arguments);
+        EXPECT_TRUE(result.Status == 1 || result.Status == 2) << arguments << ": " << result.Status << result.Err;
+        EXPECT_NE(result.Err.find("/dev/zero"), std::string::npos) << arguments << ": " << result.Err;
+        EXPECT_NE(result.Err.find("not a regular file"), std::string::npos) << arguments << ": " << result.Err;
+        EXPECT_EQ(result.Err.find("bad_alloc"), std::string::npos) << result.Err;
+        EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql")) << arguments;
+    }
+}
+
+// Runs of a table big enough to be caught in the middle.
+class ScriptUnderStress : public CommandLine {
+protected:
+    ScriptUnderStress()
+    {
+        BuildSqliteDatabase(fixture.dir / "big.db",
+                            "CREATE TABLE big (id INTEGER PRIMARY KEY, note TEXT);"
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150000)"
+                            " INSERT INTO big SELECT i, printf('%0100d', i) FROM n;");
+        WriteFile(fixture.dir / "aliases.ini", "[BIG]\nDRIVER=SQLITE\nPATH=big.db\n");
+    }
+
+    // Starts a run in the fixture's folder without waiting for it.
+    pid_t Start(const std::string& target, const std::string& output)
+    {
+        const std::string cli = (BinDir() / "tabscribe-cli").string();
+        const std::string folder = fixture.dir.Path().string();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(folder.c_str()) != 0)
+                ::_exit(127);
+            ::execl(cli.c_str(), cli.c_str(), "--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
+                    "--target", target.c_str(), "--data", "--blob", "-q", "-o", output.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return pid;
+    }
+
+    static int Wait(pid_t pid)
+    {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    // The size of the run's temporary script beside out.sql, 0 while there is none.
+    std::uintmax_t TemporarySize() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path())) {
+            std::error_code error;
+            if (entry.path().filename().string().starts_with(".out.sql.tmp"))
+                return std::filesystem::file_size(entry.path(), error);
+        }
+        return 0;
+    }
+};
+
+TEST_F(ScriptUnderStress, ARunKilledInTheMiddleLeavesTheOldScriptWhole)
+{
+    const std::string old = "-- the script of an earlier run\r\n";
+    WriteFile(fixture.dir / "out.sql", old);
+    const pid_t pid = Start("First", "out.sql");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (TemporarySize() < 100000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(TemporarySize(), 100000u) << "the run wrote nothing to catch";
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(Wait(pid), 128 + SIGKILL) << "the run ended before it was killed: make the table bigger";
+    EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), old);
+}
+
+TEST_F(ScriptUnderStress, TwoRunsWritingOneScriptLeaveOneOfTheirScriptsWhole)
+{
+    ASSERT_EQ(Wait(Start("First", "first.sql")), 0);
+    ASSERT_EQ(Wait(Start("Second", "second.sql")), 0);
+    const std::string first = ReadFile(fixture.dir / "first.sql");
+    const std::string second = ReadFile(fixture.dir / "second.sql");
+    ASSERT_NE(first, second);
+    ASSERT_NE(first.find("VALUES (150000, '"), std::string::npos);
+
+    const pid_t one = Start("First", "out.sql");
+    const pid_t two = Start("Second", "out.sql");
+    EXPECT_EQ(Wait(one), 0);
+    EXPECT_EQ(Wait(two), 0);
+    const std::string result = ReadFile(fixture.dir / "out.sql");
+    EXPECT_TRUE(result == first || result == second) << "a mixed script of " << result.size() << " bytes";
+    for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".out.sql")) << entry.path();
+}
+
+// A 200 MB blob is written as a 400 MB hex literal: the run holds the
+// value, the line and SQLite's own copy, well within 1.4 GB of address
+// space. With less room than that the run ends with a message naming the
+// table, record and field, and the old script stays.
+TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
+{
+    BuildSqliteDatabase(fixture.dir / "blob.db", "CREATE TABLE pictures (id INTEGER, photo BLOB);"
+                                                 "INSERT INTO pictures VALUES (1, zeroblob(10));"
+                                                 "INSERT INTO pictures VALUES (2, randomblob(200 * 1024 * 1024));");
+    WriteFile(fixture.dir / "aliases.ini", "[BLOB]\nDRIVER=SQLITE\nPATH=blob.db\n");
+    WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nBLOB_LITERAL=X'%HEX%'\n");
+    const std::string run = "--aliases aliases.ini --dialect-dir dialects --alias BLOB --target Hex --data --blob -q -o out.sql";
+
+    const Result fits = RunBare(run, "prlimit --as=1400000000");
+    ASSERT_EQ(fits.Status, 0) << fits.Err;
+    EXPECT_GT(std::filesystem::file_size(fixture.dir / "out.sql"), 2u * 200 * 1024 * 1024);
+
+    WriteFile(fixture.dir / "out.sql", "-- kept\n");
+    const Result shortOfMemory = RunBare(run, "prlimit --as=700000000");
+    EXPECT_EQ(shortOfMemory.Status, 1) << shortOfMemory.Err;
+    EXPECT_NE(shortOfMemory.Err.find("'pictures'"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_NE(shortOfMemory.Err.find("record 2"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_EQ(shortOfMemory.Err.find("bad_alloc"), std::string::npos) << shortOfMemory.Err;
+    EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "-- kept\n");
+}
 
 TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)
 {

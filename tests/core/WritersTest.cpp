@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tabscribe::test {
 namespace {
@@ -202,6 +203,55 @@ TEST(DataWriter, AnInfinityHasNoLiteralAndEndsTheRun)
         EXPECT_NE(message.find("'t'"), std::string::npos) << message;
         EXPECT_NE(message.find("'f'"), std::string::npos) << message;
         EXPECT_NE(message.find("record 1"), std::string::npos) << message;
+    }
+}
+
+// A NUL inside a text value: the dialect's form of it, which the engine
+// reads back as the same text, or a refusal that names the value.
+TEST(DataWriter, ANulInTextIsWrittenInTheDialectsFormAndLoadsBack)
+{
+    ExportFixture fixture("CREATE TABLE t (id INTEGER, v TEXT);"
+                          "INSERT INTO t VALUES (1, 'a' || char(0) || 'b''' || char(0, 0, 13));",
+                          ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
+    fixture.Choices.TargetDescription = "SQLite";
+    fixture.Choices.Blob = true;
+    fixture.Choices.Tables = true;
+    fixture.Choices.Data = true;
+    const std::string script = fixture.Run();
+    EXPECT_NE(script.find("'a'||char(0)||'b'''||char(0)||''||char(0)||''||char(13)||''"), std::string::npos)
+        << script;
+    EXPECT_EQ(script.find('\0'), std::string::npos);
+
+    BuildSqliteDatabase(fixture.dir / "loaded.db", script);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((fixture.dir / "loaded.db").string().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT v FROM t", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    const std::string loaded(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                             static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    EXPECT_EQ(loaded, std::string("a\0b'\0\0\r", 7));
+}
+
+TEST(DataWriter, ANulInTextIsRefusedByNameWhereTheDialectHasNoForm)
+{
+    for (const char* dialect : {"STR_DELIM='\n", "STR_DELIM='\nSTR_NUL=\n"}) {
+        ExportFixture fixture("CREATE TABLE t (id INTEGER, note TEXT);"
+                              "INSERT INTO t VALUES (1, 'fine');"
+                              "INSERT INTO t VALUES (2, 'cut' || char(0) || 'here');",
+                              Dialect(dialect));
+        fixture.Choices.Blob = true;
+        try {
+            Data(fixture);
+            FAIL() << "expected a refusal with " << dialect;
+        } catch (const EDatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Table 't', field 'note', record 2:"), std::string::npos) << message;
+            EXPECT_NE(message.find("NUL"), std::string::npos) << message;
+            EXPECT_NE(message.find("STR_NUL"), std::string::npos) << message;
+        }
     }
 }
 

@@ -49,6 +49,22 @@ TMutation Write(const std::string& file, const TDbfBuilder& table)
     return [=](const TempDir& dir) { WriteFile(dir / file, bytes); };
 }
 
+// A dBase III table of 31 one-byte fields and one record: header length
+// 32 + 31 * 32 + 1 = 1,025, written over with a shorter one.
+TMutation ShortHeaderLength(const std::string& file, uint16_t headerLength)
+{
+    TDbfBuilder table(0x03);
+    std::vector<std::string> record;
+    for (int i = 0; i < 31; ++i) {
+        table.Field("F" + std::to_string(i), 'C', 1);
+        record.push_back("x");
+    }
+    std::string bytes = table.Record(record).Bytes();
+    EXPECT_EQ(bytes.substr(8, 2), bytes::LittleEndianBytes(1025, 2));
+    bytes.replace(8, 2, bytes::LittleEndianBytes(headerLength, 2));
+    return [=](const TempDir& dir) { WriteFile(dir / file, bytes); };
+}
+
 std::vector<TCorruptCase> Cases()
 {
     const std::string s83 = "infused/dbase_83", s30 = "infused/dbase_30", fox = "infused/foxprodb/calls";
@@ -80,6 +96,10 @@ std::vector<TCorruptCase> Cases()
         {"null flags too short", {}, "T.DBF", Write("T.DBF", nineNullable), "T.DBF", "_NullFlags"},
         {"time out of range", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("T", 'T', 8).Record({bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(90000000, 4)})), "T.DBF", "out of range"},
         {"varchar length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x32).Field("V", 'V', 4).Field("_NullFlags", '0', 1, 0, 5).Record({"abc\x09", "\x01"})), "T.DBF", "length 9"},
+        {"header length ends in the descriptors", {}, "T.DBF", ShortHeaderLength("T.DBF", 255), "T.DBF",
+         "the header length 255 ends inside the field descriptors (no end mark 0x0D by offset 224, after 6 fields)"},
+        {"header length before any descriptor", {}, "T.DBF", ShortHeaderLength("T.DBF", 33), "T.DBF",
+         "the header length 33 ends inside the field descriptors (no end mark 0x0D by offset 32, after 0 fields)"},
         {"integer length", {}, "T.DBF", Write("T.DBF", TDbfBuilder(0x30).Field("I", 'I', 3).Record({"abc"})), "T.DBF", "impossible length"},
     };
 }

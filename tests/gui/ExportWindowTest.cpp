@@ -200,6 +200,27 @@ private slots:
         QCOMPARE(boxes.Boxes.size(), size_t(1));
         QVERIFY(std::filesystem::file_size(source / "after.sql") > 0);
     }
+
+    // The definition file the window loaded is an input like the tables:
+    // a script of the same name is refused, and the file stays as it was.
+    void ALoadedDefinitionIsNoScriptFile()
+    {
+        TSource source;
+        const auto window = NewWindow();
+        const std::string definition = "[TABSCRIBE]\nALIAS=SRC\nINCLUDEDATA=1\n";
+        WriteFile(source / "choices.TSD", definition);
+        window->LoadDefinitions((source / "choices.TSD").string());
+        window->edtScript->SetText(Q(source / "choices.TSD"));
+
+        TMessageBoxCatcher boxes;
+        QTest::mouseClick(window->btnOk, Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QVERIFY2(boxes.Boxes[0].Text.contains("is the definition file"), qPrintable(boxes.Boxes[0].Text));
+        QVERIFY2(boxes.Boxes[0].Text.contains("choices.TSD"), qPrintable(boxes.Boxes[0].Text));
+        QCOMPARE(ReadFile(source / "choices.TSD"), definition);
+        QVERIFY(!std::filesystem::exists(source / "choices.TSD.partial"));
+    }
 };
 
 QTEST_MAIN(ExportWindowTest)

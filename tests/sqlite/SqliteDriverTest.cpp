@@ -8,6 +8,7 @@
 #include "platform/sqlite/SqliteTypeMap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace tabscribe::test {
 namespace {
@@ -182,15 +183,40 @@ TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 {
     TempDir dir;
     WriteFile(dir / "aliases.ini", "[GONE]\nDRIVER=SQLITE\nPATH=gone.db\n[JUNK]\nDRIVER=sqlite\nPATH=junk.db\n"
-                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n[NOPATH]\nDRIVER=SQLITE\n");
+                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n[NOPATH]\nDRIVER=SQLITE\n"
+                                   "[FOLDER]\nDRIVER=SQLITE\nPATH=sub\n[PIPE]\nDRIVER=SQLITE\nPATH=pipe.db\n");
     WriteFile(dir / "junk.db", "this is no database at all, just text padding padding padding padding");
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(::mkfifo((dir / "pipe.db").c_str(), 0600), 0);
     TSession session({dir / "aliases.ini"});
-    for (const std::string alias : {"GONE", "JUNK", "ODD", "NOPATH"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GONE", "not found"}, {"JUNK", "junk.db"}, {"ODD", "PARADOX"}, {"NOPATH", "PATH"},
+        {"FOLDER", "is a folder, not an SQLite database file"}, {"PIPE", "is not a regular file"}};
+    for (const auto& [alias, what] : cases) {
         try {
             session.GetTableNames(alias);
             FAIL() << alias;
         } catch (const EDatabaseError& e) {
-            EXPECT_NE(std::string(e.what()).find(alias), std::string::npos) << e.what();
+            const std::string message = e.what();
+            EXPECT_NE(message.find(alias), std::string::npos) << message;
+            EXPECT_NE(message.find(what), std::string::npos) << message;
+        }
+    }
+}
+
+TEST(AliasFiles, ANulCharacterIsRefusedWithTheWholeName)
+{
+    TempDir dir;
+    for (const std::string text : {std::string("[SRC]\nDRIVER=SQLITE\nPATH=a\0b.db\n", 32),
+                                   std::string("[SR\0C]\nDRIVER=SQLITE\nPATH=ab.db\n", 32)}) {
+        WriteFile(dir / "aliases.ini", text);
+        try {
+            TSession({dir / "aliases.ini"}).GetAliasNames();
+            FAIL() << "a NUL was read";
+        } catch (const EInOutError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find((dir / "aliases.ini").string()), std::string::npos) << message;
+            EXPECT_NE(message.find("NUL character in alias 'SR"), std::string::npos) << message;
         }
     }
 }
