@@ -25,7 +25,9 @@ namespace tabscribe {
 
 class TFilenameEdit;
 class TProgressDialog;
+class TRunSummaryDialog;
 class TValueComboBox;
+struct TRunReport;
 
 class TTabscribeForm : public QWidget {
     Q_OBJECT
@@ -68,6 +70,8 @@ public:
     QCheckBox* chkNotNullIndex;
     QCheckBox* chkTableUpperCase;
     QCheckBox* chkFieldUppercase;
+    QLabel* lblOnError;
+    QComboBox* cbOnError;     // the error policy: items kErrorPolicies, item data their names
     QFrame* Bevel3;
     QLabel* Label3;
     QLabel* Label4;
@@ -87,6 +91,7 @@ public:
     QPushButton* btnCancel;
 
     TProgressDialog* ProgressDialog1;
+    TRunSummaryDialog* SummaryDialog1 = nullptr; // made by the first run, shown after every run
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
 
@@ -110,7 +115,7 @@ private:
     void FillTargets();
     void FillAliases();
     void ApplyChoices(const TExportChoices& choices);
-    void ExportWithProgress();
+    void ExportWithProgress(TRunReport& report);
 
     QLabel* NewLabel(const char* name, const char* caption);
     QCheckBox* NewCheckBox(const char* name, const char* caption, bool checked);

@@ -44,12 +44,6 @@ int ProgressMax(int64_t recordCount)
     return static_cast<int>(std::clamp<int64_t>(recordCount, 0, INT_MAX));
 }
 
-// Per table: which fields may appear at all, and their script names.
-struct TColumn {
-    size_t Index;
-    std::string Name;
-};
-
 bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
 
 // A date-time field holding text that is no date writes that text between
@@ -82,43 +76,83 @@ void TDataWriter::ExportTableData(TTable& table)
     FProgress.SetMax(ProgressMax(table.RecordCount()));
 
     // The lists do not change during a run: map every name once per table.
-    std::vector<TColumn> candidates;
-    const auto& defs = table.FieldDefs();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (!FChoices.Blob && IsBlobType(defs[i].DataType))
-            continue;
-        if (FNames.IsIgnoredField(rawName, defs[i].Name))
-            continue;
-        candidates.push_back({i, FNames.MapFieldName(defs[i].Name)});
-    }
-
+    const std::vector<TColumn> candidates = ChooseColumns(table, rawName);
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
+    TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
     std::string columns, values;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
-        FScript.WriteLine(head);
         columns = "  (";
         values = "  VALUES (";
-        bool first = true;
-        for (const TColumn& column : candidates) {
-            const TField field = table.Field(column.Index);
-            if (field.IsNull())
-                continue;
-            if (!first) {
-                columns += ", ";
-                values += ", ";
-            }
-            first = false;
-            columns += column.Name;
-            AppendLiteral(values, field);
-        }
+        if (!AppendRecord(table, candidates, columns, values))
+            continue;
         columns += ')';
         values += ')';
         values += FDialect.FScriptTerm;
+        FScript.WriteLine(head);
         FScript.WriteLine(columns);
         FScript.WriteLine(values);
+        if (report)
+            ++report->Records;
     }
     FScript.WriteLine("");
+}
+
+std::vector<TDataWriter::TColumn> TDataWriter::ChooseColumns(const TTable& table, const std::string& rawName) const
+{
+    std::vector<TColumn> candidates;
+    const auto& defs = table.FieldDefs();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const char* leftOut = nullptr;
+        if (!FChoices.Blob && IsBlobType(defs[i].DataType))
+            leftOut = "a memo or blob column, and \"Include blob data\" is off";
+        else if (FNames.IsIgnoredField(rawName, defs[i].Name))
+            leftOut = "named in \"Ignore data of fields\"";
+        if (!leftOut)
+            candidates.push_back({i, FNames.MapFieldName(defs[i].Name)});
+        else if (FReport)
+            FReport->Table(rawName).ColumnsLeftOut.push_back({defs[i].Name, leftOut});
+    }
+    return candidates;
+}
+
+bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TColumn>& candidates, std::string& columns,
+                               std::string& values) const
+{
+    bool first = true;
+    for (const TColumn& column : candidates) {
+        const size_t mark = values.size();
+        try {
+            const TField field = table.Field(column.Index);
+            if (field.IsNull())
+                continue;
+            if (!first)
+                values += ", ";
+            AppendLiteral(values, field);
+        } catch (const std::exception& failure) {
+            if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
+                throw;
+            values.resize(mark);
+            const bool skipRecord = FChoices.OnError == TErrorPolicy::SkipRecord;
+            if (FReport) {
+                TPassedOver entry;
+                entry.Kind = skipRecord ? TPassedOverKind::Record : TPassedOverKind::Value;
+                entry.Table = table.TableName();
+                entry.Section = "data";
+                entry.Record = table.RecordNumber();
+                entry.Field = table.FieldDefs()[column.Index].Name;
+                FReport->PassOver(std::move(entry), failure);
+            }
+            if (skipRecord)
+                return false;
+            continue;
+        }
+        if (!first)
+            columns += ", ";
+        first = false;
+        columns += column.Name;
+    }
+    return true;
 }
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const

@@ -5,6 +5,7 @@
 
 #include "export/ExportChoices.h"
 #include "export/Progress.h"
+#include "export/RunReport.h"
 #include "format/RegionalSettings.h"
 #include "platform/Session.h"
 
@@ -24,8 +25,13 @@ public:
     // script file is closed, the dialect file released, the progress hidden
     // and the table closed; the script keeps what was written before it.
     void Execute(const TExportChoices& choices);
+    // The same run, filling the report on every path: how it ended, what
+    // it wrote and what it passed over under the choices' error policy.
+    void Execute(const TExportChoices& choices, TRunReport& report);
 
 private:
+    void Run(const TExportChoices& choices, TRunReport& report);
+
     TSession& FSession;
     TProgress& FProgress;
     const TRegionalSettings& FRegional;

@@ -12,12 +12,20 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "platform/Errors.h"
 
 #include <string>
 
 namespace tabscribe {
 
 class TTable;
+
+// A name the target cannot take as it stands: a choice to change, not data
+// that cannot be read, so no error policy passes over it.
+class ENameError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
 
 class TNameMapper {
 public:

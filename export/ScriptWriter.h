@@ -2,6 +2,7 @@
 // The script file: lines leave through one buffered writer that ends each
 // with CR LF and turns every failed write into an EInOutError naming the file.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     // Writes the buffer out and closes the file; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
+    // Bytes of every line handed to WriteLine, line ends included.
+    uint64_t LineBytes() const { return FLineBytes; }
 
 private:
     void Flush();
@@ -30,6 +33,7 @@ private:
     std::string FFileName;
     int FHandle = -1;
     std::vector<char> FBuffer;
+    uint64_t FLineBytes = 0;
 };
 
 } // namespace tabscribe
