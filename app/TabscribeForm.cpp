@@ -3,6 +3,7 @@
 #include "app/BusyCursor.h"
 #include "app/ErrorBox.h"
 #include "app/MemoLines.h"
+#include "app/RunSummaryDialog.h"
 #include "components/Comboval.h"
 #include "components/FilenameEdit.h"
 #include "components/PDlgCmp.h"
@@ -275,6 +276,21 @@ QFrame* TTabscribeForm::CreateOptionsFrame()
     chkNotNullIndex = FlagBox(&TExportChoices::NotNullIndex);
     chkTableUpperCase = FlagBox(&TExportChoices::TableUpperCase);
     chkFieldUppercase = FlagBox(&TExportChoices::FieldUppercase);
+
+    // The error policy, on a row of its own under the check boxes.
+    const TChoiceOption& onError = kChoiceOptions[0];
+    lblOnError = NewLabel(onError.Label, onError.Caption);
+    cbOnError = new QComboBox(this);
+    cbOnError->setObjectName(onError.Control);
+    for (const TErrorPolicyName& policy : kErrorPolicies)
+        cbOnError->addItem(policy.Caption, QString(policy.Name));
+    cbOnError->setCurrentIndex(cbOnError->findData(QString(ErrorPolicyName(onError.Default))));
+    lblOnError->setBuddy(cbOnError);
+    auto* policyRow = new QHBoxLayout;
+    policyRow->addWidget(lblOnError);
+    policyRow->addWidget(cbOnError, 1);
+    const int row = 1 + (static_cast<int>(FFlagBoxes.size()) + 1) / 2;
+    grid->addLayout(policyRow, row, 0, 1, 2);
     return Bevel2;
 }
 
@@ -389,7 +405,7 @@ void TTabscribeForm::SetTabOrder()
         edtScript,   cbAlias,     chkData,           memHeader,        memFooter,   btnOk,
         btnCancel,   cbTarget,    chkDrop,           chkIndexes,       chkPrimaryIndex, chkTables,
         chkBlob,     chkNotNull,  chkNotNullIndex,   memTableSub,      memFieldSub, btnLoad,
-        btnSave,     memIndexSub, memIgnore,         chkTableUpperCase, chkFieldUppercase,
+        btnSave,     memIndexSub, memIgnore,         chkTableUpperCase, chkFieldUppercase, cbOnError,
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -444,6 +460,7 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
         choices.*kFlagOptions[i].Member = FFlagBoxes[i]->isChecked();
     for (std::size_t i = 0; i < std::size(kListOptions); ++i)
         choices.*kListOptions[i].Member = MemoLines(*FListMemos[i]);
+    choices.OnError = ErrorPolicyFromName(cbOnError->currentData().toString().toStdString()).value_or(TErrorPolicy::Stop);
     return choices;
 }
 
@@ -453,6 +470,7 @@ void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
         FFlagBoxes[i]->setChecked(choices.*kFlagOptions[i].Member);
     for (std::size_t i = 0; i < std::size(kListOptions); ++i)
         SetMemoLines(*FListMemos[i], choices.*kListOptions[i].Member);
+    cbOnError->setCurrentIndex(cbOnError->findData(QString(ErrorPolicyName(choices.OnError))));
 }
 
 QCheckBox* TTabscribeForm::FlagBox(bool TExportChoices::*member) const
@@ -498,7 +516,7 @@ void TTabscribeForm::SaveDefinitions(const std::string& fileName)
 
 // ------------------------------------------------------------------ commands
 
-void TTabscribeForm::ExportWithProgress()
+void TTabscribeForm::ExportWithProgress(TRunReport& report)
 {
     const TFlagWhile running(FRunning);
     const TBusyCursor busy;
@@ -508,16 +526,23 @@ void TTabscribeForm::ExportWithProgress()
     TExportRun run(*FSession, *ProgressDialog1, regional);
     if (!FDefinitionFile.empty())
         run.SetOtherInputs({{FDefinitionFile, "the definition file"}});
-    run.Execute(choices);
+    run.Execute(choices, report);
 }
 
+// A failure shows its error box first; then, whatever the outcome, the
+// summary says what the run wrote and passed over.
 void TTabscribeForm::btnOkClick()
 {
-    RunCommand(this, [this] { ExportWithProgress(); });
+    TRunReport report;
+    RunCommand(this, [this, &report] { ExportWithProgress(report); });
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
         close();
+        return;
     }
+    if (!SummaryDialog1)
+        SummaryDialog1 = new TRunSummaryDialog(this);
+    SummaryDialog1->ShowReport(report);
 }
 
 void TTabscribeForm::closeEvent(QCloseEvent* event)

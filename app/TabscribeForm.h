@@ -28,7 +28,9 @@ namespace tabscribe {
 
 class TFilenameEdit;
 class TProgressDialog;
+class TRunSummaryDialog;
 class TValueComboBox;
+struct TRunReport;
 
 class TTabscribeForm : public QWidget {
     Q_OBJECT
@@ -73,6 +75,8 @@ public:
     QCheckBox* chkNotNullIndex;
     QCheckBox* chkTableUpperCase;
     QCheckBox* chkFieldUppercase;
+    QLabel* lblOnError;
+    QComboBox* cbOnError;     // the error policy: items kErrorPolicies, item data their names
     QFrame* Bevel3;
     QLabel* Label3;
     QLabel* Label4;
@@ -92,6 +96,7 @@ public:
     QPushButton* btnCancel;
 
     TProgressDialog* ProgressDialog1;
+    TRunSummaryDialog* SummaryDialog1 = nullptr; // made by the first run, shown after every run
     QFileDialog* OpenDialog1;
     QFileDialog* SaveDialog1;
 
@@ -118,7 +123,7 @@ private:
     void FillTargets();
     void FillAliases();
     void ApplyChoices(const TExportChoices& choices);
-    void ExportWithProgress();
+    void ExportWithProgress(TRunReport& report);
 
     QLabel* NewLabel(const char* name, const char* caption);
     QCheckBox* NewCheckBox(const char* name, const char* caption, bool checked);

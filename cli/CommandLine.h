@@ -15,6 +15,7 @@ struct TCommandLine {
     std::string AliasesFile;     // --aliases
     std::string Definition;      // --definition, loaded before the other options apply
     std::string SaveDefinition;  // --save-definition
+    std::string Report;          // --report: the run's report as JSON
     bool ListAliases = false;
     bool ListTargets = false;
     bool Quiet = false;

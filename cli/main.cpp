@@ -9,6 +9,7 @@
 #include "cli/PasswordPrompt.h"
 #include "export/ExportRun.h"
 #include "export/OutputGuard.h"
+#include "export/RunReport.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
@@ -37,8 +38,18 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 constexpr int kInterrupted = 130; // 128 + SIGINT, as shells report a run ended by Ctrl-C
+// The run finished, but the error policy passed over values, records or tables.
+constexpr int kPassedOver = 3;
+// Details of passed-over data in the summary on standard error; the report file holds them all.
+constexpr size_t kSummaryDetails = 10;
 
 class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A failed run whose summary has already said why.
+class EReportedFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
@@ -86,6 +97,21 @@ struct TFlagSwitch {
     std::optional<bool> Value;
 };
 
+// The value named for one option with named values; empty when not given.
+struct TChoiceSwitch {
+    explicit TChoiceSwitch(const TChoiceOption& option) : Option(option) {}
+    const TChoiceOption& Option;
+    std::string Name;
+};
+
+std::string ChoiceHelp(const TChoiceOption& option)
+{
+    std::string names;
+    for (const TErrorPolicyName& entry : kErrorPolicies)
+        names += std::string(names.empty() ? "" : "|") + entry.Name;
+    return std::string(option.Help) + " (" + names + ", default " + ErrorPolicyName(option.Default) + ")";
+}
+
 // The file named for one list of the table; empty when not given.
 struct TListSwitch {
     explicit TListSwitch(const TListOption& option) : Option(option) {}
@@ -125,7 +151,44 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
                  + (problems.empty() ? std::string() : "\nDialect files that cannot be used:" + Lines(problems)));
 }
 
-int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TListSwitch>& lists)
+// The summary on standard error and the report file, after every run.
+// Writing to standard output with nothing passed over, the run says nothing.
+void Report(const TCommandLine& line, const TRunReport& report)
+{
+    const bool quietClean = report.Outcome == TRunOutcome::Completed && !report.PassedOverData()
+                         && line.Choices.ScriptFile == "/dev/stdout";
+    if (!line.Quiet && !quietClean)
+        std::cerr << ReportSummary(report, kSummaryDetails);
+    if (!line.Report.empty())
+        WriteReportFile(line.Report, report);
+}
+
+int ExportAndReport(TSession& session, const TCommandLine& line, const std::vector<TRunInput>& otherInputs)
+{
+    const TRegionalSettings regional = TRegionalSettings::FromLocale();
+    TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && line.Choices.ScriptFile != "/dev/stdout");
+    TRunReport report;
+    try {
+        TExportRun run(session, progress, regional);
+        run.SetOtherInputs(otherInputs);
+        run.Execute(line.Choices, report);
+    } catch (const std::exception&) {
+        try {
+            Report(line, report);
+        } catch (const std::exception& failure) {
+            std::cerr << MessageForUser(failure.what()) << '\n';
+        }
+        // The summary already names the failure.
+        if (!line.Quiet && report.Outcome == TRunOutcome::Failed)
+            throw EReportedFailure(report.Error);
+        throw;
+    }
+    Report(line, report);
+    return report.PassedOverData() ? kPassedOver : 0;
+}
+
+int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TChoiceSwitch>& choiceSwitches,
+        const std::vector<TListSwitch>& lists)
 {
     const fs::path programDir = ProgramDir();
     TSession session(TSession::DefaultAliasFiles(programDir, line.AliasesFile));
@@ -183,6 +246,14 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
     for (const auto& flag : flags)
         if (flag.Value)
             choices.*flag.Option.Member = *flag.Value;
+    for (const auto& choice : choiceSwitches) {
+        if (choice.Name.empty())
+            continue;
+        const auto policy = ErrorPolicyFromName(choice.Name);
+        if (!policy)
+            throw EUsage("--" + std::string(choice.Option.Switch) + ": unknown value '" + choice.Name + "'");
+        choices.*choice.Option.Member = *policy;
+    }
     for (const auto& list : lists)
         if (!list.File.empty())
             choices.*list.Option.Member = ReadLinesFile(list.File);
@@ -200,15 +271,8 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
     if (choices.Alias.empty())
         throw EUsage("--alias NAME is required (see --list-aliases)");
 
-    const TRegionalSettings regional = TRegionalSettings::FromLocale();
-    TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && output != "-");
     InstallInterruptHandler();
-    TExportRun run(session, progress, regional);
-    run.SetOtherInputs(otherInputs);
-    run.Execute(choices);
-    if (!line.Quiet && output != "-")
-        std::cerr << "Script written to " << output << '\n';
-    return 0;
+    return ExportAndReport(session, line, otherInputs);
 }
 
 } // namespace
@@ -237,12 +301,16 @@ int main(int argc, char** argv)
         const std::string names = std::string("--") + option.Switch + ",!--no-" + option.Switch;
         flags.push_back({option, app.add_flag_callback(names, [] {}, FlagHelp(option)), std::nullopt});
     }
+    std::vector<TChoiceSwitch> choiceSwitches(std::begin(kChoiceOptions), std::end(kChoiceOptions));
+    for (TChoiceSwitch& choice : choiceSwitches)
+        app.add_option(std::string("--") + choice.Option.Switch, choice.Name, ChoiceHelp(choice.Option));
     std::vector<TListSwitch> lists(std::begin(kListOptions), std::end(kListOptions));
     for (TListSwitch& list : lists)
         app.add_option(std::string("--") + list.Option.Switch, list.File, list.Option.Help);
     app.add_flag("--list-aliases", line.ListAliases, "Print the alias names, one per line, and stop");
     app.add_flag("--list-targets", line.ListTargets, "Print the target descriptions, one per line, and stop");
-    app.add_flag("-q,--quiet", line.Quiet, "No progress line and no closing message");
+    app.add_option("--report", line.Report, "Write the run's report as JSON to this file (also when the run fails)");
+    app.add_flag("-q,--quiet", line.Quiet, "No progress line and no closing summary");
 
     try {
         app.parse(argc, argv);
@@ -258,14 +326,16 @@ int main(int argc, char** argv)
     }
 
     try {
-        return Run(line, flags, lists);
+        return Run(line, flags, choiceSwitches, lists);
     } catch (const EUsage& e) {
         std::cerr << "tabscribe-cli: " << e.what() << '\n';
         return kUsage;
+    } catch (const EReportedFailure&) {
+        return kFailure;
     } catch (const EAbort&) {
         if (!InterruptRequested())
             return kFailure;
-        std::cerr << "tabscribe-cli: cancelled; the script keeps the statements written before Ctrl-C\n";
+        std::cerr << "tabscribe-cli: cancelled; the statements written before Ctrl-C are kept in the partial script\n";
         return kInterrupted;
     } catch (const std::exception& e) {
         std::cerr << MessageForUser(e.what()) << '\n';

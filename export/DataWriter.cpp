@@ -8,6 +8,7 @@
 #include "format/ValueText.h"
 
 #include "export/ColumnTypes.h"
+#include "export/ErrorPolicy.h"
 
 #include <algorithm>
 #include <climits>
@@ -90,16 +91,6 @@ public:
                                  + "), the most digits the target holds");
     }
 
-    // Checks every capped field of the current record.
-    void CheckRecord(TTable& table, int64_t record) const
-    {
-        for (const auto& [index, digits] : FCapped) {
-            const TField field = table.Field(index);
-            if (!field.IsNull())
-                Check(field, index, record);
-        }
-    }
-
 private:
     const TTable& FTable;
     std::map<size_t, std::pair<int, int>> FCapped;
@@ -156,67 +147,106 @@ void TDataWriter::ExportTableData(TTable& table)
     FProgress.SetMax(ProgressMax(table.RecordCount()));
 
     // The lists do not change during a run: map every name once per table.
-    std::vector<TDataColumn> candidates;
-    const auto& defs = table.FieldDefs();
     const std::vector<TFieldName> names = FNames.FieldNames(table);
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (!FChoices.Blob && IsBlobType(defs[i].DataType))
-            continue;
-        if (FNames.IsIgnoredField(rawName, defs[i].Name))
-            continue;
-        candidates.push_back({i, names[i].Name});
-    }
+    const std::vector<TDataColumn> candidates = ChooseColumns(table, rawName, names);
     const TNumericCheck numericCheck(table, FDialect);
-    int64_t record = 0;
+    const auto checkValue = [&numericCheck, &table](const TField& field, size_t index) {
+        numericCheck.Check(field, index, table.RecordNumber());
+    };
+    TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
-    const std::string defaults = FDialect.FInsertDefaults.empty() || defs.empty()
-                                     ? InsertDefaultsLine(FDialect, "")
-                                     : InsertDefaultsLine(FDialect, names[0].Name);
+    const std::string defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
+                                                                  : InsertDefaultsLine(FDialect, names[0].Name);
     std::string columns, values;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
-        ++record;
-        numericCheck.CheckRecord(table, record);
+        if (!AppendRecord(table, candidates, checkValue, columns, values))
+            continue;
         FScript.WriteLine(head);
-        AppendRecord(table, candidates, columns, values);
         if (columns.empty()) {
             FScript.WriteLine(defaults);
-            continue;
+        } else {
+            FScript.WriteLine(columns);
+            FScript.WriteLine(values);
         }
-        FScript.WriteLine(columns);
-        FScript.WriteLine(values);
+        if (report)
+            ++report->Records;
     }
     FScript.WriteLine("");
 }
 
-// The two lists of the current record; columns is left empty for a record
-// that names no field when the dialect writes a form of its own for it.
-void TDataWriter::AppendRecord(TTable& table, const std::vector<TDataColumn>& candidates, std::string& columns,
-                               std::string& values)
+std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const std::string& rawName,
+                                                    const std::vector<TFieldName>& names) const
+{
+    std::vector<TDataColumn> candidates;
+    const auto& defs = table.FieldDefs();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        const char* leftOut = nullptr;
+        if (!FChoices.Blob && IsBlobType(defs[i].DataType))
+            leftOut = "a memo or blob column, and \"Include blob data\" is off";
+        else if (FNames.IsIgnoredField(rawName, defs[i].Name))
+            leftOut = "named in \"Ignore data of fields\"";
+        if (!leftOut)
+            candidates.push_back({i, names[i].Name});
+        else if (FReport)
+            FReport->Table(rawName).ColumnsLeftOut.push_back({defs[i].Name, leftOut});
+    }
+    return candidates;
+}
+
+// The two lists of the current record, whole, before anything is written;
+// columns is left empty for a record that names no field when the dialect
+// writes a form of its own for it. False when the record is to be left out
+// (a value that cannot be read or written, under skip-record); under stop
+// such a value's failure leaves as it is.
+bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates,
+                               const TValueCheck& checkValue, std::string& columns, std::string& values) const
 {
     columns = "  (";
     values = "  VALUES (";
     bool first = true;
     for (const TDataColumn& column : candidates) {
-        const TField field = table.Field(column.Index);
-        if (field.IsNull())
+        const size_t mark = values.size();
+        try {
+            const TField field = table.Field(column.Index);
+            if (field.IsNull())
+                continue;
+            checkValue(field, column.Index);
+            if (!first)
+                values += ", ";
+            AppendColumnLiteral(values, field, table);
+        } catch (const std::exception& failure) {
+            if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
+                throw;
+            values.resize(mark);
+            const bool skipRecord = FChoices.OnError == TErrorPolicy::SkipRecord;
+            if (FReport) {
+                TPassedOver entry;
+                entry.Kind = skipRecord ? TPassedOverKind::Record : TPassedOverKind::Value;
+                entry.Table = table.TableName();
+                entry.Section = "data";
+                entry.Record = table.RecordNumber();
+                entry.Field = table.FieldDefs()[column.Index].Name;
+                FReport->PassOver(std::move(entry), failure);
+            }
+            if (skipRecord)
+                return false;
             continue;
-        if (!first) {
-            columns += ", ";
-            values += ", ";
         }
+        if (!first)
+            columns += ", ";
         first = false;
         columns += column.Name;
-        AppendColumnLiteral(values, field, table);
     }
     if (first && !FDialect.FInsertDefaults.empty()) {
         columns.clear();
-        return;
+        return true;
     }
     columns += ')';
     values += ')';
     values += FDialect.FScriptTerm;
+    return true;
 }
 
 // A value that has no literal in the target, or no room in memory, ends the

@@ -7,12 +7,14 @@
 #include "export/LiteralForms.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
+#include "export/RunReport.h"
 #include "export/ScriptWriter.h"
 #include "export/StringQuoting.h"
 
+#include <functional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace tabscribe {
 
@@ -25,6 +27,10 @@ public:
     TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                 const TNameMapper& names, TProgress& progress);
 
+    // Where the columns left out and the values and records passed over
+    // under the choices' error policy are recorded; without it they are not.
+    void ReportTo(TRunReport& report) { FReport = &report; }
+
     void ExportTableData(TTable& table);
     // The literal of a field's current, non-null value.
     std::string FieldValueToSQL(const TField& field) const;
@@ -32,12 +38,19 @@ public:
     void AppendLiteral(std::string& out, const TField& field) const;
 
 private:
+    // A check of one non-null value before its literal is written; throws
+    // when the target cannot hold it.
+    using TValueCheck = std::function<void(const TField& field, size_t index)>;
+
+    // The columns that may appear in the table's INSERTs; the others are
+    // reported as left out.
+    std::vector<TDataColumn> ChooseColumns(const TTable& table, const std::string& rawName,
+                                           const std::vector<TFieldName>& names) const;
+    bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TValueCheck& checkValue,
+                      std::string& columns, std::string& values) const;
     void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
     void AppendDateTimeLiteral(std::string& out, const TField& field) const;
     void AppendNumberLiteral(std::string& out, const TField& field) const;
-    void AppendRecord(TTable& table, const std::vector<TDataColumn>& candidates, std::string& columns,
-                      std::string& values);
-    void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;
@@ -46,6 +59,7 @@ private:
     TProgress& FProgress;
     TLiteralForms FLiterals;      // text and binary literals
     TStringQuoting FDateFallback; // date-time values that are no dates
+    TRunReport* FReport = nullptr;
 };
 
 } // namespace tabscribe

@@ -60,6 +60,9 @@ void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const
     SelectTarget(choices, lists, file.ReadString(kDefinitionSection, "TARGET", ""));
     for (const TFlagOption& flag : kFlagOptions)
         choices.*flag.Member = file.ReadBool(kDefinitionSection, flag.Key, choices.*flag.Member);
+    for (const TChoiceOption& option : kChoiceOptions)
+        choices.*option.Member = ErrorPolicyFromName(file.ReadString(kDefinitionSection, option.Key, ""))
+                                     .value_or(option.Default);
     for (const TListOption& list : kListOptions)
         ReadList(file, choices.*list.Member, list.Key);
 }
@@ -72,6 +75,8 @@ void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
     file.WriteString(kDefinitionSection, "TARGET", choices.TargetDescription);
     for (const TFlagOption& flag : kFlagOptions)
         file.WriteBool(kDefinitionSection, flag.Key, choices.*flag.Member);
+    for (const TChoiceOption& option : kChoiceOptions)
+        file.WriteString(kDefinitionSection, option.Key, ErrorPolicyName(choices.*option.Member));
     for (const TListOption& list : kListOptions)
         WriteList(file, choices.*list.Member, list.Key);
     update.Commit();

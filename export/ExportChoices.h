@@ -4,6 +4,8 @@
 // How each option is named in a definition file, on the command line and in
 // the window, and its default, is in export/ExportOptions.h.
 
+#include "export/ErrorPolicy.h"
+
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ namespace tabscribe {
 using TLines = std::vector<std::string>;
 
 struct TExportChoices {
-    // Every option at its default (kFlagOptions), every list empty.
+    // Every option at its default (kFlagOptions, kChoiceOptions), every list empty.
     TExportChoices();
 
     std::string Alias;            // cbAlias: the selected alias name; empty when none
@@ -30,6 +32,8 @@ struct TExportChoices {
     bool NotNullIndex{};          // ... only for primary or unique indexes
     bool TableUpperCase{};        // table names in upper case
     bool FieldUppercase{};        // field names in upper case
+
+    TErrorPolicy OnError{};       // what to do with what cannot be read (kChoiceOptions)
 
     TLines Header;                // lines written first
     TLines Footer;                // lines written last

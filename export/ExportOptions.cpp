@@ -6,6 +6,8 @@ TExportChoices::TExportChoices()
 {
     for (const TFlagOption& option : kFlagOptions)
         this->*option.Member = option.Default;
+    for (const TChoiceOption& option : kChoiceOptions)
+        this->*option.Member = option.Default;
 }
 
 std::string FlagHelp(const TFlagOption& option)

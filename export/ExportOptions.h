@@ -23,6 +23,20 @@ struct TFlagOption {
     bool Default;
 };
 
+// An option with named values: a combo box under a label, a key holding
+// the value's name and a switch --NAME=VALUE. A name the program does not
+// know reads as the default.
+struct TChoiceOption {
+    TErrorPolicy TExportChoices::*Member;
+    const char* Key;       // definition file key
+    const char* Switch;    // command-line switch without "--"
+    const char* Help;      // the switch's help
+    const char* Control;   // the window's combo box (object name)
+    const char* Label;     // the label before the combo box (object name)
+    const char* Caption;   // the label's text
+    TErrorPolicy Default;
+};
+
 // A list of lines: a memo under a label, keys NAME + "COUNT" and NAME + i,
 // and a switch naming a text file whose lines the list takes.
 struct TListOption {
@@ -51,6 +65,15 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "Convert table names to uppercase", false},
     {&TExportChoices::FieldUppercase, "FIELDUPPERCASE", "upper-fields", "chkFieldUppercase",
      "Convert field names to uppercase", false},
+};
+
+// In the order a definition file stores them; the values are
+// kErrorPolicies, named and shown in that order.
+inline constexpr TChoiceOption kChoiceOptions[] = {
+    {&TExportChoices::OnError, "ONERROR", "on-error",
+     "What to do with a value, record or table that cannot be read: stop, null (write NULL, keep the record) "
+     "or skip-record (leave the record out); under null and skip-record a table that cannot be read is left out",
+     "cbOnError", "lblOnError", "When data cannot be read:", TErrorPolicy::Stop},
 };
 
 // In the order a definition file stores them.

@@ -10,6 +10,7 @@
 #include "platform/Errors.h"
 #include "platform/Table.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace tabscribe {
@@ -53,13 +54,43 @@ struct TSourceTables {
     TTable& Table;
 };
 
+// Where a section leaves a table out, under an error policy that goes on:
+// the reason goes into the report and, as a comment line, into the script.
+struct TLeaveOut {
+    TRunReport& Report;
+    TErrorPolicy Policy;
+    TScriptWriter& Script;
+    const TDialect& Dialect;
+    const TNameMapper& Names;
+};
+
+void LeaveTableOut(const TLeaveOut& leaveOut, const std::string& name, const char* section,
+                   const std::exception& failure)
+{
+    leaveOut.Report.Table(name).LeftOut = failure.what();
+    TPassedOver entry;
+    entry.Kind = TPassedOverKind::Table;
+    entry.Table = name;
+    entry.Section = section;
+    leaveOut.Report.PassOver(std::move(entry), failure);
+    const TDialect& dialect = leaveOut.Dialect;
+    if (dialect.FCommentBegin.empty())
+        return;
+    leaveOut.Script.WriteLine(dialect.FCommentBegin + "  TABLE " + leaveOut.Names.CommentSafe(name)
+                              + " LEFT OUT: " + leaveOut.Names.CommentSafe(failure.what()) + " "
+                              + dialect.FCommentEnd);
+    leaveOut.Script.WriteLine("");
+}
+
 // One section: the progress display shown while it runs, and every table
 // opened in turn, handed to writeTable and closed again. When the bar
-// counts records, the writer sets and steps it.
+// counts records, the writer sets and steps it. A table that an earlier
+// section left out is not opened again.
 template <typename TWriteTable>
 void RunSection(const TSourceTables& source, TProgress& progress, const std::string& caption, TSectionBar bar,
-                TWriteTable writeTable)
+                const TLeaveOut& leaveOut, TWriteTable writeTable)
 {
+    const char* section = bar == TSectionBar::Tables ? "structure" : "data";
     progress.SetCaption(caption);
     progress.SetProgress(0);
     progress.SetMax(bar == TSectionBar::Tables ? static_cast<int>(source.Names.size()) : 1);
@@ -69,9 +100,17 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
         progress.SetMessage("Processing " + name + "...");
         if (bar == TSectionBar::Tables)
             progress.StepIt();
-        OpenSourceTable(source.Table, source.Alias, name);
-        TOnExit closed([&source] { source.Table.Close(); });
-        writeTable(source.Table);
+        if (!leaveOut.Report.Table(name).LeftOut.empty())
+            continue;
+        try {
+            OpenSourceTable(source.Table, source.Alias, name);
+            TOnExit closed([&source] { source.Table.Close(); });
+            writeTable(source.Table);
+        } catch (const std::exception& failure) {
+            if (leaveOut.Policy == TErrorPolicy::Stop || !IsSourceFailure(failure))
+                throw;
+            LeaveTableOut(leaveOut, name, section, failure);
+        }
     }
 }
 
@@ -88,8 +127,43 @@ void OpenSourceTable(TTable& table, const std::string& alias, const std::string&
 }
 
 void TExportRun::Execute(const TExportChoices& choices)
-try {
+{
+    TRunReport report;
+    Execute(choices, report);
+}
+
+void TExportRun::Execute(const TExportChoices& choices, TRunReport& report)
+{
+    report = TRunReport();
+    report.Policy = choices.OnError;
+    report.ScriptFile = choices.ScriptFile;
     FPartialScript.clear();
+    const auto started = std::chrono::steady_clock::now();
+    TOnExit timed([&report, started] {
+        report.ElapsedSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    });
+    try {
+        try {
+            Run(choices, report);
+        } catch (...) {
+            RethrowNamingPartialScript(FPartialScript);
+        }
+    } catch (const EAbort&) {
+        report.Outcome = TRunOutcome::Cancelled;
+        if (!FPartialScript.empty())
+            report.ScriptFile = FPartialScript;
+        throw;
+    } catch (const std::exception& failure) {
+        report.Outcome = TRunOutcome::Failed;
+        report.Error = MessageForUser(failure.what());
+        if (!FPartialScript.empty())
+            report.ScriptFile = FPartialScript;
+        throw;
+    }
+}
+
+void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
+{
     if (choices.ScriptFile.empty())
         throw EInOutError("No script file given: choose the file to write the script to");
     // The next run reads the source afresh.
@@ -98,10 +172,12 @@ try {
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
     TScriptWriter script(choices.ScriptFile, &FPartialScript);
+    TOnExit counted([&report, &script] { report.ScriptBytes = script.LineBytes(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);
     const TSourceTables source{tables, choices.Alias, table};
+    const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     WriteLines(script, choices.Header);
     if (choices.Tables) {
@@ -112,7 +188,7 @@ try {
             script.WriteLine("");
         }
         TStructureWriter writer(script, dialect, choices, names);
-        RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables,
+        RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableStructure(open); });
     }
     if (choices.Data) {
@@ -121,13 +197,12 @@ try {
             script.WriteLine("");
         }
         TDataWriter writer(script, dialect, choices, names, FProgress);
-        RunSection(source, FProgress, "Processing table data", TSectionBar::Records,
+        writer.ReportTo(report);
+        RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableData(open); });
     }
     WriteLines(script, choices.Footer);
     script.Close();
-} catch (...) {
-    RethrowNamingPartialScript(FPartialScript);
 }
 
 std::string MessageForUser(const std::string& message)

@@ -6,6 +6,7 @@
 #include "export/ExportChoices.h"
 #include "export/OutputGuard.h"
 #include "export/Progress.h"
+#include "export/RunReport.h"
 #include "format/RegionalSettings.h"
 #include "platform/Session.h"
 
@@ -30,11 +31,16 @@ public:
     // database, the dialect, an aliases file, or one of otherInputs) is
     // refused before anything is written.
     void Execute(const TExportChoices& choices);
+    // The same run, filling the report on every path: how it ended, what
+    // it wrote and what it passed over under the choices' error policy.
+    void Execute(const TExportChoices& choices, TRunReport& report);
     // Files the front end read for this run (definition, header, footer
     // and list files) that the script may not replace.
     void SetOtherInputs(std::vector<TRunInput> otherInputs) { FOtherInputs = std::move(otherInputs); }
 
 private:
+    void Run(const TExportChoices& choices, TRunReport& report);
+
     std::vector<TRunInput> FOtherInputs;
     std::string FPartialScript; // set when a failed run kept its script
     TSession& FSession;

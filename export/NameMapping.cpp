@@ -124,7 +124,7 @@ std::string TNameMapper::QuoteIfNeeded(const std::string& name, const char* kind
     if (IsPlainIdentifier(name))
         return name;
     if (FDialect.FIdentQuoteBegin.empty() && FDialect.FIdentQuoteEnd.empty())
-        throw EDatabaseError(std::string("The ") + kind + " name '" + CommentSafe(name)
+        throw ENameError(std::string("The ") + kind + " name '" + CommentSafe(name)
                              + "' needs quoting, but the target dialect has no identifier quotes; add a substitution line such as "
                              + CommentSafe(name) + "=" + SuggestName(name));
     return FDialect.FIdentQuoteBegin + ReplaceAll(name, FDialect.FIdentQuoteEnd, FDialect.FIdentQuoteEnd + FDialect.FIdentQuoteEnd)

@@ -12,6 +12,7 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "platform/Errors.h"
 
 #include <map>
 #include <set>
@@ -27,6 +28,11 @@ class TTable;
 struct TFieldName {
     std::string Name;
     std::string Note;
+// A name the target cannot take as it stands: a choice to change, not data
+// that cannot be read, so no error policy passes over it.
+class ENameError : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
 };
 
 class TNameMapper {

@@ -80,6 +80,7 @@ void TScriptWriter::WriteLine(std::string_view text)
 {
     if (FHandle < 0)
         Fail("Cannot write to", EBADF);
+    FLineBytes += text.size() + 2;
     if (FBuffer.size() + text.size() + 2 > kBufferSize)
         Flush();
     if (text.size() + 2 > kBufferSize) {

@@ -10,6 +10,7 @@
 // output) is written in place, as it comes.
 
 #include <memory>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,8 @@ public:
     // Writes the buffer out and puts the script in place; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
+    // Bytes of every line handed to WriteLine, line ends included.
+    uint64_t LineBytes() const { return FLineBytes; }
 
 private:
     void Flush();
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<TReplacementFile> FReplacement; // none when written in place
     int FHandle = -1;
     std::vector<char> FBuffer;
+    uint64_t FLineBytes = 0;
 };
 
 } // namespace tabscribe

@@ -1,5 +1,6 @@
 #include "platform/dbase/RecordDecoder.h"
 
+#include "platform/Errors.h"
 #include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/FixedValues.h"
@@ -64,7 +65,15 @@ TFieldValue TRecordDecoder::DecodeColumn(size_t index, std::string_view record, 
     if (FlagIsSet(record, column.Field.NullBit))
         return {};
     const std::string_view bytes = record.substr(column.Field.Offset, column.Field.Length);
-    return DecodeBytes(column, bytes, record, place + ", field " + column.Name);
+    try {
+        return DecodeBytes(column, bytes, record, place + ", field " + column.Name);
+    } catch (const EDatabaseError& error) {
+        // The stored bytes go along, so that a run going on past the value
+        // can say what the record held.
+        if (error.HasRawBytes())
+            throw;
+        throw EDatabaseError(error.what(), std::string(bytes));
+    }
 }
 
 TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view bytes, std::string_view record,

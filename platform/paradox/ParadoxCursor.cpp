@@ -89,14 +89,15 @@ TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_
             return std::monostate{};
         return field.TypeCode == pxMemo ? FParts.CodePage->Decode(*blob) : std::move(*blob);
     } catch (const std::exception& error) {
-        FailField(field, error.what());
+        FailField(field, bytes, error.what());
     }
 }
 
-void TParadoxCursor::FailField(const TParadoxField& field, const std::string& what) const
+void TParadoxCursor::FailField(const TParadoxField& field, std::string_view bytes, const std::string& what) const
 {
     throw EDatabaseError("Paradox table \"" + FParts.Db.FileName() + "\", record " + std::to_string(FRecordNumber)
-                         + ", field \"" + field.Name + "\": " + what);
+                             + ", field \"" + field.Name + "\": " + what,
+                         std::string(bytes));
 }
 
 } // namespace tabscribe::paradox

@@ -46,7 +46,9 @@ private:
     void SkipEmptyBlocks();
     void DecodeRecord();
     TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
-    [[noreturn]] void FailField(const TParadoxField& field, const std::string& what) const;
+    // Throws EDatabaseError naming table, record and field, carrying the
+    // field's stored bytes.
+    [[noreturn]] void FailField(const TParadoxField& field, std::string_view bytes, const std::string& what) const;
 
     std::shared_ptr<void> FOwner;
     TParadoxTableParts FParts;

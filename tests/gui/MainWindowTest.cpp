@@ -73,7 +73,7 @@ const QStringList kTabOrder{
     "edtScript", "cbAlias",     "chkData",         "memHeader",   "memFooter",       "btnOk",
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",  "chkPrimaryIndex", "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub", "memFieldSub",     "btnLoad",
-    "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase",
+    "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
 };
 
 } // namespace
@@ -200,7 +200,7 @@ private slots:
             {"Bevel4", {"Label5", "edtScript"}},
             {"Bevel1", {"Label1", "cbAlias", "Label6", "cbTarget"}},
             {"Bevel2", {"Label2", "chkTables", "chkData", "chkDrop", "chkBlob", "chkIndexes", "chkPrimaryIndex",
-                        "chkNotNull", "chkNotNullIndex", "chkTableUpperCase", "chkFieldUppercase"}},
+                        "chkNotNull", "chkNotNullIndex", "chkTableUpperCase", "chkFieldUppercase", "lblOnError", "cbOnError"}},
             {"Bevel3", {"Label3", "Label4", "Label10", "memHeader", "memFooter", "memIgnore", "Label7", "Label8",
                         "Label9", "memTableSub", "memFieldSub", "memIndexSub"}},
         };

@@ -92,7 +92,7 @@ TEST(DefinitionSave, WritesEveryKeyInOrder)
               "[TABSCRIBE]\r\n"
               "ALIAS=DBDEMOS\r\nTARGET=InterBase\r\n"
               "TABLECREATE=1\r\nINCLUDEDATA=1\r\nDROPTABLE=0\r\nBLOBDATA=0\r\nINDEXCREATE=1\r\n"
-              "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\n"
+              "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\nONERROR=stop\r\n"
               "HEADERCOUNT=2\r\nHEADER0=first\r\nHEADER1=\r\n"
               "FOOTERCOUNT=0\r\nTABLESUBCOUNT=0\r\nFIELDSUBCOUNT=0\r\nINDEXSUBCOUNT=0\r\n"
               "IGNORECOUNT=1\r\nIGNORE0=A.B\r\n");

@@ -1,0 +1,289 @@
+#include "export/RunReport.h"
+
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace tabscribe {
+
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped, every
+// other byte as it stands (the program's texts are UTF-8).
+void AppendJsonString(std::string& out, const std::string& text)
+{
+    out += '"';
+    for (const unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    out += '"';
+}
+
+void AppendJsonStringOrNull(std::string& out, const std::string& text, bool present)
+{
+    if (present)
+        AppendJsonString(out, text);
+    else
+        out += "null";
+}
+
+// "key": with the separator before it.
+void AppendKey(std::string& out, const char* key, bool& first, const std::string& indent)
+{
+    out += first ? "\n" : ",\n";
+    first = false;
+    out += indent;
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+std::string Seconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", std::isfinite(seconds) ? seconds : 0.0);
+    return text;
+}
+
+void AppendTable(std::string& out, const TTableReport& table)
+{
+    const std::string indent = "      ";
+    bool first = true;
+    out += "    {";
+    AppendKey(out, "name", first, indent);
+    AppendJsonString(out, table.Name);
+    AppendKey(out, "records", first, indent);
+    out += std::to_string(table.Records);
+    AppendKey(out, "left_out", first, indent);
+    AppendJsonStringOrNull(out, table.LeftOut, !table.LeftOut.empty());
+    AppendKey(out, "code_page", first, indent);
+    AppendJsonStringOrNull(out, table.CodePage, !table.CodePage.empty());
+    AppendKey(out, "columns_left_out", first, indent);
+    out += '[';
+    for (size_t i = 0; i < table.ColumnsLeftOut.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        out += "{\"field\": ";
+        AppendJsonString(out, table.ColumnsLeftOut[i].Field);
+        out += ", \"reason\": ";
+        AppendJsonString(out, table.ColumnsLeftOut[i].Reason);
+        out += '}';
+    }
+    out += "]\n    }";
+}
+
+void AppendPassedOver(std::string& out, const TPassedOver& entry)
+{
+    const std::string indent = "      ";
+    bool first = true;
+    out += "    {";
+    AppendKey(out, "kind", first, indent);
+    AppendJsonString(out, PassedOverKindName(entry.Kind));
+    AppendKey(out, "table", first, indent);
+    AppendJsonString(out, entry.Table);
+    AppendKey(out, "section", first, indent);
+    AppendJsonString(out, entry.Section);
+    AppendKey(out, "record", first, indent);
+    out += entry.Record > 0 ? std::to_string(entry.Record) : std::string("null");
+    AppendKey(out, "field", first, indent);
+    AppendJsonStringOrNull(out, entry.Field, !entry.Field.empty());
+    AppendKey(out, "reason", first, indent);
+    AppendJsonString(out, entry.Reason);
+    AppendKey(out, "raw_hex", first, indent);
+    AppendJsonStringOrNull(out, HexBytes(entry.RawBytes), entry.HasRawBytes);
+    out += "\n    }";
+}
+
+template <typename TItem, typename TAppend>
+void AppendArray(std::string& out, const std::vector<TItem>& items, TAppend append)
+{
+    if (items.empty()) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            out += ",\n";
+        append(out, items[i]);
+    }
+    out += "\n  ]";
+}
+
+std::string Plural(size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string DetailLine(const TPassedOver& entry)
+{
+    std::string line = "  " + std::string(PassedOverKindName(entry.Kind)) + " in " + entry.Table;
+    if (entry.Record > 0)
+        line += ", record " + std::to_string(entry.Record);
+    if (!entry.Field.empty())
+        line += ", field " + entry.Field;
+    line += ": " + entry.Reason;
+    if (entry.HasRawBytes)
+        line += " [stored bytes " + HexBytes(entry.RawBytes) + "]";
+    return line;
+}
+
+} // namespace
+
+TTableReport& TRunReport::Table(const std::string& name)
+{
+    const auto found = std::find_if(Tables.begin(), Tables.end(),
+                                    [&](const TTableReport& table) { return table.Name == name; });
+    if (found != Tables.end())
+        return *found;
+    Tables.push_back({});
+    Tables.back().Name = name;
+    return Tables.back();
+}
+
+void TRunReport::PassOver(TPassedOver entry, const std::exception& failure)
+{
+    entry.Reason = failure.what();
+    if (const auto* database = dynamic_cast<const EDatabaseError*>(&failure); database && database->HasRawBytes()) {
+        entry.HasRawBytes = true;
+        entry.RawBytes = database->RawBytes();
+    }
+    PassedOver.push_back(std::move(entry));
+}
+
+size_t TRunReport::Count(TPassedOverKind kind) const
+{
+    return static_cast<size_t>(std::count_if(PassedOver.begin(), PassedOver.end(),
+                                             [kind](const TPassedOver& entry) { return entry.Kind == kind; }));
+}
+
+const char* OutcomeName(TRunOutcome outcome)
+{
+    switch (outcome) {
+    case TRunOutcome::Completed: return "completed";
+    case TRunOutcome::Failed: return "failed";
+    case TRunOutcome::Cancelled: return "cancelled";
+    }
+    return "failed";
+}
+
+const char* PassedOverKindName(TPassedOverKind kind)
+{
+    switch (kind) {
+    case TPassedOverKind::Value: return "value";
+    case TPassedOverKind::Record: return "record";
+    case TPassedOverKind::Table: return "table";
+    }
+    return "value";
+}
+
+std::string HexBytes(const std::string& bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const unsigned char byte : bytes) {
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0F];
+    }
+    return hex;
+}
+
+std::string ReportJson(const TRunReport& report)
+{
+    const std::string indent = "  ";
+    std::string out = "{";
+    bool first = true;
+    AppendKey(out, "outcome", first, indent);
+    AppendJsonString(out, OutcomeName(report.Outcome));
+    AppendKey(out, "error", first, indent);
+    AppendJsonStringOrNull(out, report.Error, report.Outcome == TRunOutcome::Failed);
+    AppendKey(out, "on_error", first, indent);
+    AppendJsonString(out, ErrorPolicyName(report.Policy));
+    AppendKey(out, "script", first, indent);
+    out += "{\"path\": ";
+    AppendJsonString(out, report.ScriptFile);
+    out += ", \"bytes\": " + std::to_string(report.ScriptBytes) + "}";
+    AppendKey(out, "elapsed_seconds", first, indent);
+    out += Seconds(report.ElapsedSeconds);
+    AppendKey(out, "passed_over_counts", first, indent);
+    out += "{\"values\": " + std::to_string(report.Count(TPassedOverKind::Value))
+         + ", \"records\": " + std::to_string(report.Count(TPassedOverKind::Record))
+         + ", \"tables\": " + std::to_string(report.Count(TPassedOverKind::Table)) + "}";
+    AppendKey(out, "tables", first, indent);
+    AppendArray(out, report.Tables, AppendTable);
+    AppendKey(out, "passed_over", first, indent);
+    AppendArray(out, report.PassedOver, AppendPassedOver);
+    out += "\n}\n";
+    return out;
+}
+
+void WriteReportFile(const std::string& path, const TRunReport& report)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (file)
+        file << ReportJson(report);
+    if (file)
+        file.close();
+    if (!file)
+        throw EInOutError("Cannot write the report \"" + path + "\": " + std::strerror(errno));
+}
+
+std::string ReportSummary(const TRunReport& report, size_t maxDetails)
+{
+    int64_t records = 0;
+    size_t written = 0;
+    for (const TTableReport& table : report.Tables) {
+        records += table.Records;
+        written += table.LeftOut.empty() ? 1 : 0;
+    }
+    std::string text;
+    switch (report.Outcome) {
+    case TRunOutcome::Completed: text = "Export completed"; break;
+    case TRunOutcome::Failed: text = "Export failed"; break;
+    case TRunOutcome::Cancelled: text = "Export cancelled"; break;
+    }
+    text += " in " + Seconds(report.ElapsedSeconds) + " s: " + Plural(written, "table", "tables") + ", "
+          + Plural(static_cast<size_t>(records), "record", "records") + " written to " + report.ScriptFile + " ("
+          + Plural(report.ScriptBytes, "byte", "bytes") + ").\n";
+    if (report.Outcome == TRunOutcome::Failed && !report.Error.empty())
+        text += "Error: " + report.Error + "\n";
+    if (report.PassedOverData()) {
+        text += "Passed over (on error: " + std::string(ErrorPolicyName(report.Policy)) + "): "
+              + Plural(report.Count(TPassedOverKind::Value), "value", "values") + ", "
+              + Plural(report.Count(TPassedOverKind::Record), "record", "records") + ", "
+              + Plural(report.Count(TPassedOverKind::Table), "table", "tables") + ".\n";
+        const size_t shown = std::min(maxDetails, report.PassedOver.size());
+        for (size_t i = 0; i < shown; ++i)
+            text += DetailLine(report.PassedOver[i]) + "\n";
+        if (shown < report.PassedOver.size())
+            text += "  ... and " + std::to_string(report.PassedOver.size() - shown) + " more.\n";
+    }
+    for (const TTableReport& table : report.Tables) {
+        for (const TColumnLeftOut& column : table.ColumnsLeftOut)
+            text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";
+        if (!table.CodePage.empty())
+            text += "Table " + table.Name + " read as code page " + table.CodePage + ".\n";
+    }
+    return text;
+}
+
+} // namespace tabscribe

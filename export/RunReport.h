@@ -1,0 +1,84 @@
+#pragma once
+// What one run did: how it ended, what it wrote per table, and everything it
+// passed over (values, records, tables) with the bytes that were stored, so
+// that nothing is lost without a trace. The run fills it on every path; the
+// command line prints its summary and writes it as JSON, the window shows
+// the summary.
+
+#include "export/ErrorPolicy.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace tabscribe {
+
+enum class TRunOutcome { Completed, Failed, Cancelled };
+
+enum class TPassedOverKind { Value, Record, Table };
+
+// One value, record or table the run went on past.
+struct TPassedOver {
+    TPassedOverKind Kind = TPassedOverKind::Value;
+    std::string Table;
+    std::string Section;    // "structure" or "data"
+    int64_t Record = 0;     // 1 for the first record; 0 when no record is involved
+    std::string Field;      // the field that could not be read; empty for a table
+    std::string Reason;     // the reader's message
+    bool HasRawBytes = false;
+    std::string RawBytes;   // the stored bytes of the value, when the reader knew them
+};
+
+// A column the data section leaves out of every INSERT of its table.
+struct TColumnLeftOut {
+    std::string Field;
+    std::string Reason;
+};
+
+struct TTableReport {
+    std::string Name;
+    int64_t Records = 0;     // INSERT statements written
+    std::string LeftOut;     // why the table was left out; empty when it was not
+    // The code page the table's texts were read in, as the driver assumed
+    // it; empty when the driver does not tell.
+    std::string CodePage;
+    std::vector<TColumnLeftOut> ColumnsLeftOut;
+};
+
+struct TRunReport {
+    TRunOutcome Outcome = TRunOutcome::Completed;
+    std::string Error;           // the failure's message; empty unless failed
+    TErrorPolicy Policy = TErrorPolicy::Stop;
+    std::string ScriptFile;
+    uint64_t ScriptBytes = 0;    // bytes handed to the script file
+    double ElapsedSeconds = 0;
+    std::vector<TTableReport> Tables;   // in the order the run met them
+    std::vector<TPassedOver> PassedOver;
+
+    // The table's entry, added at the end when the run has not met it yet.
+    TTableReport& Table(const std::string& name);
+    // Records one value, record or table passed over, with the failure's
+    // stored bytes when it carries them.
+    void PassOver(TPassedOver entry, const std::exception& failure);
+    size_t Count(TPassedOverKind kind) const;
+    bool PassedOverData() const { return !PassedOver.empty(); }
+};
+
+const char* OutcomeName(TRunOutcome outcome);
+const char* PassedOverKindName(TPassedOverKind kind);
+
+// Upper-case hexadecimal digits of the bytes, two per byte, none between.
+std::string HexBytes(const std::string& bytes);
+
+// The report as one JSON object (the keys are listed in the README).
+std::string ReportJson(const TRunReport& report);
+// Writes ReportJson to the file; throws EInOutError when it cannot.
+void WriteReportFile(const std::string& path, const TRunReport& report);
+
+// The report as lines a user reads. At most maxDetails lines name single
+// values, records or tables passed over; a last line says how many more
+// there are.
+std::string ReportSummary(const TRunReport& report, size_t maxDetails = SIZE_MAX);
+
+} // namespace tabscribe
