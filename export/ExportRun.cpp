@@ -44,6 +44,23 @@ void CheckTargetExists(const std::string& path)
         throw EInOutError("Target dialect file not found: " + path);
 }
 
+// The code page a table's texts were read in, for the report: as the file
+// or alias named it, found by looking at the texts, or assumed, with the
+// bytes it does not define (kept as stand-in characters).
+void NoteCodePage(TTableReport& report, const TTextSource& text)
+{
+    if (text.CodePage.empty())
+        return;
+    std::string note = text.CodePage;
+    if (text.Detected)
+        note += " (detected: the table names none)";
+    else if (!text.Named)
+        note += " (assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong)";
+    if (text.UndefinedBytes > 0)
+        note += "; " + std::to_string(text.UndefinedBytes) + " bytes it does not define kept as stand-ins";
+    report.CodePage = note;
+}
+
 // What the progress bar counts in a section.
 enum class TSectionBar { Tables, Records };
 
@@ -106,6 +123,7 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
             OpenSourceTable(source.Table, source.Alias, name);
             TOnExit closed([&source] { source.Table.Close(); });
             writeTable(source.Table);
+            NoteCodePage(leaveOut.Report.Table(name), source.Table.TextSource());
         } catch (const std::exception& failure) {
             if (leaveOut.Policy == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;

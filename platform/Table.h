@@ -69,6 +69,8 @@ public:
     TField Field(size_t index) const { return TField(*this, index); }
 
     int64_t RecordCount();
+    // What the driver says of the code page of the table's texts.
+    TTextSource TextSource() const { return FCursor ? FCursor->TextSource() : TTextSource{}; }
     void First();
     void Next();
     bool Eof() const;
