@@ -54,6 +54,8 @@ size_t ParseCount(const std::string& text)
         count = count * 10 + static_cast<size_t>(c - '0');
     }
     return count;
+}
+
 // structure keys
 int ReadNumber(const TProfileText& file, const std::string& key, int fallback)
 {
