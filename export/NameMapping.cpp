@@ -51,6 +51,8 @@ std::string VisibleName(const std::string& name)
             shown += c;
     }
     return shown;
+}
+
 // The first bytes of a UTF-8 text, at most max of them, never half a character.
 std::string CutUtf8(const std::string& text, size_t max)
 {

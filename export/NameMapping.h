@@ -28,6 +28,8 @@ class TTable;
 struct TFieldName {
     std::string Name;
     std::string Note;
+};
+
 // A name the target cannot take as it stands: a choice to change, not data
 // that cannot be read, so no error policy passes over it.
 class ENameError : public EDatabaseError {
