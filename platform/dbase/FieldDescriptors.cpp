@@ -58,7 +58,9 @@ std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHe
         ThrowDamaged(file, "the header length " + std::to_string(header.HeaderLength)
                                + " ends inside the field descriptors (no end mark 0x0D by offset "
                                + std::to_string(markAt) + ", after " + std::to_string(fields.size()) + " fields)");
-    if (fields.empty())
+    // A table without fields (records of the deletion flag alone) exists;
+    // record bytes that no descriptor covers mean descriptors were lost.
+    if (fields.empty() && header.RecordLength > 1)
         ThrowDamaged(file, "the header has no field descriptors (end mark 0x0D at offset " + std::to_string(markAt)
                                + ", header length " + std::to_string(header.HeaderLength) + ", record length "
                                + std::to_string(header.RecordLength) + ")");

@@ -8,6 +8,7 @@
 #include "components/FilenameEdit.h"
 #include "tests/gui/GuiTestSupport.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,11 +45,6 @@ private:
     TEnvironmentSetting FSysIni;
     TEnvironmentSetting FIni;
 };
-
-QString Q(const std::filesystem::path& path)
-{
-    return QString::fromStdString(path.string());
-}
 
 std::unique_ptr<TTabscribeForm> NewWindow()
 {
