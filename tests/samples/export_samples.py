@@ -70,20 +70,10 @@ CASES = {
         ]),
     "paradox_joins": Case(
         "paradox/joins",
-        rejected=[
-            # .Xnn indexes are named after their field; here those names are
-            # also table names or repeat across tables.
-            ("CREATE INDEX A ON C (A);", "there is already a table named A"),
-            ("CREATE INDEX B ON C (B);", "there is already a table named B"),
-            ('CREATE INDEX C ON "case" (C);', "there is already a table named C"),
-            ("CREATE INDEX FK ON fk2 (FK);", "index FK already exists"),
-            ("CREATE INDEX FK2 ON fk3 (FK2);", "there is already a table named FK2"),
-            ("CREATE INDEX FK ON multiple (FK);", "index FK already exists"),
-            ("CREATE INDEX FK2 ON multiple (FK2);", "there is already a table named FK2"),
-            ("CREATE INDEX FK ON to_multiple (FK);", "index FK already exists"),
-            # The index words of a descending index are " DESC " by design.
-            ('CREATE DESC INDEX Descending ON "indexed" ("Indexed");', 'near "DESC": syntax error'),
-        ]),
+        # .Xnn indexes are named after their field, names that are also table
+        # names or repeat across tables: the dialect's INDEX_NAME puts the
+        # table's name in front.
+        ),
     "paradox_areacodes": Case("paradox/areacodes"),
     "paradox_encrypt": Case(
         "paradox/encrypt",
@@ -102,22 +92,14 @@ CASES = {
             "dbase_8c.Description",        # no dbase_8c.dbt among the samples
             "dbase_8c.OLE Graphic",
         ],
-        rejected=[
-            # dbase_03 has two fields named Point_ID (the README says so).
-            ("CREATE TABLE dbase_03 (", "duplicate column name: Point_ID"),
-            # polygon.dbf has no fields: "CREATE TABLE polygon (" and ")".
-            ("CREATE TABLE polygon (", 'near ")": syntax error'),
-            ("INSERT INTO polygon", 'near ")": syntax error'),
-        ],
+        # dbase_03 has two fields named Point_ID (the README says so): the
+        # second is written Point_ID_2. polygon.dbf has no fields: no table.
         dbfread_unreadable={"dbase_8c": "dbfread reads no dBase 7 tables",
                             "dbase_02": "dbfread reads no dBase II tables",
                             "mazovia": "dbfread skips records whose flag byte is 00, as mazovia's live ones"}),
-    "dbase_foxprodb": Case(
-        "dbase/infused/foxprodb",
-        rejected=[
-            # CDX tags are named per table; SQLite index names are per database.
-            ("CREATE INDEX CONTACT_ID ON contacts (CONTACT_ID);", "index CONTACT_ID already exists"),
-        ]),
+    # CDX tags are named per table; the dialect's INDEX_NAME makes them
+    # unique per database.
+    "dbase_foxprodb": Case("dbase/infused/foxprodb"),
     "dbase_mdx": Case("dbase/mdx"),
     "legacy_demo": Case("@legacy"),
 }
@@ -337,6 +319,21 @@ def integer_key(database, table):
     return None
 
 
+def written_names(names):
+    """Field names as the script writes them: a name that an earlier field
+    already has (letter case ignored) takes the first free suffix _2, _3 ..."""
+    own = {name.upper() for name in names}
+    given, written = set(), []
+    for name in names:
+        unique, n = name, 2
+        if unique.upper() in given:
+            while unique.upper() in own or unique.upper() in given:
+                unique, n = "%s_%d" % (name, n), n + 1
+        given.add(unique.upper())
+        written.append(unique)
+    return written
+
+
 def compare_table(database, table, skipped_tables, lost, failures):
     name = table["name"]
     if name in skipped_tables:
@@ -344,11 +341,16 @@ def compare_table(database, table, skipped_tables, lost, failures):
     fields = table["fields"]
     exists = database.execute("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?",
                               (name,)).fetchone()[0]
+    if not fields:
+        # A table without fields gets no statements, only a comment.
+        if exists:
+            failures.add("table %s has no fields, but was created" % name)
+        return
     if not exists:
         failures.add("table %s is missing in SQLite" % name)
         return
     columns = [row[1].decode("utf-8") for row in database.execute("PRAGMA table_info(%s)" % quoted(name))]
-    names = [field["name"] for field in fields]
+    names = written_names([field["name"] for field in fields])
     if columns != names:
         failures.add("table %s: columns %r, fields %r" % (name, columns, names))
         return
@@ -434,7 +436,8 @@ def run_case(name, args):
                 try:
                     for table in readable:
                         compare_table(database, table, skipped_tables, lost.get(table["name"], set()), failures)
-                    check_dbfread_counts(case, folder, database, skipped_tables, lost, failures)
+                    fieldless = {table["name"] for table in readable if not table["fields"]}
+                    check_dbfread_counts(case, folder, database, skipped_tables | fieldless, lost, failures)
                 finally:
                     database.close()
     rows = sum(len(table.get("records", [])) for table in tables if not table["error"])
