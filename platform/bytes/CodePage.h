@@ -27,15 +27,20 @@ public:
     // The code page's name, capitalised.
     const std::string& CodePage() const { return FCodePage; }
     std::string Decode(std::string_view bytes) const;
+    // The same text as Decode, written into `text` so that its capacity is
+    // reused from value to value.
+    void DecodeInto(std::string_view bytes, std::string& text) const;
 
 private:
     void BuildByteTable();
     std::string DecodeMultiByte(std::string_view bytes) const;
+    bool MapsAsciiToItself() const;
 
     std::string FCodePage;
     std::unique_ptr<TIconvHandle> FIconv;
     bool FSingleByte = true;
     std::array<std::string, 256> FByteTable;
+    bool FAsciiToItself = false; // bytes below 0x80 decode to themselves
 };
 
 // UTF-8 text in the code page; throws EDatabaseError for a character the

@@ -124,7 +124,7 @@ void TDbaseCursor::MoveToLiveRecord()
             continue;
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
         FRecord.assign(bytes);
-        FPlace = RecordPlace(record + 1, offset);
+        FPlace = TRecordPlace{record + 1, offset};
         FDecoderOfRecords->Decode(FRecord, FPlace, FValues);
         FPending.assign(FValues.size(), 0);
         for (size_t i = 0; i < FValues.size(); ++i)
@@ -143,8 +143,10 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         FChunkFirst = record;
         FChunkCount = std::min(perChunk, FHeader.RecordCount - record);
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
-        FChunk = FData->Slice(offset, static_cast<size_t>(FChunkCount) * FHeader.RecordLength,
-                             RecordPlace(record + 1, offset));
+        const size_t length = static_cast<size_t>(FChunkCount) * FHeader.RecordLength;
+        FChunk = FData->Slice(offset, length, RecordPlace(record + 1, offset));
+        FData->Release(offset, length); // the chunk holds a copy
+
     }
     return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
                                            FHeader.RecordLength);

@@ -48,7 +48,7 @@ private:
     bool FEof = true;
     bool FPositioned = false;
     std::string FRecord;      // the current record's bytes
-    std::string FPlace;       // "record 3 (offset 900)"
+    TRecordPlace FPlace;      // the current record's number and offset
     mutable std::vector<TFieldValue> FValues;
     mutable std::vector<char> FPending; // deferred memo columns not read yet
     std::string FChunk;       // whole records read ahead

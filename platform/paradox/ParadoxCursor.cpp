@@ -1,6 +1,7 @@
 #include "platform/paradox/ParadoxCursor.h"
 
 #include "platform/Errors.h"
+#include "platform/paradox/Bcd.h"
 #include "platform/paradox/ValueDecoder.h"
 
 namespace tabscribe::paradox {
@@ -45,15 +46,18 @@ const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
     if (Eof() || fieldIndex >= FValues.size())
         throw EDatabaseError("Paradox file \"" + FParts.Db.FileName() + "\": no current record or no field "
                              + std::to_string(fieldIndex + 1));
-    std::optional<TFieldValue>& value = FValues[fieldIndex];
-    if (!value)
-        value = DecodeField(FParts.Header.Fields[fieldIndex], FRecord);
-    return *value;
+    if (!FDecoded[fieldIndex]) {
+        DecodeFieldInto(FParts.Header.Fields[fieldIndex], FRecord, FValues[fieldIndex]);
+        FDecoded[fieldIndex] = 1;
+    }
+    return FValues[fieldIndex];
 }
 
 void TParadoxCursor::SkipEmptyBlocks()
 {
     while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {
+        const TDataBlock& done = FParts.Blocks[FBlock];
+        FParts.Db.Release(done.FirstRecord, done.RecordCount * FParts.Header.RecordSize);
         ++FBlock;
         FRecordInBlock = 0;
     }
@@ -61,7 +65,7 @@ void TParadoxCursor::SkipEmptyBlocks()
 
 void TParadoxCursor::DecodeRecord()
 {
-    FValues.clear();
+    FDecoded.assign(FParts.Header.Fields.size(), 0);
     FRecord = {};
     if (Eof())
         return;
@@ -69,6 +73,27 @@ void TParadoxCursor::DecodeRecord()
     const size_t size = FParts.Header.RecordSize;
     FRecord = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
     FValues.resize(FParts.Header.Fields.size());
+}
+
+// Alpha and BCD values are decoded into the text the value already holds.
+void TParadoxCursor::DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const
+{
+    const std::string_view bytes = record.substr(field.Offset, field.Length);
+    if ((field.TypeCode != pxAlpha && field.TypeCode != pxBcd) || IsAllZero(bytes)) {
+        value = DecodeField(field, record);
+        return;
+    }
+    if (field.TypeCode == pxBcd) {
+        try {
+            return DecodeParadoxBcdInto(bytes, value);
+        } catch (const std::exception& error) {
+            FailField(field, error.what());
+        }
+    }
+    std::string* text = std::get_if<std::string>(&value);
+    if (!text)
+        text = &value.emplace<std::string>();
+    FParts.CodePage->DecodeInto(bytes.substr(0, bytes.find('\0')), *text);
 }
 
 TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_view record) const

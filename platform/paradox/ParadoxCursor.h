@@ -44,6 +44,7 @@ private:
     void SkipEmptyBlocks();
     void DecodeRecord();
     TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
+    void DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const;
     [[noreturn]] void FailField(const TParadoxField& field, const std::string& what) const;
 
     std::shared_ptr<void> FOwner;
@@ -53,7 +54,10 @@ private:
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
     bool FPositioned = false;
     std::string_view FRecord;                          // the current record's bytes
-    mutable std::vector<std::optional<TFieldValue>> FValues; // decoded on first use
+    // Decoded on first use, each into the last record's value, so that a
+    // text reuses its room.
+    mutable std::vector<TFieldValue> FValues;
+    mutable std::vector<char> FDecoded;
 };
 
 } // namespace tabscribe::paradox
