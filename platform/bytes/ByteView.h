@@ -40,7 +40,8 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void FailAt(uint64_t offset, const std::string& what) const;
 
-protected:
+    // The bytes are a read-only file mapping (TMappedFile), which Release may
+    // give back; only the owner of the mapping says so.
     void MarkMapped() { FMapped = true; }
 
 private:

@@ -145,11 +145,23 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
         const size_t length = static_cast<size_t>(FChunkCount) * FHeader.RecordLength;
         FChunk = FData->Slice(offset, length, RecordPlace(record + 1, offset));
-        FData->Release(offset, length); // the chunk holds a copy
+        ReleaseReadPages(offset + length); // the chunk holds a copy
 
     }
     return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
                                            FHeader.RecordLength);
+}
+
+// Gives back the file's pages before `end`, in steps of 64 KiB (whole pages,
+// as the mapping starts on a page), so that memory stays flat.
+void TDbaseCursor::ReleaseReadPages(uint64_t end)
+{
+    constexpr uint64_t Step = 64 * 1024;
+    end = end / Step * Step;
+    if (end > FReleasedUpTo) {
+        FData->Release(FReleasedUpTo, static_cast<size_t>(end - FReleasedUpTo));
+        FReleasedUpTo = end;
+    }
 }
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options)

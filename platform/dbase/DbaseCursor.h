@@ -33,6 +33,7 @@ private:
     void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
     void MoveToLiveRecord();
     std::string_view RecordBytes(uint32_t record);
+    void ReleaseReadPages(uint64_t end);
 
     std::unique_ptr<bytes::TByteFile> FData;
     TDbaseHeader FHeader;
@@ -54,6 +55,7 @@ private:
     std::string FChunk;       // whole records read ahead
     uint32_t FChunkFirst = 0;
     uint32_t FChunkCount = 0;
+    uint64_t FReleasedUpTo = 0; // file pages before this offset were given back
 };
 
 } // namespace tabscribe::dbase

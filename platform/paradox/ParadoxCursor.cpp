@@ -56,10 +56,25 @@ const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
 void TParadoxCursor::SkipEmptyBlocks()
 {
     while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {
-        const TDataBlock& done = FParts.Blocks[FBlock];
-        FParts.Db.Release(done.FirstRecord, done.RecordCount * FParts.Header.RecordSize);
         ++FBlock;
+        ReleaseReadBlocks();
         FRecordInBlock = 0;
+    }
+}
+
+// Gives back the file's pages before the current block, in steps of 64 KiB
+// (whole pages, as the mapping starts on a page), so that reading a large
+// table keeps memory flat. Blocks are read in chain order, which for a table
+// that was filled by appending is file order.
+void TParadoxCursor::ReleaseReadBlocks()
+{
+    constexpr size_t Step = 64 * 1024;
+    if (FBlock >= FParts.Blocks.size())
+        return;
+    const size_t end = FParts.Blocks[FBlock].FirstRecord / Step * Step;
+    if (end > FReleasedUpTo) {
+        FParts.Db.Release(FReleasedUpTo, end - FReleasedUpTo);
+        FReleasedUpTo = end;
     }
 }
 

@@ -43,6 +43,7 @@ public:
 private:
     void SkipEmptyBlocks();
     void DecodeRecord();
+    void ReleaseReadBlocks();
     TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
     void DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const;
     [[noreturn]] void FailField(const TParadoxField& field, const std::string& what) const;
@@ -52,6 +53,7 @@ private:
     size_t FBlock = 0;
     size_t FRecordInBlock = 0;
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
+    size_t FReleasedUpTo = 0;  // file pages before this offset were given back
     bool FPositioned = false;
     std::string_view FRecord;                          // the current record's bytes
     // Decoded on first use, each into the last record's value, so that a
