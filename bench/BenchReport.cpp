@@ -69,6 +69,42 @@ void PrintMemoryLine(std::ostream& out, const TProgramRuns& program)
         << "\n";
 }
 
+std::string Ratio(double numerator, double denominator)
+{
+    return denominator > 0 ? Fixed(numerator / denominator, 2) + "x" : "-";
+}
+
+void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceResult& source)
+{
+    const bool hasPeer = !source.Peer.Name.empty();
+    out << "\n" << source.Title << " (" << MiB(static_cast<double>(source.SourceBytes)) << ", built in "
+        << Fixed(source.BuildSeconds, 2) << " s), " << GroupedNumber(result.Rows) << " rows\n\n";
+    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13)
+        << Padded("CPU s", 10) << Padded("script", 13) << "\n";
+    PrintSpeedLine(out, source.Tabscribe, result.Rows);
+    if (hasPeer)
+        PrintSpeedLine(out, source.Peer, result.Rows);
+    const double rows = RowsPerSecond(result.Rows, source.Tabscribe.Large);
+    const double cpu = MedianCpuSeconds(source.Tabscribe.Large);
+    if (hasPeer) {
+        out << "\n  rows/s ratio tabscribe-cli / " << source.Peer.Name << ": "
+            << Ratio(rows, RowsPerSecond(result.Rows, source.Peer.Large)) << "\n";
+        out << "  CPU-time ratio " << source.Peer.Name << " / tabscribe-cli: "
+            << Ratio(MedianCpuSeconds(source.Peer.Large), cpu) << "\n";
+    } else if (source.CompareWithSource >= 0) {
+        const TSourceResult& other = result.Sources[static_cast<size_t>(source.CompareWithSource)];
+        out << "\n  rows/s ratio against the " << other.Title << ": "
+            << Ratio(rows, RowsPerSecond(result.Rows, other.Tabscribe.Large)) << "\n";
+        out << "  CPU-time ratio " << other.Title << " / this: "
+            << Ratio(MedianCpuSeconds(other.Tabscribe.Large), cpu) << "\n";
+    }
+    out << "\n  " << Padded("peak memory", 15, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
+        << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";
+    PrintMemoryLine(out, source.Tabscribe);
+    if (hasPeer)
+        PrintMemoryLine(out, source.Peer);
+}
+
 } // namespace
 
 double MedianWallSeconds(const std::vector<TChildMeasure>& runs)
@@ -109,31 +145,16 @@ std::string GroupedNumber(int64_t value)
 
 void PrintBenchReport(std::ostream& out, const TBenchResult& result)
 {
-    const size_t runs = std::min(result.Tabscribe.Large.size(), result.Sqlite.Large.size());
-    out << "\nData export of " << GroupedNumber(result.Rows) << " rows, 8 columns (database "
-        << MiB(static_cast<double>(result.DatabaseBytes)) << ", built in " << Fixed(result.BuildSeconds, 2)
-        << " s); medians of " << runs << " alternating runs each\n\n";
-    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13)
-        << Padded("CPU s", 10) << Padded("script", 13) << "\n";
-    PrintSpeedLine(out, result.Tabscribe, result.Rows);
-    PrintSpeedLine(out, result.Sqlite, result.Rows);
-    const double tabscribe = RowsPerSecond(result.Rows, result.Tabscribe.Large);
-    const double sqlite = RowsPerSecond(result.Rows, result.Sqlite.Large);
-    out << "\n  rows/s ratio tabscribe-cli / sqlite3 .dump: " << (sqlite > 0 ? Fixed(tabscribe / sqlite, 2) : "-")
-        << "x\n";
-    const double tabscribeCpu = MedianCpuSeconds(result.Tabscribe.Large);
-    const double sqliteCpu = MedianCpuSeconds(result.Sqlite.Large);
-    out << "  CPU-time ratio sqlite3 .dump / tabscribe-cli: "
-        << (tabscribeCpu > 0 ? Fixed(sqliteCpu / tabscribeCpu, 2) : "-") << "x\n";
+    size_t runs = 0;
+    if (!result.Sources.empty())
+        runs = result.Sources.front().Tabscribe.Large.size();
+    out << "\nData export, medians of " << runs << " alternating runs each; " << result.Cores
+        << " cores, load average " << Fixed(result.LoadAverage, 1) << " after the timed runs\n";
     if (result.LoadAverage > result.Cores)
-        out << "  note: load average " << Fixed(result.LoadAverage, 1) << " on " << result.Cores
-            << " cores while measuring: wall times are unreliable, the CPU-time ratio less so\n";
-    out << "\n";
-    out << "Peak memory (max RSS)\n\n";
-    out << "  " << Padded("program", 15, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
-        << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";
-    PrintMemoryLine(out, result.Tabscribe);
-    PrintMemoryLine(out, result.Sqlite);
+        out << "note: the machine was busy while measuring: wall times are unreliable, the CPU-time ratios "
+               "less so\n";
+    for (const TSourceResult& source : result.Sources)
+        PrintSource(out, result, source);
     out << "\n";
 }
 

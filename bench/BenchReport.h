@@ -1,6 +1,7 @@
 #pragma once
-// What the benchmark prints: medians of the timed runs, rows per second,
-// the ratio of the two programs and their peak memory at two row counts.
+// What the benchmark prints: for each source, medians of the timed runs,
+// rows per second against the source's peer, the CPU-time ratio, and the
+// peak memory at two row counts.
 
 #include "bench/ChildProcess.h"
 
@@ -14,21 +15,30 @@ namespace tabscribe {
 // The measured runs of one program.
 struct TProgramRuns {
     std::string Name;
-    std::vector<TChildMeasure> Large;  // timed runs on the large database
-    std::vector<TChildMeasure> Small;  // runs on the small database (memory only)
+    std::vector<TChildMeasure> Large;  // timed runs on the large source
+    std::vector<TChildMeasure> Small;  // runs on the small source (memory only)
     uint64_t OutputBytes = 0;          // the large script's size
-    int64_t InsertCount = 0;           // INSERT statements in the large script
+};
+
+// One source (a SQLite database, a dBase table, a Paradox table): tabscribe-cli
+// on it and, when there is one, a peer program on the same file.
+struct TSourceResult {
+    std::string Title;       // "dBase III table, 6 columns"
+    uint64_t SourceBytes = 0;
+    double BuildSeconds = 0;
+    TProgramRuns Tabscribe;
+    TProgramRuns Peer;       // Name empty: no peer program
+    // A source without a peer program is compared with another source's
+    // tabscribe-cli rows per second (Paradox against dBase): its index here.
+    int CompareWithSource = -1;
 };
 
 struct TBenchResult {
     int64_t Rows = 0;
     int64_t SmallRows = 0;
-    double BuildSeconds = 0;
-    uint64_t DatabaseBytes = 0;
     double LoadAverage = 0; // one-minute load average after the timed runs
     int Cores = 1;
-    TProgramRuns Tabscribe;
-    TProgramRuns Sqlite;
+    std::vector<TSourceResult> Sources;
 };
 
 double MedianWallSeconds(const std::vector<TChildMeasure>& runs);

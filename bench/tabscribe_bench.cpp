@@ -1,10 +1,15 @@
-// tabscribe-bench: how fast tabscribe-cli writes the data of a SQLite
-// database compared with "sqlite3 DB .dump", and how much memory each needs
-// at a small and at a large row count. It builds its own databases in a
-// work folder, runs the two programs alternately and prints medians.
+// tabscribe-bench: how fast tabscribe-cli writes the data of each kind of
+// source compared with a single-purpose peer on the same file, and how much
+// memory each needs at a small and at a large row count:
+//   a SQLite database against "sqlite3 DB .dump",
+//   a dBase III table against pgdbf,
+//   the same table as a Paradox table against the dBase table's speed.
+// It builds its sources in a work folder, runs the programs alternately and
+// prints medians.
 
 #include "bench/BenchDatabase.h"
 #include "bench/BenchReport.h"
+#include "bench/BenchTables.h"
 #include "bench/ChildProcess.h"
 
 #include <CLI/CLI.hpp>
@@ -30,6 +35,8 @@ struct TBenchOptions {
     int Runs = 3;
     std::string Cli;
     std::string Sqlite = "sqlite3";
+    std::string Pgdbf = "pgdbf";
+    std::string Only; // one source's label, or all
     std::string WorkDir;
     bool Keep = false;
 };
@@ -73,50 +80,93 @@ private:
     bool FKeep;
 };
 
-// One database with its alias file and the two commands that export it.
+// One source file with its alias file and the commands that export it.
 struct TBenchCase {
-    fs::path Database;
+    fs::path Source;
     std::vector<std::string> TabscribeCommand;
-    std::vector<std::string> SqliteCommand;
+    std::vector<std::string> PeerCommand; // empty: no peer
     std::string TabscribeOutput;
-    std::string SqliteOutput;
+    std::string PeerOutput;
 };
 
-TBenchCase PrepareCase(const TBenchOptions& options, const fs::path& dir, const std::string& label, int64_t rows)
+// A kind of source: how to build it and how tabscribe-cli and the peer read it.
+struct TSourceKind {
+    std::string Title;
+    std::string Label;     // file names in the work folder
+    std::string FileName;  // the source file, in its own folder
+    std::string Driver;    // the alias's driver
+    std::string Target;    // the dialect
+    std::string PeerName;  // empty: none
+    void (*Build)(const fs::path&, int64_t);
+    std::vector<std::string> (*Peer)(const TBenchOptions&, const fs::path& source);
+    int CompareWithSource = -1;
+};
+
+std::vector<std::string> SqlitePeer(const TBenchOptions& options, const fs::path& source)
 {
+    return {options.Sqlite, source.string(), ".dump"};
+}
+
+std::vector<std::string> PgdbfPeer(const TBenchOptions& options, const fs::path& source)
+{
+    return {options.Pgdbf, "-s", "CP1252", source.string()};
+}
+
+void BuildSqlite(const fs::path& file, int64_t rows) { BuildBenchDatabase(file.string(), rows); }
+
+std::vector<TSourceKind> SourceKinds()
+{
+    return {
+        {"SQLite database, 8 columns", "sqlite", "bench.db", "SQLITE", "SQLite", "sqlite3 .dump", BuildSqlite,
+         SqlitePeer},
+        {"dBase III table, 6 columns", "dbase", "BENCH.DBF", "STANDARD", "PostgreSQL", "pgdbf", BuildBenchDbase,
+         PgdbfPeer},
+        {"Paradox table, 6 columns", "paradox", "BENCH.DB", "STANDARD", "PostgreSQL", "", BuildBenchParadox, nullptr,
+         1},
+    };
+}
+
+TBenchCase PrepareCase(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir,
+                       const std::string& size, int64_t rows)
+{
+    const std::string label = kind.Label + "-" + size;
+    const fs::path folder = dir / label;
+    fs::create_directories(folder);
     TBenchCase bench;
-    bench.Database = dir / ("bench-" + label + ".db");
+    bench.Source = folder / kind.FileName;
     const fs::path aliases = dir / ("aliases-" + label + ".ini");
-    std::ofstream(aliases) << "[BENCH]\nDRIVER=SQLITE\nPATH=" << bench.Database.string() << "\n";
+    const fs::path aliasPath = kind.Driver == "SQLITE" ? bench.Source : folder;
+    std::ofstream(aliases) << "[BENCH]\nDRIVER=" << kind.Driver << "\nPATH=" << aliasPath.string() << "\n";
     bench.TabscribeOutput = (dir / ("tabscribe-" + label + ".sql")).string();
-    bench.SqliteOutput = (dir / ("sqlite3-" + label + ".sql")).string();
-    bench.TabscribeCommand = {options.Cli, "--aliases", aliases.string(), "--alias", "BENCH", "--target", "SQLite",
+    bench.TabscribeCommand = {options.Cli, "--aliases", aliases.string(), "--alias", "BENCH", "--target", kind.Target,
                               "--no-tables", "--data", "--blob", "-q", "-o", bench.TabscribeOutput};
-    bench.SqliteCommand = {options.Sqlite, bench.Database.string(), ".dump"};
-    std::cerr << "Building " << GroupedNumber(rows) << " rows in " << bench.Database.string() << "\n";
-    BuildBenchDatabase(bench.Database.string(), rows);
+    if (kind.Peer) {
+        bench.PeerCommand = kind.Peer(options, bench.Source);
+        bench.PeerOutput = (dir / ("peer-" + label + ".sql")).string();
+    }
+    std::cerr << "Building " << GroupedNumber(rows) << " rows in " << bench.Source.string() << "\n";
+    kind.Build(bench.Source, rows);
     return bench;
 }
 
-// tabscribe-cli writes its own file (standard output is unused); sqlite3
-// writes the dump to standard output.
+// tabscribe-cli writes its own file (standard output is unused); the peers
+// write to standard output.
 TChildMeasure RunTabscribe(const TBenchCase& bench) { return RunMeasured(bench.TabscribeCommand, "/dev/null"); }
-TChildMeasure RunSqlite(const TBenchCase& bench) { return RunMeasured(bench.SqliteCommand, bench.SqliteOutput); }
+TChildMeasure RunPeer(const TBenchCase& bench) { return RunMeasured(bench.PeerCommand, bench.PeerOutput); }
 
 // Alternates the programs, the one that starts changing every round, so that
 // neither always runs on a cache the other has just warmed.
 void RunAlternately(const TBenchCase& bench, int runs, std::vector<TChildMeasure>& tabscribe,
-                    std::vector<TChildMeasure>& sqlite)
+                    std::vector<TChildMeasure>& peer)
 {
+    const bool hasPeer = !bench.PeerCommand.empty();
     for (int round = 0; round < runs; ++round) {
         std::cerr << "  round " << round + 1 << " of " << runs << "\r" << std::flush;
-        if (round % 2 == 0) {
-            tabscribe.push_back(RunTabscribe(bench));
-            sqlite.push_back(RunSqlite(bench));
-        } else {
-            sqlite.push_back(RunSqlite(bench));
-            tabscribe.push_back(RunTabscribe(bench));
-        }
+        if (hasPeer && round % 2 == 1)
+            peer.push_back(RunPeer(bench));
+        tabscribe.push_back(RunTabscribe(bench));
+        if (hasPeer && round % 2 == 0)
+            peer.push_back(RunPeer(bench));
     }
     std::cerr << "\n";
 }
@@ -147,11 +197,44 @@ int64_t CountInserts(const std::string& fileName)
     return count;
 }
 
-void CheckScript(const std::string& program, const std::string& fileName, int64_t found, int64_t rows)
+void CheckScript(const std::string& program, const std::string& fileName, int64_t rows)
 {
+    const int64_t found = CountInserts(fileName);
     if (found != rows)
         throw std::runtime_error(program + " wrote " + std::to_string(found) + " INSERT statements for "
                                  + std::to_string(rows) + " rows (" + fileName + ")");
+}
+
+TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir)
+{
+    TSourceResult result;
+    result.Title = kind.Title;
+    result.Tabscribe.Name = "tabscribe-cli";
+    result.Peer.Name = kind.PeerName;
+    result.CompareWithSource = kind.CompareWithSource;
+
+    const auto start = std::chrono::steady_clock::now();
+    const TBenchCase large = PrepareCase(options, kind, dir, "large", options.Rows);
+    result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.SourceBytes = fs::file_size(large.Source);
+    const TBenchCase small = PrepareCase(options, kind, dir, "small", options.SmallRows);
+
+    std::cerr << "Warming up (one untimed run of each)\n";
+    RunTabscribe(large);
+    if (!large.PeerCommand.empty())
+        RunPeer(large);
+    std::cerr << "Timing " << GroupedNumber(options.Rows) << " rows\n";
+    RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Peer.Large);
+    std::cerr << "Peak memory at " << GroupedNumber(options.SmallRows) << " rows\n";
+    RunAlternately(small, options.Runs, result.Tabscribe.Small, result.Peer.Small);
+
+    result.Tabscribe.OutputBytes = fs::file_size(large.TabscribeOutput);
+    CheckScript("tabscribe-cli", large.TabscribeOutput, options.Rows);
+    if (!large.PeerCommand.empty())
+        result.Peer.OutputBytes = fs::file_size(large.PeerOutput);
+    if (kind.Label == "sqlite")
+        CheckScript(kind.PeerName, large.PeerOutput, options.Rows);
+    return result;
 }
 
 TBenchResult Measure(const TBenchOptions& options, const fs::path& dir)
@@ -159,31 +242,16 @@ TBenchResult Measure(const TBenchOptions& options, const fs::path& dir)
     TBenchResult result;
     result.Rows = options.Rows;
     result.SmallRows = options.SmallRows;
-    result.Tabscribe.Name = "tabscribe-cli";
-    result.Sqlite.Name = "sqlite3 .dump";
-
-    const auto start = std::chrono::steady_clock::now();
-    const TBenchCase large = PrepareCase(options, dir, "large", options.Rows);
-    result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.DatabaseBytes = fs::file_size(large.Database);
-    const TBenchCase small = PrepareCase(options, dir, "small", options.SmallRows);
-
-    std::cerr << "Warming up (one untimed run of each)\n";
-    RunTabscribe(large);
-    RunSqlite(large);
-    std::cerr << "Timing " << GroupedNumber(options.Rows) << " rows\n";
-    RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Sqlite.Large);
-    result.LoadAverage = LoadAverage();
     result.Cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::cerr << "Peak memory at " << GroupedNumber(options.SmallRows) << " rows\n";
-    RunAlternately(small, options.Runs, result.Tabscribe.Small, result.Sqlite.Small);
-
-    result.Tabscribe.OutputBytes = fs::file_size(large.TabscribeOutput);
-    result.Sqlite.OutputBytes = fs::file_size(large.SqliteOutput);
-    result.Tabscribe.InsertCount = CountInserts(large.TabscribeOutput);
-    result.Sqlite.InsertCount = CountInserts(large.SqliteOutput);
-    CheckScript("tabscribe-cli", large.TabscribeOutput, result.Tabscribe.InsertCount, options.Rows);
-    CheckScript("sqlite3 .dump", large.SqliteOutput, result.Sqlite.InsertCount, options.Rows);
+    for (const TSourceKind& kind : SourceKinds()) {
+        if (!options.Only.empty() && options.Only != kind.Label)
+            continue;
+        std::cerr << "== " << kind.Title << "\n";
+        result.Sources.push_back(MeasureSource(options, kind, dir));
+        if (kind.CompareWithSource >= 0 && !options.Only.empty())
+            result.Sources.back().CompareWithSource = -1;
+    }
+    result.LoadAverage = LoadAverage();
     return result;
 }
 
@@ -193,8 +261,9 @@ int main(int argc, char** argv)
 {
     TBenchOptions options;
     options.Cli = (ProgramDir() / "tabscribe-cli").string();
-    CLI::App app("tabscribe-bench - times tabscribe-cli against \"sqlite3 DB .dump\" on a generated SQLite "
-                 "database of mixed columns and shows the peak memory (max RSS) of both at two row counts.");
+    CLI::App app("tabscribe-bench - times tabscribe-cli on a generated SQLite database (against \"sqlite3 DB "
+                 ".dump\"), dBase III table (against pgdbf) and Paradox table (against the dBase table's speed), "
+                 "and shows the peak memory (max RSS) of each at two row counts.");
     app.add_option("-n,--rows", options.Rows, "Rows of the timed database")->capture_default_str()
         ->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));
     app.add_option("--small-rows", options.SmallRows, "Rows of the small database, for peak memory only")
@@ -203,6 +272,9 @@ int main(int argc, char** argv)
         ->check(CLI::Range(3, 1000));
     app.add_option("--cli", options.Cli, "The tabscribe-cli to measure")->capture_default_str();
     app.add_option("--sqlite3", options.Sqlite, "The sqlite3 shell to compare with")->capture_default_str();
+    app.add_option("--pgdbf", options.Pgdbf, "The pgdbf to compare with")->capture_default_str();
+    app.add_option("--only", options.Only, "Measure one source only")
+        ->check(CLI::IsMember({"sqlite", "dbase", "paradox"}));
     app.add_option("--work-dir", options.WorkDir,
                    "Folder for the databases and scripts, kept afterwards (default: a temporary folder, removed)");
     app.add_flag("--keep", options.Keep, "Keep the temporary folder");

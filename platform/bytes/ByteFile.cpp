@@ -16,6 +16,7 @@ detail::TOwnedBytes MapBytes(const std::filesystem::path& path)
 TByteFile::TByteFile(const std::filesystem::path& path)
     : detail::TOwnedBytes(MapBytes(path)), TByteView(detail::TOwnedBytes::Bytes(), path.string())
 {
+    MarkMapped();
 }
 
 TByteFile::TByteFile(std::string name, std::string bytes)

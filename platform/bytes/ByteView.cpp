@@ -4,6 +4,8 @@
 #include "platform/bytes/Endian.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tabscribe::bytes {
 
@@ -30,6 +32,18 @@ std::string_view TByteView::Slice(uint64_t offset, size_t length, std::string_vi
         Fail(std::string(what) + " at offset " + std::to_string(offset) + " needs " + std::to_string(length)
              + " bytes, but the file ends at " + std::to_string(FBytes.size()) + " (the file is truncated)");
     return FBytes.substr(static_cast<size_t>(offset), length);
+}
+
+void TByteView::Release(uint64_t offset, size_t length) const
+{
+    if (!FMapped || offset >= FBytes.size())
+        return;
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(FBytes.data()) + offset;
+    const uintptr_t end = start + std::min<uint64_t>(length, FBytes.size() - offset);
+    const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
+    if (first < last)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::string_view TByteView::SliceUpTo(uint64_t offset, size_t length) const

@@ -31,10 +31,21 @@ public:
     // The bytes from offset up to the next NUL, which must lie before end.
     std::string_view CString(size_t offset, size_t end) const;
 
+    // The reader is done with these bytes for now: a mapped file gives the
+    // whole pages among them back to the system (they are read from the file
+    // again if asked for), so that reading a large table front to back keeps
+    // memory flat. Bytes held in memory stay as they are.
+    void Release(uint64_t offset, size_t length) const;
+
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void FailAt(uint64_t offset, const std::string& what) const;
 
+    // The bytes are a read-only file mapping (TMappedFile), which Release may
+    // give back; only the owner of the mapping says so.
+    void MarkMapped() { FMapped = true; }
+
 private:
+    bool FMapped = false;
     std::string_view FBytes;
     std::string FFileName;
     std::string FLead;

@@ -151,6 +151,7 @@ TCodePageDecoder::TCodePageDecoder(const std::string& codePage) : FCodePage(Uppe
             AppendUtf8(FByteTable[letter.Byte], letter.Code);
         }
     ChooseStandIns();
+    FAsciiToItself = MapsAsciiToItself();
 }
 
 TCodePageDecoder::~TCodePageDecoder() = default;
@@ -198,6 +199,40 @@ std::string TCodePageDecoder::Decode(std::string_view bytes) const
         FUndefinedBytes += FUndefined[b] ? 1 : 0;
     }
     return text;
+}
+
+// The ASCII fast path: most stored texts are plain ASCII, and in nearly
+// every code page those bytes are the same characters in UTF-8, so such a
+// text is copied as it stands. Any other text takes the general path.
+bool TCodePageDecoder::MapsAsciiToItself() const
+{
+    if (!FSingleByte)
+        return false;
+    for (int value = 0; value < 0x80; ++value)
+        if (FByteTable[value].size() != 1 || FByteTable[value][0] != static_cast<char>(value))
+            return false;
+    return true;
+}
+
+namespace {
+
+bool IsAscii(std::string_view bytes)
+{
+    unsigned char high = 0;
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+} // namespace
+
+void TCodePageDecoder::DecodeInto(std::string_view bytes, std::string& text) const
+{
+    if (FAsciiToItself && IsAscii(bytes)) {
+        text.assign(bytes);
+        return;
+    }
+    text = Decode(bytes);
 }
 
 std::string TCodePageDecoder::DecodeMultiByte(std::string_view bytes) const

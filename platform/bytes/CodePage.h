@@ -52,11 +52,15 @@ public:
     char32_t StandIn(unsigned char b) const { return FStandIns[b]; }
     // Bytes turned into stand-ins by Decode so far.
     uint64_t UndefinedBytes() const { return FUndefinedBytes; }
+    // The same text as Decode, written into `text` so that its capacity is
+    // reused from value to value.
+    void DecodeInto(std::string_view bytes, std::string& text) const;
 
 private:
     void BuildByteTable();
     void ChooseStandIns();
     std::string DecodeMultiByte(std::string_view bytes) const;
+    bool MapsAsciiToItself() const;
 
     std::string FCodePage;
     std::unique_ptr<TIconvHandle> FIconv;
@@ -65,6 +69,7 @@ private:
     std::array<bool, 256> FUndefined{};       // single-byte: bytes without a character
     std::array<char32_t, 256> FStandIns{};
     mutable uint64_t FUndefinedBytes = 0;
+    bool FAsciiToItself = false; // bytes below 0x80 decode to themselves
 };
 
 // Turns UTF-8 text into the bytes of one code page: the inverse of

@@ -167,7 +167,7 @@ void TDbaseCursor::MoveToLiveRecord()
             continue;
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
         FRecord.assign(bytes);
-        FPlace = RecordPlace(record + 1, offset);
+        FPlace = TRecordPlace{record + 1, offset};
         FDecoderOfRecords->Decode(FRecord, FPlace, FValues);
         FPending.assign(FValues.size(), 0);
         for (size_t i = 0; i < FValues.size(); ++i)
@@ -186,11 +186,25 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         FChunkFirst = record;
         FChunkCount = std::min(perChunk, FHeader.RecordCount - record);
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
-        FChunk = FData->Slice(offset, static_cast<size_t>(FChunkCount) * FHeader.RecordLength,
-                             RecordPlace(record + 1, offset));
+        const size_t length = static_cast<size_t>(FChunkCount) * FHeader.RecordLength;
+        FChunk = FData->Slice(offset, length, RecordPlace(record + 1, offset));
+        ReleaseReadPages(offset + length); // the chunk holds a copy
+
     }
     return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
                                            FHeader.RecordLength);
+}
+
+// Gives back the file's pages before `end`, in steps of 64 KiB (whole pages,
+// as the mapping starts on a page), so that memory stays flat.
+void TDbaseCursor::ReleaseReadPages(uint64_t end)
+{
+    constexpr uint64_t Step = 64 * 1024;
+    end = end / Step * Step;
+    if (end > FReleasedUpTo) {
+        FData->Release(FReleasedUpTo, static_cast<size_t>(end - FReleasedUpTo));
+        FReleasedUpTo = end;
+    }
 }
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options)

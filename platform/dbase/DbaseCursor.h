@@ -35,6 +35,7 @@ private:
     void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
     void MoveToLiveRecord();
     std::string_view RecordBytes(uint32_t record);
+    void ReleaseReadPages(uint64_t end);
 
     std::unique_ptr<bytes::TByteFile> FData;
     TDbaseHeader FHeader;
@@ -51,12 +52,13 @@ private:
     bool FEof = true;
     bool FPositioned = false;
     std::string FRecord;      // the current record's bytes
-    std::string FPlace;       // "record 3 (offset 900)"
+    TRecordPlace FPlace;      // the current record's number and offset
     mutable std::vector<TFieldValue> FValues;
     mutable std::vector<char> FPending; // deferred memo columns not read yet
     std::string FChunk;       // whole records read ahead
     uint32_t FChunkFirst = 0;
     uint32_t FChunkCount = 0;
+    uint64_t FReleasedUpTo = 0; // file pages before this offset were given back
 };
 
 } // namespace tabscribe::dbase

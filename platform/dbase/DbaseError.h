@@ -14,4 +14,11 @@ namespace tabscribe::dbase {
 // "record 12 (offset 4096)", for details.
 std::string RecordPlace(uint64_t recordNumber, uint64_t offset);
 
+// A record's place, kept as numbers: its text is made only for a message.
+struct TRecordPlace {
+    uint64_t Number = 0; // 1 for the first record
+    uint64_t Offset = 0;
+    std::string Text() const { return RecordPlace(Number, Offset); }
+};
+
 } // namespace tabscribe::dbase

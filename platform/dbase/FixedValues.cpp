@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace tabscribe::dbase {
 
@@ -22,7 +23,7 @@ bool AllBytesAre(std::string_view bytes, std::string_view blanks)
 
 [[noreturn]] void ThrowValue(const TValuePlace& place, const std::string& problem)
 {
-    ThrowDamaged(place.File, place.Where + " " + problem);
+    ThrowDamaged(place.File, place.Where() + " " + problem);
 }
 
 std::string Printable(std::string_view bytes)
@@ -53,10 +54,73 @@ TFieldValue DateTimeValue(int64_t days, int64_t ms, const TValuePlace& place)
     }
 }
 
+std::string_view WithoutBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\0'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole number of a field that holds only an optional "-" and 1 to 18
+// digits between blanks, the form nearly every stored integer has.
+std::optional<int64_t> PlainWholeNumber(std::string_view bytes)
+{
+    std::string_view text = WithoutBlanks(bytes);
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        text.remove_prefix(1);
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    int64_t value = 0;
+    for (const char c : text) {
+        if (!IsDigit(c))
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+// The stored text when it already is the exact decimal text that
+// DecimalText would make of it: an optional "-" (not before zero), digits
+// without a leading zero (or a lone "0"), and "." with at least one digit.
+// Such a text is taken as it stands; any other goes through the parser.
+std::optional<std::string_view> CanonicalDecimal(std::string_view bytes)
+{
+    const std::string_view text = WithoutBlanks(bytes);
+    size_t at = !text.empty() && text[0] == '-' ? 1 : 0;
+    const size_t integerStart = at;
+    while (at < text.size() && IsDigit(text[at]))
+        ++at;
+    const size_t integerDigits = at - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text[integerStart] == '0'))
+        return std::nullopt;
+    bool zero = integerDigits == 1 && text[integerStart] == '0';
+    if (at < text.size()) {
+        if (text[at] != '.')
+            return std::nullopt;
+        const size_t fractionStart = ++at;
+        while (at < text.size() && IsDigit(text[at])) {
+            zero = zero && text[at] == '0';
+            ++at;
+        }
+        if (at == fractionStart || at < text.size())
+            return std::nullopt;
+    }
+    if (text[0] == '-' && zero)
+        return std::nullopt;
+    return text;
+}
+
 } // namespace
 
 TFieldValue DecodeInteger(std::string_view bytes, const TValuePlace& place)
 {
+    if (const std::optional<int64_t> plain = PlainWholeNumber(bytes))
+        return *plain;
     bool blank = false;
     const TNumberText number = ParseOrThrow(bytes, place, blank);
     if (blank)
@@ -73,6 +137,19 @@ TFieldValue DecodeDecimal(std::string_view bytes, const TValuePlace& place)
     if (blank)
         return {};
     return TBcdValue{DecimalText(number)};
+}
+
+void DecodeDecimalInto(std::string_view bytes, const TValuePlace& place, TFieldValue& value)
+{
+    const std::optional<std::string_view> canonical = CanonicalDecimal(bytes);
+    if (!canonical) {
+        value = DecodeDecimal(bytes, place);
+        return;
+    }
+    TBcdValue* held = std::get_if<TBcdValue>(&value);
+    if (!held)
+        held = &value.emplace<TBcdValue>();
+    held->Text.assign(*canonical);
 }
 
 TFieldValue DecodeDate(std::string_view bytes)

@@ -4,6 +4,7 @@
 // and field; a value that cannot be read throws EDatabaseError naming `file`.
 
 #include "platform/FieldValue.h"
+#include "platform/dbase/DbaseError.h"
 
 #include <string>
 #include <string_view>
@@ -12,11 +13,16 @@ namespace tabscribe::dbase {
 
 struct TValuePlace {
     const std::string& File;
-    const std::string& Where;
+    const TRecordPlace& Record;
+    std::string_view Field; // the field's name
+    // "record 3 (offset 900), field NAME"
+    std::string Where() const { return Record.Text() + ", field " + std::string(Field); }
 };
 
 TFieldValue DecodeInteger(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeDecimal(std::string_view bytes, const TValuePlace& place);
+// DecodeDecimal into `value`, reusing the text it holds.
+void DecodeDecimalInto(std::string_view bytes, const TValuePlace& place, TFieldValue& value);
 TFieldValue DecodeDate(std::string_view bytes);
 TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeInt32Little(std::string_view bytes);

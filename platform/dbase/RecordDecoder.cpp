@@ -27,11 +27,11 @@ uint32_t MemoBlock(std::string_view bytes, const TValuePlace& place)
         if (c == ' ' || c == '\0')
             continue;
         if (c < '0' || c > '9' || block > 0xFFFFFFFFu / 10)
-            ThrowDamaged(place.File, place.Where + " holds a memo pointer that is no block number");
+            ThrowDamaged(place.File, place.Where() + " holds a memo pointer that is no block number");
         block = block * 10 + static_cast<uint64_t>(c - '0');
     }
     if (block > 0xFFFFFFFFu)
-        ThrowDamaged(place.File, place.Where + " holds a memo pointer that is no block number");
+        ThrowDamaged(place.File, place.Where() + " holds a memo pointer that is no block number");
     return static_cast<uint32_t>(block);
 }
 
@@ -43,12 +43,35 @@ bool TRecordDecoder::IsDeferred(size_t column) const
     return kind == TValueKind::MemoText || kind == TValueKind::MemoBinary;
 }
 
-void TRecordDecoder::Decode(std::string_view record, const std::string& place, std::vector<TFieldValue>& values) const
+void TRecordDecoder::Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values) const
 {
-    values.assign(FLayout.Columns.size(), TFieldValue());
-    for (size_t i = 0; i < FLayout.Columns.size(); ++i)
-        if (!IsDeferred(i))
-            values[i] = DecodeColumn(i, record, place);
+    values.resize(FLayout.Columns.size());
+    for (size_t i = 0; i < FLayout.Columns.size(); ++i) {
+        if (IsDeferred(i))
+            values[i] = TFieldValue();
+        else
+            DecodeInto(i, record, place, values[i]);
+    }
+}
+
+// Texts and decimals are the values that hold strings: they are written
+// into the string the value already holds. Other kinds hold no heap memory.
+void TRecordDecoder::DecodeInto(size_t index, std::string_view record, const TRecordPlace& place,
+                                TFieldValue& value) const
+{
+    const TColumn& column = FLayout.Columns[index];
+    const TValueKind kind = column.Mapping.Kind;
+    if ((kind != TValueKind::Text && kind != TValueKind::Decimal) || FlagIsSet(record, column.Field.NullBit)) {
+        value = DecodeColumn(index, record, place);
+        return;
+    }
+    const std::string_view bytes = record.substr(column.Field.Offset, column.Field.Length);
+    if (kind == TValueKind::Decimal)
+        return DecodeDecimalInto(bytes, TValuePlace{FLayout.DataFile, place, column.Name}, value);
+    std::string* text = std::get_if<std::string>(&value);
+    if (!text)
+        text = &value.emplace<std::string>();
+    FLayout.Decoder->DecodeInto(WithoutTrailingBlanks(bytes), *text);
 }
 
 bool TRecordDecoder::FlagIsSet(std::string_view record, int bit) const
@@ -59,14 +82,14 @@ bool TRecordDecoder::FlagIsSet(std::string_view record, int bit) const
     return (bytes::Byte(record, at) >> (bit % 8) & 1) != 0;
 }
 
-TFieldValue TRecordDecoder::DecodeColumn(size_t index, std::string_view record, const std::string& place) const
+TFieldValue TRecordDecoder::DecodeColumn(size_t index, std::string_view record, const TRecordPlace& place) const
 {
     const TColumn& column = FLayout.Columns[index];
     if (FlagIsSet(record, column.Field.NullBit))
         return {};
     const std::string_view bytes = record.substr(column.Field.Offset, column.Field.Length);
     try {
-        return DecodeBytes(column, bytes, record, place + ", field " + column.Name);
+        return DecodeBytes(column, bytes, record, TValuePlace{FLayout.DataFile, place, column.Name});
     } catch (const EDatabaseError& error) {
         // The stored bytes go along, so that a run going on past the value
         // can say what the record held.
@@ -77,18 +100,17 @@ TFieldValue TRecordDecoder::DecodeColumn(size_t index, std::string_view record, 
 }
 
 TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view bytes, std::string_view record,
-                                        const std::string& where) const
+                                        const TValuePlace& place) const
 {
-    const TValuePlace place{FLayout.DataFile, where};
     switch (column.Mapping.Kind) {
     case TValueKind::Text: return FLayout.Decoder->Decode(WithoutTrailingBlanks(bytes));
-    case TValueKind::VarText: return FLayout.Decoder->Decode(VarPart(column, bytes, record, where));
-    case TValueKind::VarBytes: return std::string(VarPart(column, bytes, record, where));
+    case TValueKind::VarText: return FLayout.Decoder->Decode(VarPart(column, bytes, record, place));
+    case TValueKind::VarBytes: return std::string(VarPart(column, bytes, record, place));
     case TValueKind::Integer: return DecodeInteger(bytes, place);
     case TValueKind::Decimal: return DecodeDecimal(bytes, place);
     case TValueKind::Date: return DecodeDate(bytes);
     case TValueKind::Logical: return DecodeLogical(bytes, place);
-    case TValueKind::MemoText: case TValueKind::MemoBinary: return DecodeMemo(column, bytes, where);
+    case TValueKind::MemoText: case TValueKind::MemoBinary: return DecodeMemo(column, bytes, place);
     case TValueKind::Int32Little: return DecodeInt32Little(bytes);
     case TValueKind::Int32Sortable: return DecodeInt32Sortable(bytes);
     case TValueKind::Currency: return DecodeCurrency(bytes);
@@ -102,26 +124,26 @@ TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view 
 
 // A V or Q value shorter than its field keeps its length in the field's last byte.
 std::string_view TRecordDecoder::VarPart(const TColumn& column, std::string_view bytes, std::string_view record,
-                                         const std::string& where) const
+                                         const TValuePlace& place) const
 {
     if (!FlagIsSet(record, column.Field.LengthBit))
         return bytes;
     const size_t length = bytes::Byte(bytes, bytes.size() - 1);
     if (length >= bytes.size())
-        ThrowDamaged(FLayout.DataFile, where + " gives the length " + std::to_string(length)
+        ThrowDamaged(FLayout.DataFile, place.Where() + " gives the length " + std::to_string(length)
                                            + ", more than the field holds");
     return bytes.substr(0, length);
 }
 
-TFieldValue TRecordDecoder::DecodeMemo(const TColumn& column, std::string_view bytes, const std::string& where) const
+TFieldValue TRecordDecoder::DecodeMemo(const TColumn& column, std::string_view bytes, const TValuePlace& place) const
 {
-    const uint32_t block = MemoBlock(bytes, TValuePlace{FLayout.DataFile, where});
+    const uint32_t block = MemoBlock(bytes, place);
     if (block == 0)
         return {};
     if (!FLayout.Memo)
-        ThrowDamaged(FLayout.DataFile, where + " refers to memo block " + std::to_string(block)
+        ThrowDamaged(FLayout.DataFile, place.Where() + " refers to memo block " + std::to_string(block)
                                            + ", but the memo file " + FLayout.MissingMemoFile + " is missing");
-    std::string memo = FLayout.Memo->Read(block, "\"" + FLayout.DataFile + "\", " + where);
+    std::string memo = FLayout.Memo->Read(block, "\"" + FLayout.DataFile + "\", " + place.Where());
     if (column.Mapping.Kind == TValueKind::MemoText)
         return FLayout.Decoder->Decode(memo);
     return memo;

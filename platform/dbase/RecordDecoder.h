@@ -4,8 +4,10 @@
 // memo file, NULL where the field is blank or its _NullFlags bit is set.
 
 #include "platform/FieldValue.h"
+#include "platform/dbase/DbaseError.h"
 #include "platform/dbase/FieldDescriptors.h"
 #include "platform/dbase/FieldTypes.h"
+#include "platform/dbase/FixedValues.h"
 #include "platform/dbase/MemoFile.h"
 #include "platform/bytes/CodePage.h"
 
@@ -37,17 +39,20 @@ public:
     // Memo columns are read only when asked for (DecodeColumn), so that a
     // run that leaves blobs out never touches the memo file.
     bool IsDeferred(size_t column) const;
-    // Every column that is not deferred. `record` holds the whole record,
-    // flag byte first; `place` names it ("record 3 (offset 900)").
-    void Decode(std::string_view record, const std::string& place, std::vector<TFieldValue>& values) const;
-    TFieldValue DecodeColumn(size_t column, std::string_view record, const std::string& place) const;
+    // Every column that is not deferred (deferred ones become NULL), each
+    // value decoded in place so that a text reuses the room of the last
+    // record's text. `record` holds the whole record, flag byte first;
+    // `place` names it in messages.
+    void Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values) const;
+    TFieldValue DecodeColumn(size_t column, std::string_view record, const TRecordPlace& place) const;
 
 private:
+    void DecodeInto(size_t index, std::string_view record, const TRecordPlace& place, TFieldValue& value) const;
     TFieldValue DecodeBytes(const TColumn& column, std::string_view bytes, std::string_view record,
-                            const std::string& where) const;
-    TFieldValue DecodeMemo(const TColumn& column, std::string_view bytes, const std::string& where) const;
+                            const TValuePlace& place) const;
+    TFieldValue DecodeMemo(const TColumn& column, std::string_view bytes, const TValuePlace& place) const;
     std::string_view VarPart(const TColumn& column, std::string_view bytes, std::string_view record,
-                             const std::string& where) const;
+                             const TValuePlace& place) const;
     bool FlagIsSet(std::string_view record, int bit) const;
 
     const TRecordLayout& FLayout;

@@ -12,5 +12,7 @@ namespace tabscribe::paradox {
 // The value as exact decimal text, or null when the 0x40 bit is clear.
 // Throws EConvertError naming the nibble when a digit is not 0..9.
 TFieldValue DecodeParadoxBcd(std::string_view bytes);
+// The same into `value`, reusing the text it holds.
+void DecodeParadoxBcdInto(std::string_view bytes, TFieldValue& value);
 
 } // namespace tabscribe::paradox

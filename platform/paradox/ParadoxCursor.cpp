@@ -1,6 +1,7 @@
 #include "platform/paradox/ParadoxCursor.h"
 
 #include "platform/Errors.h"
+#include "platform/paradox/Bcd.h"
 #include "platform/paradox/ValueDecoder.h"
 
 namespace tabscribe::paradox {
@@ -45,10 +46,11 @@ const TFieldValue& TParadoxCursor::Value(size_t fieldIndex) const
     if (Eof() || fieldIndex >= FValues.size())
         throw EDatabaseError("Paradox file \"" + FParts.Db.FileName() + "\": no current record or no field "
                              + std::to_string(fieldIndex + 1));
-    std::optional<TFieldValue>& value = FValues[fieldIndex];
-    if (!value)
-        value = DecodeField(FParts.Header.Fields[fieldIndex], FRecord);
-    return *value;
+    if (!FDecoded[fieldIndex]) {
+        DecodeFieldInto(FParts.Header.Fields[fieldIndex], FRecord, FValues[fieldIndex]);
+        FDecoded[fieldIndex] = 1;
+    }
+    return FValues[fieldIndex];
 }
 
 TTextSource TParadoxCursor::TextSource() const
@@ -62,13 +64,30 @@ void TParadoxCursor::SkipEmptyBlocks()
 {
     while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {
         ++FBlock;
+        ReleaseReadBlocks();
         FRecordInBlock = 0;
+    }
+}
+
+// Gives back the file's pages before the current block, in steps of 64 KiB
+// (whole pages, as the mapping starts on a page), so that reading a large
+// table keeps memory flat. Blocks are read in chain order, which for a table
+// that was filled by appending is file order.
+void TParadoxCursor::ReleaseReadBlocks()
+{
+    constexpr size_t Step = 64 * 1024;
+    if (FBlock >= FParts.Blocks.size())
+        return;
+    const size_t end = FParts.Blocks[FBlock].FirstRecord / Step * Step;
+    if (end > FReleasedUpTo) {
+        FParts.Db.Release(FReleasedUpTo, end - FReleasedUpTo);
+        FReleasedUpTo = end;
     }
 }
 
 void TParadoxCursor::DecodeRecord()
 {
-    FValues.clear();
+    FDecoded.assign(FParts.Header.Fields.size(), 0);
     FRecord = {};
     if (Eof())
         return;
@@ -76,6 +95,27 @@ void TParadoxCursor::DecodeRecord()
     const size_t size = FParts.Header.RecordSize;
     FRecord = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
     FValues.resize(FParts.Header.Fields.size());
+}
+
+// Alpha and BCD values are decoded into the text the value already holds.
+void TParadoxCursor::DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const
+{
+    const std::string_view bytes = record.substr(field.Offset, field.Length);
+    if ((field.TypeCode != pxAlpha && field.TypeCode != pxBcd) || IsAllZero(bytes)) {
+        value = DecodeField(field, record);
+        return;
+    }
+    if (field.TypeCode == pxBcd) {
+        try {
+            return DecodeParadoxBcdInto(bytes, value);
+        } catch (const std::exception& error) {
+            FailField(field, bytes, error.what());
+        }
+    }
+    std::string* text = std::get_if<std::string>(&value);
+    if (!text)
+        text = &value.emplace<std::string>();
+    FParts.CodePage->DecodeInto(bytes.substr(0, bytes.find('\0')), *text);
 }
 
 TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_view record) const

@@ -45,7 +45,9 @@ public:
 private:
     void SkipEmptyBlocks();
     void DecodeRecord();
+    void ReleaseReadBlocks();
     TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
+    void DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const;
     // Throws EDatabaseError naming table, record and field, carrying the
     // field's stored bytes.
     [[noreturn]] void FailField(const TParadoxField& field, std::string_view bytes, const std::string& what) const;
@@ -55,9 +57,13 @@ private:
     size_t FBlock = 0;
     size_t FRecordInBlock = 0;
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
+    size_t FReleasedUpTo = 0;  // file pages before this offset were given back
     bool FPositioned = false;
     std::string_view FRecord;                          // the current record's bytes
-    mutable std::vector<std::optional<TFieldValue>> FValues; // decoded on first use
+    // Decoded on first use, each into the last record's value, so that a
+    // text reuses its room.
+    mutable std::vector<TFieldValue> FValues;
+    mutable std::vector<char> FDecoded;
 };
 
 } // namespace tabscribe::paradox

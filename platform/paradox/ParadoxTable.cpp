@@ -117,7 +117,9 @@ bool NeedsBlobFile(const bytes::TByteView& db)
 
 std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
 {
-    const bytes::TByteView db = ParadoxView(buffers.Db, buffers.DbName);
+    bytes::TByteView db = ParadoxView(buffers.Db, buffers.DbName);
+    if (buffers.DbIsMapped)
+        db.MarkMapped();
     TParadoxHeader header = ReadParadoxHeader(db);
     if (!IsTableFileType(header.FileType))
         db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
@@ -179,6 +181,7 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     buffers.DbName = dbFile.string();
     buffers.DefaultCodePage = options.DefaultCodePage;
     buffers.Db = mapped->Files.emplace_back(dbFile).Bytes();
+    buffers.DbIsMapped = true;
     std::filesystem::path mbFile = dbFile;
     buffers.MbName = mbFile.replace_extension(".MB").string();
     if (NeedsBlobFile(ParadoxView(buffers.Db, buffers.DbName))) {

@@ -84,6 +84,29 @@ TEST(CodePage, StandInsAvoidTheCodePagesOwnCharacters)
     EXPECT_EQ(bytes::TCodePageDecoder("CP1252").StandIn(0x81), U'\u0081');
 }
 
+// DecodeInto gives what Decode gives, into a string reused from text to
+// text: plain ASCII, other bytes, and a code page whose low half is no ASCII.
+TEST(CodePage, DecodesIntoAReusedString)
+{
+    struct TCase {
+        const char* CodePage;
+        std::string Bytes;
+    };
+    const TCase cases[] = {
+        {"CP1252", "a longer plain text"}, {"CP1252", "caf\xE9"}, {"CP1252", "ok"}, {"CP1252", ""},
+        {"IBM037", "\xC1\x40\xC2"}, // EBCDIC: "A B"
+        {"CP932", "A\x82\xA0"}, {"MAZOVIA", "\x86x"}, {"CP850", "abc"},
+    };
+    std::string text = "left over";
+    for (const TCase& c : cases) {
+        const bytes::TCodePageDecoder decoder(c.CodePage);
+        decoder.DecodeInto(c.Bytes, text);
+        EXPECT_EQ(text, decoder.Decode(c.Bytes)) << c.CodePage << " " << c.Bytes;
+    }
+    bytes::TCodePageDecoder("IBM037").DecodeInto("\xC1\x40\xC2", text);
+    EXPECT_EQ(text, "A B");
+}
+
 TEST(CodePage, RefusesUnknownCodePagesAndCharacters)
 {
     try {

@@ -59,6 +59,13 @@ TEST(DbaseWrittenValues, StoredTextBecomesTheExactValue)
         {'N', 8, 2, "     .5 ", TBcdValue{"0.5"}},
         {'N', 8, 2, "   1,25 ", TBcdValue{"1.25"}},
         {'N', 8, 2, "00012.30", TBcdValue{"12.30"}},
+        {'N', 8, 2, "   -0.00", TBcdValue{"0.00"}}, // zero has no sign
+        {'N', 8, 2, "    0.50", TBcdValue{"0.50"}},
+        {'N', 8, 2, "     12.", TBcdValue{"12"}},
+        {'N', 8, 2, "  +12.50", TBcdValue{"12.50"}},
+        {'N', 5, 0, "   -0", int64_t{0}},
+        {'N', 5, 0, "-0012", int64_t{-12}},
+        {'N', 5, 0, " +12 ", int64_t{12}},
         {'N', 8, 2, "    .   ", TFieldValue()},
         {'F', 20, 18, "1.234567890123460000", TBcdValue{"1.234567890123460000"}},
         {'F', 12, 2, "   1.5E+03", TBcdValue{"1500"}},
@@ -83,6 +90,30 @@ TEST(DbaseWrittenValues, StoredTextBecomesTheExactValue)
         SCOPED_TRACE(std::string(1, c.Type) + " \"" + c.Stored + "\"");
         EXPECT_EQ(ReadOne(c.Type, c.Length, c.Decimals, c.Stored), c.Expected);
     }
+}
+
+// Each record's values are decoded into the last record's: a longer text
+// must not leave its tail, a NULL must not keep the old value.
+TEST(DbaseWrittenValues, EachRecordHasItsOwnValues)
+{
+    TempDir dir;
+    TDbfBuilder table(0x03, 0x03);
+    table.Field("NAME", 'C', 20).Field("AMOUNT", 'N', 8, 2);
+    table.Record({"a rather long name", "   12.50"})
+        .Record({"short", ""})
+        .Record({"", "  -0.00"})
+        .Record({"caf\xE9", "  007.5"})
+        .Record({"plain", "    1.25"});
+    const auto cursor = OpenWritten(dir, table);
+    const auto records = ReadAll(*cursor);
+    const std::vector<std::vector<TFieldValue>> expected = {
+        {std::string("a rather long name"), TBcdValue{"12.50"}},
+        {std::string("short"), TFieldValue()},
+        {std::string(), TBcdValue{"0.00"}},
+        {std::string("caf\xC3\xA9"), TBcdValue{"7.5"}},
+        {std::string("plain"), TBcdValue{"1.25"}},
+    };
+    EXPECT_EQ(records, expected);
 }
 
 TEST(DbaseWrittenValues, TextThatIsNoValueIsRefusedWithItsPlace)
