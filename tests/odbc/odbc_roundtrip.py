@@ -169,30 +169,28 @@ def wrong_password_message(cli, folder, env):
     return problems
 
 
-# The statements the source's indexes must give, in the form the structure
-# writer writes them (index options as words between CREATE and INDEX).
-# The SQLite ODBC driver does not report the direction of an index's columns.
-def expected_indexes(source):
-    descending = "CREATE INDEX" if source == "sqlite" else "CREATE DESC INDEX"
-    return ["CREATE INDEX by_name_born ON torture (name, born)", f"{descending} by_big_desc ON torture (big)"]
+# The statements the source's indexes must give, in the form the target's
+# dialect writes them: SQLite and PostgreSQL name an index after its table
+# too (indexes share one namespace with tables there), and a descending
+# index has DESC after each column. The SQLite ODBC driver does not report
+# the direction of an index's columns.
+def expected_indexes(source, target):
+    prefix = "torture_" if target in ("sqlite", "postgresql") else ""
+    big = "big" if source == "sqlite" else "big DESC"
+    return [f"CREATE INDEX {prefix}by_name_born ON torture (name, born)",
+            f"CREATE INDEX {prefix}by_big_desc ON torture ({big})"]
 
 
-def checked_for_loading(script_file, source):
-    """Checks the index statements, then leaves out the DESC ones: no engine
-    accepts the writer's "CREATE DESC INDEX" form, so they cannot be loaded."""
+def checked_for_loading(script_file, source, target):
+    """Checks the index statements; the script is loaded as it stands."""
     with open(script_file, "rb") as f:
         text = f.read().decode("utf-8")
     problems = []
     normalised = text.replace('"', "").replace("`", "")
-    for statement in expected_indexes(source):
+    for statement in expected_indexes(source, target):
         if statement not in normalised:
             problems.append(f"the script lacks the index statement {statement!r}")
-    lines = text.split("\r\n")
-    kept = [line for line in lines if not line.startswith(("CREATE DESC INDEX", "CREATE UNIQUE DESC INDEX"))]
-    loadable = script_file + ".load.sql"
-    with open(loadable, "wb") as f:
-        f.write("\r\n".join(kept).encode("utf-8"))
-    return loadable, problems
+    return script_file, problems
 
 
 def round_trip(args, folder):
@@ -211,7 +209,7 @@ def round_trip(args, folder):
         target_class = ENGINES[args.target]
         script_file, found = export(args.cli, folder, env, target_class.description, args.source)
         problems += found
-        script_file, found = checked_for_loading(script_file, args.source)
+        script_file, found = checked_for_loading(script_file, args.source, args.target)
         problems += found
         if args.source == "mariadb":
             problems += wrong_password_message(args.cli, folder, env)
