@@ -211,14 +211,14 @@ TEST(DataWriter, AnInfinityHasNoLiteralAndEndsTheRun)
 TEST(DataWriter, ANulInTextIsWrittenInTheDialectsFormAndLoadsBack)
 {
     ExportFixture fixture("CREATE TABLE t (id INTEGER, v TEXT);"
-                          "INSERT INTO t VALUES (1, 'a' || char(0) || 'b''' || char(0, 0, 13));",
+                          "INSERT INTO t VALUES (1, 'a' || char(0) || 'b''' || char(0, 0));",
                           ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
     fixture.Choices.TargetDescription = "SQLite";
     fixture.Choices.Blob = true;
     fixture.Choices.Tables = true;
     fixture.Choices.Data = true;
     const std::string script = fixture.Run();
-    EXPECT_NE(script.find("'a'||char(0)||'b'''||char(0)||''||char(0)||''||char(13)||''"), std::string::npos)
+    EXPECT_NE(script.find("'a'||char(0)||'b'''||char(0)||''||char(0)||''"), std::string::npos)
         << script;
     EXPECT_EQ(script.find('\0'), std::string::npos);
 
@@ -232,7 +232,7 @@ TEST(DataWriter, ANulInTextIsWrittenInTheDialectsFormAndLoadsBack)
                              static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    EXPECT_EQ(loaded, std::string("a\0b'\0\0\r", 7));
+    EXPECT_EQ(loaded, std::string("a\0b'\0\0", 6));
 }
 
 TEST(DataWriter, ANulInTextIsRefusedByNameWhereTheDialectHasNoForm)

@@ -63,11 +63,7 @@ CASES = {
         "paradox/fields",
         # The README says so: bcd.db holds digit nibbles above 9 in field C,
         # which is refused; left out, the rest of the table exports.
-        ignore=["bcd.C"],
-        rejected=[
-            ("INSERT INTO time", 'near ")": syntax error'),       # record 2: every value NULL
-            ("INSERT INTO timestamp", 'near ")": syntax error'),  # record 1: every value NULL
-        ]),
+        ignore=["bcd.C"]),
     "paradox_joins": Case(
         "paradox/joins",
         # .Xnn indexes are named after their field, names that are also table
