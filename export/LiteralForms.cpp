@@ -50,7 +50,9 @@ void AppendJoined(std::string& out, const std::string& join, size_t index)
 
 void AppendHexDigits(std::string& out, std::string_view bytes)
 {
-    out.reserve(out.size() + bytes.size() * 2);
+    // Room for the rest of the line too, so that a line holding a big value
+    // is not moved once more when its closing text is appended.
+    out.reserve(out.size() + bytes.size() * 2 + 64);
     for (unsigned char byte : bytes) {
         out += kHexDigits[byte >> 4];
         out += kHexDigits[byte & 0x0F];

@@ -427,10 +427,15 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     posix_spawn_file_actions_destroy(&files);
     posix_spawnattr_destroy(&attributes);
 
-    // Interrupt once the data of big is being written.
+    // Interrupt once the data of big is being written (into the temporary
+    // file beside the script, which replaces it only when the run succeeds).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     const auto writingData = [&] {
-        return std::filesystem::exists(script) && ReadFile(script).find("INSERT INTO big") != std::string::npos;
+        for (const auto& entry : std::filesystem::directory_iterator(fixture.dir.Path()))
+            if (entry.path().filename().string().starts_with(".out.sql.tmp")
+                && ReadFile(entry.path()).find("INSERT INTO big") != std::string::npos)
+                return true;
+        return false;
     };
     while (!writingData() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -444,7 +449,9 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     EXPECT_EQ(WEXITSTATUS(status), 130);
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - interrupted).count(), 1000);
     EXPECT_NE(ReadFile(err).find("cancelled"), std::string::npos) << ReadFile(err);
-    const std::string text = ReadFile(script);
+    // No script was there before, so none is now; what was written is kept apart.
+    EXPECT_FALSE(std::filesystem::exists(script));
+    const std::string text = ReadFile(script + ".partial");
     ASSERT_GE(text.size(), 4u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.find("-- the end"), std::string::npos);
