@@ -25,7 +25,7 @@ using namespace tabscribe::test;
 
 namespace {
 
-constexpr int kRows = 200000;
+constexpr int kRows = 1000000; // a few seconds of data, so that a cancel finds the run busy
 const char* const kFooter = "-- the end";
 
 // A SQLite database with one long table (big) and one after it (tail),
@@ -129,11 +129,14 @@ size_t Occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
-// A cancelled run's script: it loads, holds part of big and nothing of the
+// A cancelled run's partial script: it loads, holds part of big and nothing of the
 // tables after it, ends with a whole INSERT and has no footer.
 void CheckCancelledScript(const TLongSource& source, const std::string& name)
 {
-    const std::string script = ReadFile(source / name);
+    // No script was there before the run, so none is now: what was written
+    // is kept beside it as NAME.partial.
+    QVERIFY(!std::filesystem::exists(source / name));
+    const std::string script = ReadFile(source / (name + ".partial"));
     QVERIFY2(script.size() >= 2 && script.substr(script.size() - 2) == "\r\n", "the script ends with a whole line");
     std::string trimmed = script;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n'))
@@ -142,7 +145,7 @@ void CheckCancelledScript(const TLongSource& source, const std::string& name)
     QVERIFY(script.find(kFooter) == std::string::npos);
     QVERIFY(script.find("INSERT INTO tail") == std::string::npos);
 
-    const int rows = RowsAfterLoading(source / name, source / (name + ".db"));
+    const int rows = RowsAfterLoading(source / (name + ".partial"), source / (name + ".db"));
     QVERIFY2(rows >= 1000 && rows < kRows, qPrintable(QString::number(rows)));
     QCOMPARE(Occurrences(script, "INSERT INTO big"), size_t(rows));
 }
