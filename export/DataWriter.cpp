@@ -3,7 +3,7 @@
 #include "export/StringQuoting.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
-#include "platform/Table.h"
+#include "platform/session/Table.h"
 #include "format/DateTimeFormat.h"
 #include "format/ValueText.h"
 

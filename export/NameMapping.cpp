@@ -1,7 +1,7 @@
 #include "export/NameMapping.h"
 
 #include "platform/Errors.h"
-#include "platform/Table.h"
+#include "platform/session/Table.h"
 #include "platform/Text.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "export/ExportChoices.h"
 #include "platform/Errors.h"
-#include "platform/Session.h"
+#include "platform/session/Session.h"
 
 #include <filesystem>
 #include <sys/stat.h>

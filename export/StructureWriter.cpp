@@ -1,7 +1,7 @@
 #include "export/StructureWriter.h"
 
 #include "export/ColumnTypes.h"
-#include "platform/Table.h"
+#include "platform/session/Table.h"
 
 namespace tabscribe {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Driver.h"
 #include "platform/Errors.h"
-#include "platform/Session.h"
+#include "platform/session/Session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/Session.h"
+#include "platform/session/Session.h"
 
-#include "platform/AliasFile.h"
+#include "platform/session/AliasFile.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/access/AccessDatabase.h"

@@ -1,8 +1,8 @@
-#include "platform/Table.h"
+#include "platform/session/Table.h"
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
-#include "platform/Session.h"
+#include "platform/session/Session.h"
 #include "platform/Text.h"
 
 namespace tabscribe {
