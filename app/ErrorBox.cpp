@@ -9,8 +9,8 @@ namespace tabscribe {
 
 void ShowException(QWidget* parent, const std::exception& failure)
 {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle,
-                    QString::fromStdString(MessageForUser(failure.what())), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, QString::fromStdString(MessageForUser(failure.what())),
+                    QMessageBox::Ok, parent);
     box.setObjectName("ErrorBox");
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -9,8 +9,7 @@
 
 namespace tabscribe {
 
-TLoginDialog::TLoginDialog(const TLoginRequest& request, QWidget* parent)
-    : QDialog(parent)
+TLoginDialog::TLoginDialog(const TLoginRequest& request, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(tr("Database Login"));
     setObjectName("LoginDialog");

@@ -134,8 +134,9 @@ std::string TTabscribeForm::ProgramDir()
 }
 
 TTabscribeForm::TTabscribeForm(std::string appDir, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , FAppDir(std::move(appDir))
     , FSession(std::make_unique<TSession>())
 {
@@ -402,10 +403,10 @@ void TTabscribeForm::CreateFileDialogs()
 void TTabscribeForm::SetTabOrder()
 {
     QWidget* const order[] = {
-        edtScript,   cbAlias,     chkData,           memHeader,        memFooter,   btnOk,
-        btnCancel,   cbTarget,    chkDrop,           chkIndexes,       chkPrimaryIndex, chkTables,
-        chkBlob,     chkNotNull,  chkNotNullIndex,   memTableSub,      memFieldSub, btnLoad,
-        btnSave,     memIndexSub, memIgnore,         chkTableUpperCase, chkFieldUppercase, cbOnError,
+        edtScript, cbAlias,     chkData,         memHeader,         memFooter,         btnOk,
+        btnCancel, cbTarget,    chkDrop,         chkIndexes,        chkPrimaryIndex,   chkTables,
+        chkBlob,   chkNotNull,  chkNotNullIndex, memTableSub,       memFieldSub,       btnLoad,
+        btnSave,   memIndexSub, memIgnore,       chkTableUpperCase, chkFieldUppercase, cbOnError,
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -460,7 +461,8 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
         choices.*kFlagOptions[i].Member = FFlagBoxes[i]->isChecked();
     for (std::size_t i = 0; i < std::size(kListOptions); ++i)
         choices.*kListOptions[i].Member = MemoLines(*FListMemos[i]);
-    choices.OnError = ErrorPolicyFromName(cbOnError->currentData().toString().toStdString()).value_or(TErrorPolicy::Stop);
+    choices.OnError
+        = ErrorPolicyFromName(cbOnError->currentData().toString().toStdString()).value_or(TErrorPolicy::Stop);
     return choices;
 }
 

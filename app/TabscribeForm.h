@@ -76,7 +76,7 @@ public:
     QCheckBox* chkTableUpperCase;
     QCheckBox* chkFieldUppercase;
     QLabel* lblOnError;
-    QComboBox* cbOnError;     // the error policy: items kErrorPolicies, item data their names
+    QComboBox* cbOnError; // the error policy: items kErrorPolicies, item data their names
     QFrame* Bevel3;
     QLabel* Label3;
     QLabel* Label4;

@@ -37,10 +37,10 @@ private:
     uint64_t FState;
 };
 
-constexpr const char* kSurnames[] = {"O'Brien", "Miller", "D'Angelo", "Schmidt", "O'Neil", "Nakamura",
-                                     "Dupont", "L'Estrange", "Kowalski", "Smith"};
-constexpr const char* kWords[] = {"it's", "delivered", "the \"blue\" box", "customer's", "order", "paid",
-                                  "late", "won't", "return", "invoice"};
+constexpr const char* kSurnames[]
+    = {"O'Brien", "Miller", "D'Angelo", "Schmidt", "O'Neil", "Nakamura", "Dupont", "L'Estrange", "Kowalski", "Smith"};
+constexpr const char* kWords[]
+    = {"it's", "delivered", "the \"blue\" box", "customer's", "order", "paid", "late", "won't", "return", "invoice"};
 
 void Check(int rc, sqlite3* db, const std::string& fileName)
 {
@@ -75,9 +75,8 @@ std::string DateText(TRandom& random)
 std::string TimestampText(TRandom& random)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 2000 + random.Below(25),
-                  1 + random.Below(12), 1 + random.Below(28), random.Below(24), random.Below(60),
-                  random.Below(60));
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", 2000 + random.Below(25), 1 + random.Below(12),
+                  1 + random.Below(28), random.Below(24), random.Below(60), random.Below(60));
     return text;
 }
 
@@ -117,8 +116,8 @@ void BuildBenchDatabase(const std::string& fileName, int64_t rowCount)
             "amount DOUBLE, active BOOLEAN, born DATE, changed TIMESTAMP, notes TEXT)");
     Execute(db.get(), fileName, "BEGIN");
     sqlite3_stmt* prepared = nullptr;
-    Check(sqlite3_prepare_v2(db.get(), "INSERT INTO records VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", -1,
-                             &prepared, nullptr),
+    Check(sqlite3_prepare_v2(db.get(), "INSERT INTO records VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)", -1, &prepared,
+                             nullptr),
           db.get(), fileName);
     TStatement insert(prepared);
     TRandom random(20240601);

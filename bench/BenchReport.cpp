@@ -38,7 +38,10 @@ double RowsPerSecond(int64_t rows, const std::vector<TChildMeasure>& runs)
     return seconds > 0 ? static_cast<double>(rows) / seconds : 0;
 }
 
-std::string MiB(double bytes) { return Fixed(bytes / (1024.0 * 1024.0), 1) + " MiB"; }
+std::string MiB(double bytes)
+{
+    return Fixed(bytes / (1024.0 * 1024.0), 1) + " MiB";
+}
 
 std::string RunList(const std::vector<TChildMeasure>& runs)
 {
@@ -56,15 +59,13 @@ void PrintSpeedLine(std::ostream& out, const TProgramRuns& program, int64_t rows
     out << "  " << Padded(program.Name, 15, true) << Padded(Fixed(MedianWallSeconds(program.Large), 3), 10)
         << Padded(GroupedNumber(static_cast<int64_t>(RowsPerSecond(rows, program.Large))), 13)
         << Padded(Fixed(MedianCpuSeconds(program.Large), 3), 10)
-        << Padded(MiB(static_cast<double>(program.OutputBytes)), 13) << "   runs: " << RunList(program.Large)
-        << "\n";
+        << Padded(MiB(static_cast<double>(program.OutputBytes)), 13) << "   runs: " << RunList(program.Large) << "\n";
 }
 
 void PrintMemoryLine(std::ostream& out, const TProgramRuns& program)
 {
     const long small = PeakRssKiB(program.Small), large = PeakRssKiB(program.Large);
-    out << "  " << Padded(program.Name, 15, true) << Padded(MiB(small * 1024.0), 16)
-        << Padded(MiB(large * 1024.0), 16)
+    out << "  " << Padded(program.Name, 15, true) << Padded(MiB(small * 1024.0), 16) << Padded(MiB(large * 1024.0), 16)
         << Padded(small > 0 ? Fixed(static_cast<double>(large) / static_cast<double>(small), 2) + "x" : "-", 10)
         << "\n";
 }
@@ -77,10 +78,11 @@ std::string Ratio(double numerator, double denominator)
 void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceResult& source)
 {
     const bool hasPeer = !source.Peer.Name.empty();
-    out << "\n" << source.Title << " (" << MiB(static_cast<double>(source.SourceBytes)) << ", built in "
+    out << "\n"
+        << source.Title << " (" << MiB(static_cast<double>(source.SourceBytes)) << ", built in "
         << Fixed(source.BuildSeconds, 2) << " s), " << GroupedNumber(result.Rows) << " rows\n\n";
-    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13)
-        << Padded("CPU s", 10) << Padded("script", 13) << "\n";
+    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13) << Padded("CPU s", 10)
+        << Padded("script", 13) << "\n";
     PrintSpeedLine(out, source.Tabscribe, result.Rows);
     if (hasPeer)
         PrintSpeedLine(out, source.Peer, result.Rows);
@@ -89,14 +91,14 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
     if (hasPeer) {
         out << "\n  rows/s ratio tabscribe-cli / " << source.Peer.Name << ": "
             << Ratio(rows, RowsPerSecond(result.Rows, source.Peer.Large)) << "\n";
-        out << "  CPU-time ratio " << source.Peer.Name << " / tabscribe-cli: "
-            << Ratio(MedianCpuSeconds(source.Peer.Large), cpu) << "\n";
+        out << "  CPU-time ratio " << source.Peer.Name
+            << " / tabscribe-cli: " << Ratio(MedianCpuSeconds(source.Peer.Large), cpu) << "\n";
     } else if (source.CompareWithSource >= 0) {
         const TSourceResult& other = result.Sources[static_cast<size_t>(source.CompareWithSource)];
         out << "\n  rows/s ratio against the " << other.Title << ": "
             << Ratio(rows, RowsPerSecond(result.Rows, other.Tabscribe.Large)) << "\n";
-        out << "  CPU-time ratio " << other.Title << " / this: "
-            << Ratio(MedianCpuSeconds(other.Tabscribe.Large), cpu) << "\n";
+        out << "  CPU-time ratio " << other.Title << " / this: " << Ratio(MedianCpuSeconds(other.Tabscribe.Large), cpu)
+            << "\n";
     }
     out << "\n  " << Padded("peak memory", 15, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
         << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";
@@ -148,8 +150,8 @@ void PrintBenchReport(std::ostream& out, const TBenchResult& result)
     size_t runs = 0;
     if (!result.Sources.empty())
         runs = result.Sources.front().Tabscribe.Large.size();
-    out << "\nData export, medians of " << runs << " alternating runs each; " << result.Cores
-        << " cores, load average " << Fixed(result.LoadAverage, 1) << " after the timed runs\n";
+    out << "\nData export, medians of " << runs << " alternating runs each; " << result.Cores << " cores, load average "
+        << Fixed(result.LoadAverage, 1) << " after the timed runs\n";
     if (result.LoadAverage > result.Cores)
         out << "note: the machine was busy while measuring: wall times are unreliable, the CPU-time ratios "
                "less so\n";

@@ -15,19 +15,19 @@ namespace tabscribe {
 // The measured runs of one program.
 struct TProgramRuns {
     std::string Name;
-    std::vector<TChildMeasure> Large;  // timed runs on the large source
-    std::vector<TChildMeasure> Small;  // runs on the small source (memory only)
-    uint64_t OutputBytes = 0;          // the large script's size
+    std::vector<TChildMeasure> Large; // timed runs on the large source
+    std::vector<TChildMeasure> Small; // runs on the small source (memory only)
+    uint64_t OutputBytes = 0;         // the large script's size
 };
 
 // One source (a SQLite database, a dBase table, a Paradox table): tabscribe-cli
 // on it and, when there is one, a peer program on the same file.
 struct TSourceResult {
-    std::string Title;       // "dBase III table, 6 columns"
+    std::string Title; // "dBase III table, 6 columns"
     uint64_t SourceBytes = 0;
     double BuildSeconds = 0;
     TProgramRuns Tabscribe;
-    TProgramRuns Peer;       // Name empty: no peer program
+    TProgramRuns Peer; // Name empty: no peer program
     // A source without a peer program is compared with another source's
     // tabscribe-cli rows per second (Paradox against dBase): its index here.
     int CompareWithSource = -1;

@@ -25,8 +25,8 @@ struct TBenchRow {
 
 constexpr std::array<const char*, 8> kFirstNames = {"Ann", "Bob", "Chloe", "Dirk", "Eve", "Frank", "Gina", "Hugo"};
 constexpr std::array<const char*, 6> kLastNames = {"O'Brien", "Miller", "D'Arcy", "Schmidt", "Young", "Lee"};
-constexpr std::array<const char*, 7> kCities = {"Lisbon", "New York", "Hamburg", "Oslo", "Rio de Janeiro",
-                                                "Cape Town", "Osaka"};
+constexpr std::array<const char*, 7> kCities
+    = {"Lisbon", "New York", "Hamburg", "Oslo", "Rio de Janeiro", "Cape Town", "Osaka"};
 
 TBenchRow RowAt(int64_t index)
 {
@@ -50,8 +50,8 @@ std::string BalanceText(int64_t cents)
 {
     const uint64_t magnitude = static_cast<uint64_t>(cents < 0 ? -cents : cents);
     char text[32];
-    std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "", static_cast<unsigned long long>(magnitude / 100),
-                  static_cast<unsigned long long>(magnitude % 100));
+    std::snprintf(text, sizeof text, "%s%llu.%02llu", cents < 0 ? "-" : "",
+                  static_cast<unsigned long long>(magnitude / 100), static_cast<unsigned long long>(magnitude % 100));
     return text;
 }
 
@@ -67,8 +67,12 @@ std::string DateText(const TBenchRow& row)
 void BuildBenchDbase(const std::filesystem::path& dbfFile, int64_t rowCount)
 {
     dbf::TDbfBuilder table(0x03, 0x03); // dBase III, code page 1252
-    table.Field("ID", 'N', 10).Field("NAME", 'C', 40).Field("CITY", 'C', 30).Field("BALANCE", 'N', 12, 2)
-        .Field("ACTIVE", 'L', 1).Field("SINCE", 'D', 8);
+    table.Field("ID", 'N', 10)
+        .Field("NAME", 'C', 40)
+        .Field("CITY", 'C', 30)
+        .Field("BALANCE", 'N', 12, 2)
+        .Field("ACTIVE", 'L', 1)
+        .Field("SINCE", 'D', 8);
     for (int64_t i = 0; i < rowCount; ++i) {
         const TBenchRow row = RowAt(i);
         const char* active = row.Active < 0 ? "?" : row.Active ? "T" : "F";
@@ -95,8 +99,11 @@ void BuildBenchParadox(const std::filesystem::path& dbFile, int64_t rowCount)
     for (int64_t i = 0; i < rowCount; ++i) {
         const TBenchRow row = RowAt(i);
         demo::TParadoxRecord record = table.NewRecord();
-        record.Long("Id", static_cast<int>(row.Id)).Alpha("Name", row.Name).Alpha("City", row.City)
-            .Bcd("Balance", BalanceText(row.BalanceCents)).Date("Since", row.Year, row.Month, row.Day);
+        record.Long("Id", static_cast<int>(row.Id))
+            .Alpha("Name", row.Name)
+            .Alpha("City", row.City)
+            .Bcd("Balance", BalanceText(row.BalanceCents))
+            .Date("Since", row.Year, row.Month, row.Day);
         if (row.Active >= 0)
             record.Logical("Active", row.Active == 1);
         table.Append(record);

@@ -34,7 +34,10 @@ std::string CommandText(const std::vector<std::string>& argv)
     ::_exit(kExecFailed);
 }
 
-double Seconds(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
+double Seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+}
 
 } // namespace
 

@@ -92,11 +92,11 @@ struct TBenchCase {
 // A kind of source: how to build it and how tabscribe-cli and the peer read it.
 struct TSourceKind {
     std::string Title;
-    std::string Label;     // file names in the work folder
-    std::string FileName;  // the source file, in its own folder
-    std::string Driver;    // the alias's driver
-    std::string Target;    // the dialect
-    std::string PeerName;  // empty: none
+    std::string Label;    // file names in the work folder
+    std::string FileName; // the source file, in its own folder
+    std::string Driver;   // the alias's driver
+    std::string Target;   // the dialect
+    std::string PeerName; // empty: none
     void (*Build)(const fs::path&, int64_t);
     std::vector<std::string> (*Peer)(const TBenchOptions&, const fs::path& source);
     int CompareWithSource = -1;
@@ -112,7 +112,10 @@ std::vector<std::string> PgdbfPeer(const TBenchOptions& options, const fs::path&
     return {options.Pgdbf, "-s", "CP1252", source.string()};
 }
 
-void BuildSqlite(const fs::path& file, int64_t rows) { BuildBenchDatabase(file.string(), rows); }
+void BuildSqlite(const fs::path& file, int64_t rows)
+{
+    BuildBenchDatabase(file.string(), rows);
+}
 
 std::vector<TSourceKind> SourceKinds()
 {
@@ -138,8 +141,9 @@ TBenchCase PrepareCase(const TBenchOptions& options, const TSourceKind& kind, co
     const fs::path aliasPath = kind.Driver == "SQLITE" ? bench.Source : folder;
     std::ofstream(aliases) << "[BENCH]\nDRIVER=" << kind.Driver << "\nPATH=" << aliasPath.string() << "\n";
     bench.TabscribeOutput = (dir / ("tabscribe-" + label + ".sql")).string();
-    bench.TabscribeCommand = {options.Cli, "--aliases", aliases.string(), "--alias", "BENCH", "--target", kind.Target,
-                              "--no-tables", "--data", "--blob", "-q", "-o", bench.TabscribeOutput};
+    bench.TabscribeCommand
+        = {options.Cli,   "--aliases", aliases.string(), "--alias", "BENCH", "--target",           kind.Target,
+           "--no-tables", "--data",    "--blob",         "-q",      "-o",    bench.TabscribeOutput};
     if (kind.Peer) {
         bench.PeerCommand = kind.Peer(options, bench.Source);
         bench.PeerOutput = (dir / ("peer-" + label + ".sql")).string();
@@ -151,8 +155,14 @@ TBenchCase PrepareCase(const TBenchOptions& options, const TSourceKind& kind, co
 
 // tabscribe-cli writes its own file (standard output is unused); the peers
 // write to standard output.
-TChildMeasure RunTabscribe(const TBenchCase& bench) { return RunMeasured(bench.TabscribeCommand, "/dev/null"); }
-TChildMeasure RunPeer(const TBenchCase& bench) { return RunMeasured(bench.PeerCommand, bench.PeerOutput); }
+TChildMeasure RunTabscribe(const TBenchCase& bench)
+{
+    return RunMeasured(bench.TabscribeCommand, "/dev/null");
+}
+TChildMeasure RunPeer(const TBenchCase& bench)
+{
+    return RunMeasured(bench.PeerCommand, bench.PeerOutput);
+}
 
 // Alternates the programs, the one that starts changing every round, so that
 // neither always runs on a cache the other has just warmed.
@@ -264,11 +274,14 @@ int main(int argc, char** argv)
     CLI::App app("tabscribe-bench - times tabscribe-cli on a generated SQLite database (against \"sqlite3 DB "
                  ".dump\"), dBase III table (against pgdbf) and Paradox table (against the dBase table's speed), "
                  "and shows the peak memory (max RSS) of each at two row counts.");
-    app.add_option("-n,--rows", options.Rows, "Rows of the timed database")->capture_default_str()
+    app.add_option("-n,--rows", options.Rows, "Rows of the timed database")
+        ->capture_default_str()
         ->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));
     app.add_option("--small-rows", options.SmallRows, "Rows of the small database, for peak memory only")
-        ->capture_default_str()->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));
-    app.add_option("-r,--runs", options.Runs, "Timed runs of each program (at least 3)")->capture_default_str()
+        ->capture_default_str()
+        ->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));
+    app.add_option("-r,--runs", options.Runs, "Timed runs of each program (at least 3)")
+        ->capture_default_str()
         ->check(CLI::Range(3, 1000));
     app.add_option("--cli", options.Cli, "The tabscribe-cli to measure")->capture_default_str();
     app.add_option("--sqlite3", options.Sqlite, "The sqlite3 shell to compare with")->capture_default_str();

@@ -10,12 +10,12 @@ namespace tabscribe {
 
 struct TCommandLine {
     TExportChoices Choices;
-    std::string Target;          // --target description; empty: the first target
-    std::string DialectDir;      // --dialect-dir; empty: the program's folder
-    std::string AliasesFile;     // --aliases
-    std::string Definition;      // --definition, loaded before the other options apply
-    std::string SaveDefinition;  // --save-definition
-    std::string Report;          // --report: the run's report as JSON
+    std::string Target;         // --target description; empty: the first target
+    std::string DialectDir;     // --dialect-dir; empty: the program's folder
+    std::string AliasesFile;    // --aliases
+    std::string Definition;     // --definition, loaded before the other options apply
+    std::string SaveDefinition; // --save-definition
+    std::string Report;         // --report: the run's report as JSON
     bool ListAliases = false;
     bool ListTargets = false;
     bool Quiet = false;

@@ -156,7 +156,7 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
 void Report(const TCommandLine& line, const TRunReport& report)
 {
     const bool quietClean = report.Outcome == TRunOutcome::Completed && !report.PassedOverData()
-                         && line.Choices.ScriptFile == "/dev/stdout";
+        && line.Choices.ScriptFile == "/dev/stdout";
     if (!line.Quiet && !quietClean)
         std::cerr << ReportSummary(report, kSummaryDetails);
     if (!line.Report.empty())
@@ -225,7 +225,9 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
             throw EUsage("Definition file not found: " + line.Definition);
         std::string namedAlias;
         try {
-            namedAlias = TProfileText(ReadExistingFile(line.Definition).value_or("")).Find(kDefinitionSection, "ALIAS").value_or("");
+            namedAlias = TProfileText(ReadExistingFile(line.Definition).value_or(""))
+                             .Find(kDefinitionSection, "ALIAS")
+                             .value_or("");
         } catch (const std::system_error& e) {
             throw EUsage(std::string("Cannot read the definition file ") + e.what());
         }
@@ -282,24 +284,32 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     InstallTerminalLoginPrompt();
     TCommandLine line;
-    CLI::App app{"tabscribe-cli " TABSCRIBE_VERSION
-                 " - writes every table of a database alias as one SQL script for a target dialect:\n"
-                 "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
+    CLI::App app{
+        "tabscribe-cli " TABSCRIBE_VERSION
+        " - writes every table of a database alias as one SQL script for a target dialect:\n"
+        "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
     app.set_version_flag("--version", "tabscribe-cli " TABSCRIBE_VERSION);
     app.add_option("--alias", line.Choices.Alias, "Source alias (see --list-aliases)");
-    app.add_option("--target", line.Target, "Target dialect by its description, letter case ignored (default: the first target)");
+    app.add_option("--target", line.Target,
+                   "Target dialect by its description, letter case ignored (default: the first target)");
     app.add_option("-o,--output", line.Choices.ScriptFile, "Script file to write; - for standard output");
-    app.add_option("--dialect-dir", line.DialectDir, "Folder of the *.SDF dialect files (default: the program's folder)");
+    app.add_option("--dialect-dir", line.DialectDir,
+                   "Folder of the *.SDF dialect files (default: the program's folder)");
     app.add_option("--aliases", line.AliasesFile,
-                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and aliases.ini beside the program");
-    app.add_option("--definition", line.Definition, "Export definition file (*.TSD) to load first; other options override it");
+                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and aliases.ini "
+                   "beside the program");
+    app.add_option("--definition", line.Definition,
+                   "Export definition file (*.TSD) to load first; other options override it");
     app.add_option("--save-definition", line.SaveDefinition, "Save the resulting choices as an export definition file");
 
     // Each pair of switches is one option; its results say which was given.
     std::vector<TFlagSwitch> flags;
     for (const TFlagOption& option : kFlagOptions) {
         const std::string names = std::string("--") + option.Switch + ",!--no-" + option.Switch;
-        flags.push_back({option, app.add_flag_callback(names, [] {}, FlagHelp(option)), std::nullopt});
+        flags.push_back({option,
+                         app.add_flag_callback(
+                             names, [] {}, FlagHelp(option)),
+                         std::nullopt});
     }
     std::vector<TChoiceSwitch> choiceSwitches(std::begin(kChoiceOptions), std::end(kChoiceOptions));
     for (TChoiceSwitch& choice : choiceSwitches)

@@ -24,10 +24,7 @@ int SelectionStart(const QComboBox& box)
 
 } // namespace
 
-TValueComboBox::TValueComboBox(QWidget* parent)
-    : QComboBox(parent)
-{
-}
+TValueComboBox::TValueComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void TValueComboBox::SetValues(const QStringList& values)
 {

@@ -51,8 +51,9 @@ uint32_t SystemTickCount()
 // ---------------------------------------------------------------- the window
 
 TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner, bool cancellable)
-    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName("ProgressDialogComponentForm");
     setWindowTitle("Progress");
@@ -154,10 +155,7 @@ void TProgressDialogComponentForm::ShowBar()
 
 // ------------------------------------------------------------- the component
 
-TProgressDialog::TProgressDialog(QObject* owner)
-    : QObject(owner)
-{
-}
+TProgressDialog::TProgressDialog(QObject* owner) : QObject(owner) {}
 
 TProgressDialog::~TProgressDialog()
 {

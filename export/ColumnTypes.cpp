@@ -6,7 +6,10 @@ namespace tabscribe {
 
 namespace {
 
-bool IsVarcharType(TFieldType type) { return type == ftString || type == ftWideString; }
+bool IsVarcharType(TFieldType type)
+{
+    return type == ftString || type == ftWideString;
+}
 
 // Bytes a column takes in the row, as ROW_SIZE_LIMIT counts them.
 int RowBytes(const TFieldDef& def, bool longType, const TDialect& dialect)
@@ -51,7 +54,8 @@ std::vector<std::string> ColumnTypes(const std::vector<TFieldDef>& defs, const T
     std::vector<bool> longType(defs.size(), false);
     if (!dialect.FFieldStringLong.empty()) {
         for (size_t i = 0; i < defs.size(); ++i)
-            longType[i] = IsVarcharType(defs[i].DataType) && dialect.FMaxVarchar > 0 && defs[i].Size > dialect.FMaxVarchar;
+            longType[i]
+                = IsVarcharType(defs[i].DataType) && dialect.FMaxVarchar > 0 && defs[i].Size > dialect.FMaxVarchar;
         if (dialect.FRowSizeLimit > 0)
             FitRow(defs, dialect, indexed, longType);
     }

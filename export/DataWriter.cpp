@@ -30,8 +30,14 @@ namespace {
 bool IsBinaryType(TFieldType type)
 {
     switch (type) {
-    case ftBytes: case ftVarBytes: case ftBlob: case ftGraphic: case ftFmtMemo: case ftParadoxOle:
-    case ftDBaseOle: case ftTypedBinary:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
         return true;
     default:
         return false;
@@ -41,9 +47,23 @@ bool IsBinaryType(TFieldType type)
 bool IsStringLiteralType(TFieldType type)
 {
     switch (type) {
-    case ftString: case ftFixedChar: case ftWideString: case ftBytes: case ftVarBytes: case ftBlob:
-    case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary:
-    case ftCursor: case ftADT: case ftArray: case ftReference: case ftDataSet:
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftCursor:
+    case ftADT:
+    case ftArray:
+    case ftReference:
+    case ftDataSet:
         return true;
     default:
         return false;
@@ -96,7 +116,10 @@ private:
     std::map<size_t, std::pair<int, int>> FCapped;
 };
 
-bool IsDateTimeType(TFieldType type) { return type == ftDate || type == ftTime || type == ftDateTime; }
+bool IsDateTimeType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
 
 // A date-time field holding text that is no date writes that text between
 // the date delimiters, quoted like a string; with no date delimiter the
@@ -122,8 +145,13 @@ std::string InsertDefaultsLine(const TDialect& dialect, const std::string& first
 
 TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                          const TNameMapper& names, TProgress& progress)
-    : FScript(script), FDialect(dialect), FChoices(choices), FNames(names), FProgress(progress),
-      FLiterals(dialect), FDateFallback(DateFallbackQuoting(dialect))
+    : FScript(script)
+    , FDialect(dialect)
+    , FChoices(choices)
+    , FNames(names)
+    , FProgress(progress)
+    , FLiterals(dialect)
+    , FDateFallback(DateFallbackQuoting(dialect))
 {
     FDateFallback.SetNul(dialect.FStrNul);
 }
@@ -255,7 +283,7 @@ void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, con
 {
     auto place = [&] {
         return "Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
-               + std::to_string(table.RecordNumber()) + ": ";
+            + std::to_string(table.RecordNumber()) + ": ";
     };
     try {
         AppendLiteral(out, field);
@@ -281,8 +309,7 @@ void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
     const TFieldType type = field.DataType();
     if (IsDateTimeType(type))
         return AppendDateTimeLiteral(out, field);
-    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
-    {
+    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty()) {
         // Bytes are held as they are: take them where they lie.
         if (const std::string* bytes = std::get_if<std::string>(&field.Value()))
             return FLiterals.AppendBinary(out, *bytes);
@@ -319,7 +346,7 @@ void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field) c
 {
     const TFieldType type = field.DataType();
     const std::string& pattern = type == ftDate ? FDialect.FFormatDate
-                               : type == ftTime ? FDialect.FFormatTime
+        : type == ftTime                        ? FDialect.FFormatTime
                                                 : FDialect.FFormatDateTime;
     std::string text;
     try {

@@ -24,8 +24,8 @@ class TTable;
 
 class TDataWriter {
 public:
-    TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
-                const TNameMapper& names, TProgress& progress);
+    TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices, const TNameMapper& names,
+                TProgress& progress);
 
     // Where the columns left out and the values and records passed over
     // under the choices' error policy are recorded; without it they are not.

@@ -14,8 +14,8 @@ namespace {
 // The position of the first item equal to the text without regard to case.
 std::optional<std::size_t> FindItem(const std::vector<std::string>& items, const std::string& text)
 {
-    const auto found = std::find_if(items.begin(), items.end(),
-                                    [&](const std::string& item) { return SameText(item, text); });
+    const auto found
+        = std::find_if(items.begin(), items.end(), [&](const std::string& item) { return SameText(item, text); });
     if (found == items.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - items.begin());
@@ -61,8 +61,8 @@ void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const
     for (const TFlagOption& flag : kFlagOptions)
         choices.*flag.Member = file.ReadBool(kDefinitionSection, flag.Key, choices.*flag.Member);
     for (const TChoiceOption& option : kChoiceOptions)
-        choices.*option.Member = ErrorPolicyFromName(file.ReadString(kDefinitionSection, option.Key, ""))
-                                     .value_or(option.Default);
+        choices.*option.Member
+            = ErrorPolicyFromName(file.ReadString(kDefinitionSection, option.Key, "")).value_or(option.Default);
     for (const TListOption& list : kListOptions)
         ReadList(file, choices.*list.Member, list.Key);
 }
@@ -88,8 +88,8 @@ void ReadList(const TIniFile& file, TLines& lines, const std::string& listName)
 {
     lines.clear();
     const auto text = file.Snapshot();
-    const int32_t count = ParseProfileInteger(
-        text->Find(kDefinitionSection, listName + "COUNT").value_or(std::string()), 0);
+    const int32_t count
+        = ParseProfileInteger(text->Find(kDefinitionSection, listName + "COUNT").value_or(std::string()), 0);
     if (count <= 0)
         return;
     lines.resize(static_cast<std::size_t>(std::min(count, kMaxListLines)));

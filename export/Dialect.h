@@ -33,26 +33,26 @@ private:
 };
 
 struct TDialect {
-    std::string FTableAppend{};             // TABLE_APPEND      ""
-    std::string FScriptTerm = ";";          // SCRIPT_TERM       ";"
-    std::string FCommentBegin{};            // COMMENT_BEGIN     ""
-    std::string FCommentEnd{};              // COMMENT_END       ""
-    std::string FStrDelim = "\"";           // STR_DELIM         one double quote
-    std::string FDateTimeDelim = "\"";      // DATETIME_DELIM    one double quote
-    std::string FFormatDate = "c";          // FORMAT_DATE       "c"
-    std::string FFormatTime = "t";          // FORMAT_TIME       "t"
-    std::string FFormatDateTime = "c t";    // FORMAT_DATETIME   "c t"
-    std::string FValueBoolTrue = "TRUE";    // VALUE_BOOL_TRUE   "TRUE"
-    std::string FValueBoolFalse = "FALSE";  // VALUE_BOOL_FALSE  "FALSE"
+    std::string FTableAppend{};            // TABLE_APPEND      ""
+    std::string FScriptTerm = ";";         // SCRIPT_TERM       ";"
+    std::string FCommentBegin{};           // COMMENT_BEGIN     ""
+    std::string FCommentEnd{};             // COMMENT_END       ""
+    std::string FStrDelim = "\"";          // STR_DELIM         one double quote
+    std::string FDateTimeDelim = "\"";     // DATETIME_DELIM    one double quote
+    std::string FFormatDate = "c";         // FORMAT_DATE       "c"
+    std::string FFormatTime = "t";         // FORMAT_TIME       "t"
+    std::string FFormatDateTime = "c t";   // FORMAT_DATETIME   "c t"
+    std::string FValueBoolTrue = "TRUE";   // VALUE_BOOL_TRUE   "TRUE"
+    std::string FValueBoolFalse = "FALSE"; // VALUE_BOOL_FALSE  "FALSE"
 
     // Safe forms of names and literals.
-    std::string FIdentQuoteBegin = "\"";    // IDENT_QUOTE_BEGIN one double quote
-    std::string FIdentQuoteEnd = "\"";      // IDENT_QUOTE_END   one double quote
+    std::string FIdentQuoteBegin = "\""; // IDENT_QUOTE_BEGIN one double quote
+    std::string FIdentQuoteEnd = "\"";   // IDENT_QUOTE_END   one double quote
     // RESERVED_WORDS, RESERVED_WORDS2 .. RESERVED_WORDS9: comma-separated
     // lists, read as one list in upper case.
     std::vector<std::string> FReservedWords{};
-    std::string FStrEscape{};               // STR_ESCAPE        "" (MySQL: a backslash)
-    std::string FBlobLiteral{};             // BLOB_LITERAL      "" (template with %HEX%)
+    std::string FStrEscape{};   // STR_ESCAPE        "" (MySQL: a backslash)
+    std::string FBlobLiteral{}; // BLOB_LITERAL      "" (template with %HEX%)
     // STR_CR: written in place of each carriage return inside a string
     // literal, for targets whose clients drop a CR before a line feed
     // ("\r" for MySQL, "'||char(13)||'" for SQLite); "": written as it is.
@@ -68,7 +68,7 @@ struct TDialect {
     // stands for the table's first field); "": the empty lists "()" and
     // "VALUES ()".
     std::string FInsertDefaults{};
-    std::string FStrPrefix{};               // STR_PREFIX        "" (SQL Server: N), before each string literal
+    std::string FStrPrefix{}; // STR_PREFIX        "" (SQL Server: N), before each string literal
     // STR_HEX_LITERAL: a text value written from its bytes, with %HEX% for
     // the hex digits of its UTF-8 bytes or %HEXUTF16LE% for those of its
     // UTF-16LE code units. Used for a value that holds a carriage return
@@ -83,9 +83,9 @@ struct TDialect {
     // LITERAL_JOIN: the text between two pieces of one value ("||", "+");
     // "": a value that needs pieces cannot be written and ends the run.
     std::string FLiteralJoin{};
-    std::string FStrPiece = "%STR%";        // STR_PIECE         "%STR%": one quoted piece of a long string
-    std::string FBlobPiece = "%BLOB%";      // BLOB_PIECE        "%BLOB%": one BLOB_LITERAL piece; "": no pieces
-    size_t FLiteralMaxPieces = 0;           // LITERAL_MAX_PIECES 0: no limit; more pieces end the run
+    std::string FStrPiece = "%STR%";   // STR_PIECE         "%STR%": one quoted piece of a long string
+    std::string FBlobPiece = "%BLOB%"; // BLOB_PIECE        "%BLOB%": one BLOB_LITERAL piece; "": no pieces
+    size_t FLiteralMaxPieces = 0;      // LITERAL_MAX_PIECES 0: no limit; more pieces end the run
 
     // FIELD_STRING, FIELD_INTEGER, ... (TargetDialect.h names the keys).
     TTypeTemplates FTypeTemplates{};
@@ -117,13 +117,13 @@ struct TDialect {
     // MAX_VARCHAR: the widest string field (FIELD_STRING, FIELD_WIDESTRING)
     // in characters; wider ones take FIELD_STRING_LONG. 0: no limit.
     int FMaxVarchar = 0;
-    std::string FFieldStringLong{};         // FIELD_STRING_LONG ""
+    std::string FFieldStringLong{}; // FIELD_STRING_LONG ""
     // ROW_SIZE_LIMIT: bytes a row may hold, counting a string column of n
     // characters as n * ROW_SIZE_CHAR_BYTES + 2 and any other column as 20;
     // the widest string columns take FIELD_STRING_LONG until the row fits.
     // 0: no limit.
     int FRowSizeLimit = 0;
-    int FRowSizeCharBytes = 1;              // ROW_SIZE_CHAR_BYTES 1
+    int FRowSizeCharBytes = 1; // ROW_SIZE_CHAR_BYTES 1
 
     // Reads the dialect file at path; a missing or unreadable file, or an
     // empty path, reads as a file without keys: every default, no types.

@@ -4,7 +4,6 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
-
 namespace tabscribe {
 
 const char* ErrorPolicyName(TErrorPolicy policy)

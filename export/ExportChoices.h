@@ -17,30 +17,30 @@ struct TExportChoices {
     // Every option at its default (kFlagOptions, kChoiceOptions), every list empty.
     TExportChoices();
 
-    std::string Alias;            // cbAlias: the selected alias name; empty when none
+    std::string Alias;             // cbAlias: the selected alias name; empty when none
     std::string TargetDescription; // cbTarget: the selected entry's shown text
-    std::string TargetPath;       // cbTarget: the selected entry's value (dialect file path)
-    std::string ScriptFile;       // edtScript
+    std::string TargetPath;        // cbTarget: the selected entry's value (dialect file path)
+    std::string ScriptFile;        // edtScript
 
-    bool Tables{};                // include table creation
-    bool Data{};                  // include data
-    bool Drop{};                  // drop tables before creating
-    bool Blob{};                  // include blob data
-    bool Indexes{};               // create indexes
-    bool PrimaryIndex{};          // create primary indexes
-    bool NotNull{};               // NOT NULL for indexed fields
-    bool NotNullIndex{};          // ... only for primary or unique indexes
-    bool TableUpperCase{};        // table names in upper case
-    bool FieldUppercase{};        // field names in upper case
+    bool Tables{};         // include table creation
+    bool Data{};           // include data
+    bool Drop{};           // drop tables before creating
+    bool Blob{};           // include blob data
+    bool Indexes{};        // create indexes
+    bool PrimaryIndex{};   // create primary indexes
+    bool NotNull{};        // NOT NULL for indexed fields
+    bool NotNullIndex{};   // ... only for primary or unique indexes
+    bool TableUpperCase{}; // table names in upper case
+    bool FieldUppercase{}; // field names in upper case
 
-    TErrorPolicy OnError{};       // what to do with what cannot be read (kChoiceOptions)
+    TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
 
-    TLines Header;                // lines written first
-    TLines Footer;                // lines written last
-    TLines TableSub;              // NAME=VALUE
-    TLines FieldSub;              // NAME=VALUE
-    TLines IndexSub;              // NAME=VALUE
-    TLines Ignore;                // TABLE.FIELD or FIELD
+    TLines Header;   // lines written first
+    TLines Footer;   // lines written last
+    TLines TableSub; // NAME=VALUE
+    TLines FieldSub; // NAME=VALUE
+    TLines IndexSub; // NAME=VALUE
+    TLines Ignore;   // TABLE.FIELD or FIELD
 };
 
 } // namespace tabscribe

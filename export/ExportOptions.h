@@ -16,10 +16,10 @@ namespace tabscribe {
 // pair --NAME / --no-NAME.
 struct TFlagOption {
     bool TExportChoices::*Member;
-    const char* Key;       // definition file key
-    const char* Switch;    // command-line switch without "--"; "no-" + it clears
-    const char* Control;   // the window's check box (object name)
-    const char* Caption;   // the check box's text, also the switch's help
+    const char* Key;     // definition file key
+    const char* Switch;  // command-line switch without "--"; "no-" + it clears
+    const char* Control; // the window's check box (object name)
+    const char* Caption; // the check box's text, also the switch's help
     bool Default;
 };
 
@@ -28,12 +28,12 @@ struct TFlagOption {
 // know reads as the default.
 struct TChoiceOption {
     TErrorPolicy TExportChoices::*Member;
-    const char* Key;       // definition file key
-    const char* Switch;    // command-line switch without "--"
-    const char* Help;      // the switch's help
-    const char* Control;   // the window's combo box (object name)
-    const char* Label;     // the label before the combo box (object name)
-    const char* Caption;   // the label's text
+    const char* Key;     // definition file key
+    const char* Switch;  // command-line switch without "--"
+    const char* Help;    // the switch's help
+    const char* Control; // the window's combo box (object name)
+    const char* Label;   // the label before the combo box (object name)
+    const char* Caption; // the label's text
     TErrorPolicy Default;
 };
 
@@ -41,12 +41,12 @@ struct TChoiceOption {
 // and a switch naming a text file whose lines the list takes.
 struct TListOption {
     TLines TExportChoices::*Member;
-    const char* Key;       // definition file list name
-    const char* Switch;    // command-line switch without "--"
-    const char* Help;      // the switch's help
-    const char* Control;   // the window's memo (object name)
-    const char* Label;     // the label above the memo (object name)
-    const char* Caption;   // the label's text
+    const char* Key;     // definition file list name
+    const char* Switch;  // command-line switch without "--"
+    const char* Help;    // the switch's help
+    const char* Control; // the window's memo (object name)
+    const char* Label;   // the label above the memo (object name)
+    const char* Caption; // the label's text
 };
 
 // In the order a definition file stores them; the window shows the check

@@ -18,8 +18,7 @@ namespace tabscribe {
 namespace {
 
 // Runs an action on every path out of a scope: the run's guards.
-template <typename TAction>
-class TOnExit {
+template <typename TAction> class TOnExit {
 public:
     explicit TOnExit(TAction action) : FAction(std::move(action)) {}
     ~TOnExit() { FAction(); }
@@ -94,8 +93,7 @@ void LeaveTableOut(const TLeaveOut& leaveOut, const std::string& name, const cha
     if (dialect.FCommentBegin.empty())
         return;
     leaveOut.Script.WriteLine(dialect.FCommentBegin + "  TABLE " + leaveOut.Names.CommentSafe(name)
-                              + " LEFT OUT: " + leaveOut.Names.CommentSafe(failure.what()) + " "
-                              + dialect.FCommentEnd);
+                              + " LEFT OUT: " + leaveOut.Names.CommentSafe(failure.what()) + " " + dialect.FCommentEnd);
     leaveOut.Script.WriteLine("");
 }
 

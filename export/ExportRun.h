@@ -20,7 +20,11 @@ class TTable;
 class TExportRun {
 public:
     TExportRun(TSession& session, TProgress& progress, const TRegionalSettings& regional)
-        : FSession(session), FProgress(progress), FRegional(regional) {}
+        : FSession(session)
+        , FProgress(progress)
+        , FRegional(regional)
+    {
+    }
 
     // Runs the whole export. Every failure leaves as an exception, after the
     // script file is closed, the dialect file released, the progress hidden

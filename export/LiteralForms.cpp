@@ -25,7 +25,10 @@ void AppendTemplate(std::string& out, const std::string& pattern, std::string_vi
     out.append(pattern, from, std::string::npos);
 }
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // The length of the next piece of text: at most `limit` bytes (0: all of
 // it), ended before a UTF-8 continuation byte so that every piece holds
@@ -82,7 +85,8 @@ void AppendUtf16LeHexDigits(std::string& out, std::string_view text)
 }
 
 TLiteralForms::TLiteralForms(const TDialect& dialect)
-    : FDialect(dialect), FQuoting(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr)
+    : FDialect(dialect)
+    , FQuoting(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr)
 {
     FQuoting.SetNul(dialect.FStrNul);
 }

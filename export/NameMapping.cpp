@@ -10,8 +10,14 @@ namespace tabscribe {
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
 {
@@ -35,7 +41,8 @@ std::string SuggestName(const std::string& name)
 
 bool HasControlCharacter(const std::string& name)
 {
-    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 // The name with each control character shown as \xHH.
@@ -126,11 +133,13 @@ std::string TNameMapper::QuoteIfNeeded(const std::string& name, const char* kind
     if (IsPlainIdentifier(name))
         return name;
     if (FDialect.FIdentQuoteBegin.empty() && FDialect.FIdentQuoteEnd.empty())
-        throw ENameError(std::string("The ") + kind + " name '" + CommentSafe(name)
-                             + "' needs quoting, but the target dialect has no identifier quotes; add a substitution line such as "
-                             + CommentSafe(name) + "=" + SuggestName(name));
-    return FDialect.FIdentQuoteBegin + ReplaceAll(name, FDialect.FIdentQuoteEnd, FDialect.FIdentQuoteEnd + FDialect.FIdentQuoteEnd)
-         + FDialect.FIdentQuoteEnd;
+        throw ENameError(
+            std::string("The ") + kind + " name '" + CommentSafe(name)
+            + "' needs quoting, but the target dialect has no identifier quotes; add a substitution line such as "
+            + CommentSafe(name) + "=" + SuggestName(name));
+    return FDialect.FIdentQuoteBegin
+        + ReplaceAll(name, FDialect.FIdentQuoteEnd, FDialect.FIdentQuoteEnd + FDialect.FIdentQuoteEnd)
+        + FDialect.FIdentQuoteEnd;
 }
 
 std::string TNameMapper::MapName(const TLines& substitutions, bool upperCase, const std::string& name,
@@ -140,8 +149,8 @@ std::string TNameMapper::MapName(const TLines& substitutions, bool upperCase, co
     // Control characters come from damaged data; no quoting carries them into a script.
     if (substitute.empty() && HasControlCharacter(name))
         throw EDatabaseError(std::string("The ") + kind + " name '" + VisibleName(name)
-                             + "' holds control characters; add a substitution line such as "
-                             + VisibleName(name) + "=" + SuggestName(name) + " (with the name's own bytes before the =)");
+                             + "' holds control characters; add a substitution line such as " + VisibleName(name) + "="
+                             + SuggestName(name) + " (with the name's own bytes before the =)");
     std::string mapped = substitute.empty() ? name : substitute;
     if (upperCase)
         mapped = UpperCaseAtoZ(mapped);
@@ -178,7 +187,9 @@ std::string TNameMapper::MapIndexName(const std::string& tableName, const std::s
     if (FDialect.FIndexName == "%INDEX%" && !indexSub.empty())
         return indexSub;
     const std::string tableSub = FindSubstitution(FChoices.TableSub, tableName);
-    const std::string table = !tableSub.empty() ? tableSub : FChoices.TableUpperCase ? UpperCaseAtoZ(tableName) : tableName;
+    const std::string table = !tableSub.empty() ? tableSub
+        : FChoices.TableUpperCase               ? UpperCaseAtoZ(tableName)
+                                                : tableName;
     const std::string index = indexSub.empty() ? indexName : indexSub;
     return QuoteIfNeeded(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames), "index");
 }

@@ -39,8 +39,7 @@ public:
 
 class TNameMapper {
 public:
-    TNameMapper(const TExportChoices& choices, const TDialect& dialect)
-        : FChoices(choices), FDialect(dialect) {}
+    TNameMapper(const TExportChoices& choices, const TDialect& dialect) : FChoices(choices), FDialect(dialect) {}
 
     // The right side of the first line whose left side (before the first
     // "=") equals the name with a to z capitalised on both sides; "" if none.
@@ -70,8 +69,7 @@ public:
     std::string CommentSafe(const std::string& name) const;
 
 private:
-    std::string MapName(const TLines& substitutions, bool upperCase, const std::string& name,
-                        const char* kind) const;
+    std::string MapName(const TLines& substitutions, bool upperCase, const std::string& name, const char* kind) const;
     std::string QuoteIfNeeded(const std::string& name, const char* kind) const;
     bool IsPlainIdentifier(const std::string& name) const;
     // A name that fits MAX_NAME_LENGTH and is not in taken (letter case

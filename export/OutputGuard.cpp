@@ -14,7 +14,8 @@ namespace {
 std::string ResolvedPath(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    const std::filesystem::path resolved
+        = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     return error ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
 }
 
@@ -24,7 +25,8 @@ bool IsSameFile(const std::string& first, const std::string& second)
 {
     if (first.empty() || second.empty())
         return false;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     const bool firstExists = ::stat(first.c_str(), &a) == 0;
     const bool secondExists = ::stat(second.c_str(), &b) == 0;
     if (firstExists && secondExists)

@@ -20,11 +20,21 @@ void AppendJsonString(std::string& out, const std::string& text)
     out += '"';
     for (const unsigned char c : text) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -150,8 +160,8 @@ std::string DetailLine(const TPassedOver& entry)
 
 TTableReport& TRunReport::Table(const std::string& name)
 {
-    const auto found = std::find_if(Tables.begin(), Tables.end(),
-                                    [&](const TTableReport& table) { return table.Name == name; });
+    const auto found
+        = std::find_if(Tables.begin(), Tables.end(), [&](const TTableReport& table) { return table.Name == name; });
     if (found != Tables.end())
         return *found;
     Tables.push_back({});
@@ -178,9 +188,12 @@ size_t TRunReport::Count(TPassedOverKind kind) const
 const char* OutcomeName(TRunOutcome outcome)
 {
     switch (outcome) {
-    case TRunOutcome::Completed: return "completed";
-    case TRunOutcome::Failed: return "failed";
-    case TRunOutcome::Cancelled: return "cancelled";
+    case TRunOutcome::Completed:
+        return "completed";
+    case TRunOutcome::Failed:
+        return "failed";
+    case TRunOutcome::Cancelled:
+        return "cancelled";
     }
     return "failed";
 }
@@ -188,9 +201,12 @@ const char* OutcomeName(TRunOutcome outcome)
 const char* PassedOverKindName(TPassedOverKind kind)
 {
     switch (kind) {
-    case TPassedOverKind::Value: return "value";
-    case TPassedOverKind::Record: return "record";
-    case TPassedOverKind::Table: return "table";
+    case TPassedOverKind::Value:
+        return "value";
+    case TPassedOverKind::Record:
+        return "record";
+    case TPassedOverKind::Table:
+        return "table";
     }
     return "value";
 }
@@ -226,8 +242,8 @@ std::string ReportJson(const TRunReport& report)
     out += Seconds(report.ElapsedSeconds);
     AppendKey(out, "passed_over_counts", first, indent);
     out += "{\"values\": " + std::to_string(report.Count(TPassedOverKind::Value))
-         + ", \"records\": " + std::to_string(report.Count(TPassedOverKind::Record))
-         + ", \"tables\": " + std::to_string(report.Count(TPassedOverKind::Table)) + "}";
+        + ", \"records\": " + std::to_string(report.Count(TPassedOverKind::Record))
+        + ", \"tables\": " + std::to_string(report.Count(TPassedOverKind::Table)) + "}";
     AppendKey(out, "tables", first, indent);
     AppendArray(out, report.Tables, AppendTable);
     AppendKey(out, "passed_over", first, indent);
@@ -257,20 +273,26 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails)
     }
     std::string text;
     switch (report.Outcome) {
-    case TRunOutcome::Completed: text = "Export completed"; break;
-    case TRunOutcome::Failed: text = "Export failed"; break;
-    case TRunOutcome::Cancelled: text = "Export cancelled"; break;
+    case TRunOutcome::Completed:
+        text = "Export completed";
+        break;
+    case TRunOutcome::Failed:
+        text = "Export failed";
+        break;
+    case TRunOutcome::Cancelled:
+        text = "Export cancelled";
+        break;
     }
     text += " in " + Seconds(report.ElapsedSeconds) + " s: " + Plural(written, "table", "tables") + ", "
-          + Plural(static_cast<size_t>(records), "record", "records") + " written to " + report.ScriptFile + " ("
-          + Plural(report.ScriptBytes, "byte", "bytes") + ").\n";
+        + Plural(static_cast<size_t>(records), "record", "records") + " written to " + report.ScriptFile + " ("
+        + Plural(report.ScriptBytes, "byte", "bytes") + ").\n";
     if (report.Outcome == TRunOutcome::Failed && !report.Error.empty())
         text += "Error: " + report.Error + "\n";
     if (report.PassedOverData()) {
-        text += "Passed over (on error: " + std::string(ErrorPolicyName(report.Policy)) + "): "
-              + Plural(report.Count(TPassedOverKind::Value), "value", "values") + ", "
-              + Plural(report.Count(TPassedOverKind::Record), "record", "records") + ", "
-              + Plural(report.Count(TPassedOverKind::Table), "table", "tables") + ".\n";
+        text += "Passed over (on error: " + std::string(ErrorPolicyName(report.Policy))
+            + "): " + Plural(report.Count(TPassedOverKind::Value), "value", "values") + ", "
+            + Plural(report.Count(TPassedOverKind::Record), "record", "records") + ", "
+            + Plural(report.Count(TPassedOverKind::Table), "table", "tables") + ".\n";
         const size_t shown = std::min(maxDetails, report.PassedOver.size());
         for (size_t i = 0; i < shown; ++i)
             text += DetailLine(report.PassedOver[i]) + "\n";

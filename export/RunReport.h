@@ -22,12 +22,12 @@ enum class TPassedOverKind { Value, Record, Table };
 struct TPassedOver {
     TPassedOverKind Kind = TPassedOverKind::Value;
     std::string Table;
-    std::string Section;    // "structure" or "data"
-    int64_t Record = 0;     // 1 for the first record; 0 when no record is involved
-    std::string Field;      // the field that could not be read; empty for a table
-    std::string Reason;     // the reader's message
+    std::string Section; // "structure" or "data"
+    int64_t Record = 0;  // 1 for the first record; 0 when no record is involved
+    std::string Field;   // the field that could not be read; empty for a table
+    std::string Reason;  // the reader's message
     bool HasRawBytes = false;
-    std::string RawBytes;   // the stored bytes of the value, when the reader knew them
+    std::string RawBytes; // the stored bytes of the value, when the reader knew them
 };
 
 // A column the data section leaves out of every INSERT of its table.
@@ -38,8 +38,8 @@ struct TColumnLeftOut {
 
 struct TTableReport {
     std::string Name;
-    int64_t Records = 0;     // INSERT statements written
-    std::string LeftOut;     // why the table was left out; empty when it was not
+    int64_t Records = 0; // INSERT statements written
+    std::string LeftOut; // why the table was left out; empty when it was not
     // The code page the table's texts were read in, as the driver assumed
     // it; empty when the driver does not tell.
     std::string CodePage;
@@ -48,12 +48,12 @@ struct TTableReport {
 
 struct TRunReport {
     TRunOutcome Outcome = TRunOutcome::Completed;
-    std::string Error;           // the failure's message; empty unless failed
+    std::string Error; // the failure's message; empty unless failed
     TErrorPolicy Policy = TErrorPolicy::Stop;
     std::string ScriptFile;
-    uint64_t ScriptBytes = 0;    // bytes handed to the script file
+    uint64_t ScriptBytes = 0; // bytes handed to the script file
     double ElapsedSeconds = 0;
-    std::vector<TTableReport> Tables;   // in the order the run met them
+    std::vector<TTableReport> Tables; // in the order the run met them
     std::vector<TPassedOver> PassedOver;
 
     // The table's entry, added at the end when the run has not met it yet.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
 
-
 // Devices, pipes and standard output take the lines as they come.
 bool WrittenInPlace(const std::string& fileName)
 {
@@ -34,7 +33,8 @@ std::string PartialScriptName(const std::string& scriptFile)
 }
 
 TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKept)
-    : FFileName(fileName), FPartialKept(partialKept)
+    : FFileName(fileName)
+    , FPartialKept(partialKept)
 {
     if (fileName.empty())
         Fail("Cannot create file", ENOENT);

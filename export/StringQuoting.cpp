@@ -5,7 +5,9 @@
 namespace tabscribe {
 
 TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn)
-    : FDelimiter(std::move(delimiter)), FEscape(std::move(escape)), FCarriageReturn(std::move(carriageReturn))
+    : FDelimiter(std::move(delimiter))
+    , FEscape(std::move(escape))
+    , FCarriageReturn(std::move(carriageReturn))
 {
     if (!FDelimiter.empty())
         FSpecial[static_cast<unsigned char>(FDelimiter.front())] = true;

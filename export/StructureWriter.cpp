@@ -23,11 +23,11 @@ std::string SkippedTableLine(const TDialect& dialect, const TTable& table)
     return dialect.FCommentBegin + "  skipped: the table has no fields, and a table needs one " + dialect.FCommentEnd;
 }
 
-std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
-                             const std::string& rawName, const std::string& mappedName)
+std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names, const std::string& rawName,
+                             const std::string& mappedName)
 {
     return dialect.FCommentBegin + "  TABLE: " + names.CommentSafe(dialect.FTableAppend + rawName) + " ["
-         + names.CommentSafe(mappedName) + "] " + dialect.FCommentEnd;
+        + names.CommentSafe(mappedName) + "] " + dialect.FCommentEnd;
 }
 
 void TStructureWriter::ExportTableStructure(const TTable& table)
@@ -98,7 +98,8 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
 {
     const auto& defs = table.FieldDefs();
     const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
-    const std::vector<std::string> types = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
+    const std::vector<std::string> types
+        = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
     for (size_t i = 0; i < defs.size(); ++i) {
         const TFieldDef& def = defs[i];
         std::string typeText = types[i];
@@ -131,8 +132,8 @@ void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qual
             words += "UNIQUE ";
         if (descending && !FDialect.FIndexDescColumns)
             words += "DESC ";
-        const std::string fields = FNames.GetIndexFieldNames(
-            table, index.Fields, descending && FDialect.FIndexDescColumns ? " DESC" : "");
+        const std::string fields
+            = FNames.GetIndexFieldNames(table, index.Fields, descending && FDialect.FIndexDescColumns ? " DESC" : "");
         FScript.WriteLine("CREATE" + words + "INDEX " + name + " ON " + qualifiedName + " (" + fields + ")"
                           + FDialect.FScriptTerm);
     }

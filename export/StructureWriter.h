@@ -18,7 +18,12 @@ class TStructureWriter {
 public:
     TStructureWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                      const TNameMapper& names)
-        : FScript(script), FDialect(dialect), FChoices(choices), FNames(names) {}
+        : FScript(script)
+        , FDialect(dialect)
+        , FChoices(choices)
+        , FNames(names)
+    {
+    }
 
     void ExportTableStructure(const TTable& table);
     // "  PRIMARY KEY (<fields>)" from the first primary index, or "".
@@ -41,8 +46,8 @@ private:
 
 // The table comment line shared by both sections:
 // <begin>"  TABLE: "<append><raw>" ["<mapped>"] "<end>
-std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names,
-                             const std::string& rawName, const std::string& mappedName);
+std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names, const std::string& rawName,
+                             const std::string& mappedName);
 
 // The comment line that tells why a table without fields gets no
 // statements (both sections write it), or "" when there is none to write.

@@ -36,13 +36,13 @@ std::vector<TTargetEntry> LoadTargets(const std::string& appDir)
 
 std::string FieldTypeKey(TFieldType type)
 {
-    static constexpr std::array<const char*, FieldTypeCount> keys = {
-        "FIELD_UNKNOWN", "FIELD_STRING", "FIELD_SMALLINT", "FIELD_INTEGER", "FIELD_WORD",
-        "FIELD_BOOLEAN", "FIELD_FLOAT", "FIELD_CURRENCY", "FIELD_BCD", "FIELD_DATE", "FIELD_TIME",
-        "FIELD_DATETIME", "FIELD_BYTES", "FIELD_VARBYTES", "FIELD_AUTOINC", "FIELD_BLOB",
-        "FIELD_MEMO", "FIELD_GRAPHIC", "FIELD_FMTMEMO", "FIELD_PARADOXOLE", "FIELD_DBASEOLE",
-        "FIELD_TYPEDBINARY", "FIELD_CURSOR", "FIELD_FIXEDCHAR", "FIELD_WIDESTRING",
-        "FIELD_LARGEINT", "FIELD_ADT", "FIELD_ARRAY", "FIELD_REFERENCE", "FIELD_DATASET"};
+    static constexpr std::array<const char*, FieldTypeCount> keys
+        = {"FIELD_UNKNOWN",  "FIELD_STRING",      "FIELD_SMALLINT", "FIELD_INTEGER",   "FIELD_WORD",
+           "FIELD_BOOLEAN",  "FIELD_FLOAT",       "FIELD_CURRENCY", "FIELD_BCD",       "FIELD_DATE",
+           "FIELD_TIME",     "FIELD_DATETIME",    "FIELD_BYTES",    "FIELD_VARBYTES",  "FIELD_AUTOINC",
+           "FIELD_BLOB",     "FIELD_MEMO",        "FIELD_GRAPHIC",  "FIELD_FMTMEMO",   "FIELD_PARADOXOLE",
+           "FIELD_DBASEOLE", "FIELD_TYPEDBINARY", "FIELD_CURSOR",   "FIELD_FIXEDCHAR", "FIELD_WIDESTRING",
+           "FIELD_LARGEINT", "FIELD_ADT",         "FIELD_ARRAY",    "FIELD_REFERENCE", "FIELD_DATASET"};
     const int ordinal = static_cast<int>(type);
     if (ordinal < 0 || ordinal >= FieldTypeCount)
         return {};

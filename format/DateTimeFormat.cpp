@@ -109,16 +109,14 @@ void ValidateValue(const TDateTime& value)
 {
     if (!IsValidDate(value.Year, value.Month, value.Day)
         || !IsValidTime(value.Hour, value.Minute, value.Second, value.Millisecond))
-        throw EConvertError("Invalid date/time value " + Number(value.Year, 4) + "-"
-                            + Number(value.Month, 2) + "-" + Number(value.Day, 2) + " "
-                            + Number(value.Hour, 2) + ":" + Number(value.Minute, 2) + ":"
+        throw EConvertError("Invalid date/time value " + Number(value.Year, 4) + "-" + Number(value.Month, 2) + "-"
+                            + Number(value.Day, 2) + " " + Number(value.Hour, 2) + ":" + Number(value.Minute, 2) + ":"
                             + Number(value.Second, 2) + "." + Number(value.Millisecond, 3));
 }
 
 class TDateTimeWriter {
 public:
-    TDateTimeWriter(const TDateTime& value, const TRegionalSettings& regional)
-        : FValue(value), FRegional(regional) {}
+    TDateTimeWriter(const TDateTime& value, const TRegionalSettings& regional) : FValue(value), FRegional(regional) {}
 
     void Write(std::string_view pattern, int level)
     {
@@ -200,28 +198,54 @@ private:
     void WriteToken(const TPatternToken& token, int level)
     {
         switch (token.Item) {
-        case TPatternItem::Text: Text += token.Text; break;
-        case TPatternItem::DateTime: WriteDateTime(level); break;
-        case TPatternItem::Day: WriteDay(token.Count, level); break;
-        case TPatternItem::Month: WriteMonth(token.Count); break;
-        case TPatternItem::Minute: AppendNumber(Text, FValue.Minute, token.Count); break;
+        case TPatternItem::Text:
+            Text += token.Text;
+            break;
+        case TPatternItem::DateTime:
+            WriteDateTime(level);
+            break;
+        case TPatternItem::Day:
+            WriteDay(token.Count, level);
+            break;
+        case TPatternItem::Month:
+            WriteMonth(token.Count);
+            break;
+        case TPatternItem::Minute:
+            AppendNumber(Text, FValue.Minute, token.Count);
+            break;
         case TPatternItem::Year:
             AppendNumber(Text, token.Count <= 2 ? FValue.Year % 100 : FValue.Year, token.Count <= 2 ? 2 : 4);
             break;
-        case TPatternItem::EraYear: WriteEraYear(token.Count); break;
-        case TPatternItem::EraName: WriteEraName(token.Count); break;
-        case TPatternItem::Hour: WriteHour(token); break;
-        case TPatternItem::Second: AppendNumber(Text, FValue.Second, token.Count); break;
+        case TPatternItem::EraYear:
+            WriteEraYear(token.Count);
+            break;
+        case TPatternItem::EraName:
+            WriteEraName(token.Count);
+            break;
+        case TPatternItem::Hour:
+            WriteHour(token);
+            break;
+        case TPatternItem::Second:
+            AppendNumber(Text, FValue.Second, token.Count);
+            break;
         case TPatternItem::Time:
             WriteRegionalFormat(token.Count == 1 ? FRegional.ShortTimeFormat : FRegional.LongTimeFormat, level);
             break;
-        case TPatternItem::AmPmPair: Text += token.Text.substr(BeforeNoon() ? 0 : 3, 2); break;
-        case TPatternItem::AmPmLetter: Text += token.Text.substr(BeforeNoon() ? 0 : 2, 1); break;
+        case TPatternItem::AmPmPair:
+            Text += token.Text.substr(BeforeNoon() ? 0 : 3, 2);
+            break;
+        case TPatternItem::AmPmLetter:
+            Text += token.Text.substr(BeforeNoon() ? 0 : 2, 1);
+            break;
         case TPatternItem::AmPmRegion:
             Text += BeforeNoon() ? FRegional.TimeAMString : FRegional.TimePMString;
             break;
-        case TPatternItem::DateSeparator: Text += FRegional.DateSeparator; break;
-        case TPatternItem::TimeSeparator: Text += FRegional.TimeSeparator; break;
+        case TPatternItem::DateSeparator:
+            Text += FRegional.DateSeparator;
+            break;
+        case TPatternItem::TimeSeparator:
+            Text += FRegional.TimeSeparator;
+            break;
         }
     }
 
@@ -233,8 +257,7 @@ private:
 
 // Writes the value with the pattern, left to right. Throws EConvertError
 // for a value that is no valid date and time of day.
-std::string FormatDateTime(const std::string& pattern, const TDateTime& value,
-                           const TRegionalSettings& regional)
+std::string FormatDateTime(const std::string& pattern, const TDateTime& value, const TRegionalSettings& regional)
 {
     ValidateValue(value);
     PatternCache().Trim();

@@ -11,7 +11,6 @@
 namespace tabscribe {
 
 // Formats the value with the pattern; an empty pattern works like "c".
-std::string FormatDateTime(const std::string& pattern, const TDateTime& value,
-                           const TRegionalSettings& regional);
+std::string FormatDateTime(const std::string& pattern, const TDateTime& value, const TRegionalSettings& regional);
 
 } // namespace tabscribe

@@ -6,9 +6,15 @@ namespace tabscribe {
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view upperWord)
 {
@@ -30,8 +36,7 @@ size_t RunLength(std::string_view text, size_t pos)
 
 bool IsAmPm(TPatternItem item)
 {
-    return item == TPatternItem::AmPmPair || item == TPatternItem::AmPmLetter
-        || item == TPatternItem::AmPmRegion;
+    return item == TPatternItem::AmPmPair || item == TPatternItem::AmPmLetter || item == TPatternItem::AmPmRegion;
 }
 
 TPatternToken MakeToken(TPatternItem item, int count, std::string text, bool letter)
@@ -89,17 +94,28 @@ TPatternToken ReadLetters(std::string_view pattern, size_t& pos)
     const char letter = pattern[pos];
     pos += run;
     switch (UpperAscii(letter)) {
-    case 'C': return MakeToken(TPatternItem::DateTime, count, {}, true);
-    case 'D': return MakeToken(TPatternItem::Day, count, {}, true);
-    case 'M': return MakeToken(TPatternItem::Month, count, {}, true);
-    case 'Y': return MakeToken(TPatternItem::Year, count, {}, true);
-    case 'E': return MakeToken(TPatternItem::EraYear, count, {}, true);
-    case 'G': return MakeToken(TPatternItem::EraName, count, {}, true);
-    case 'H': return MakeToken(TPatternItem::Hour, std::min(count, 2), {}, true);
-    case 'N': return MakeToken(TPatternItem::Minute, std::min(count, 2), {}, true);
-    case 'S': return MakeToken(TPatternItem::Second, std::min(count, 2), {}, true);
-    case 'T': return MakeToken(TPatternItem::Time, count, {}, true);
-    default: return MakeToken(TPatternItem::Text, 0, std::string(run, letter), true);
+    case 'C':
+        return MakeToken(TPatternItem::DateTime, count, {}, true);
+    case 'D':
+        return MakeToken(TPatternItem::Day, count, {}, true);
+    case 'M':
+        return MakeToken(TPatternItem::Month, count, {}, true);
+    case 'Y':
+        return MakeToken(TPatternItem::Year, count, {}, true);
+    case 'E':
+        return MakeToken(TPatternItem::EraYear, count, {}, true);
+    case 'G':
+        return MakeToken(TPatternItem::EraName, count, {}, true);
+    case 'H':
+        return MakeToken(TPatternItem::Hour, std::min(count, 2), {}, true);
+    case 'N':
+        return MakeToken(TPatternItem::Minute, std::min(count, 2), {}, true);
+    case 'S':
+        return MakeToken(TPatternItem::Second, std::min(count, 2), {}, true);
+    case 'T':
+        return MakeToken(TPatternItem::Time, count, {}, true);
+    default:
+        return MakeToken(TPatternItem::Text, 0, std::string(run, letter), true);
     }
 }
 

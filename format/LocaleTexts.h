@@ -11,13 +11,13 @@
 namespace tabscribe {
 
 struct TLocaleTexts {
-    std::string DateFormat;     // D_FMT, strftime notation
-    std::string TimeFormat;     // T_FMT
-    std::string TimeFormatAmPm; // T_FMT_AMPM
-    std::string DateTimeFormat; // D_T_FMT
-    std::string AmText;         // AM_STR
-    std::string PmText;         // PM_STR
-    std::string DecimalPoint;   // RADIXCHAR
+    std::string DateFormat;                  // D_FMT, strftime notation
+    std::string TimeFormat;                  // T_FMT
+    std::string TimeFormatAmPm;              // T_FMT_AMPM
+    std::string DateTimeFormat;              // D_T_FMT
+    std::string AmText;                      // AM_STR
+    std::string PmText;                      // PM_STR
+    std::string DecimalPoint;                // RADIXCHAR
     std::array<std::string, 12> ShortMonths; // ABMON_1..12
     std::array<std::string, 12> LongMonths;  // MON_1..12
     std::array<std::string, 7> ShortDays;    // ABDAY_1..7, Sunday first

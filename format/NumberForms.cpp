@@ -166,8 +166,7 @@ TBcdParts SplitBcdText(const std::string& text)
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator)
 {
     if (!std::isfinite(value))
-        throw EConvertError("The floating-point value " + NonFiniteName(value)
-                            + " has no SQL literal");
+        throw EConvertError("The floating-point value " + NonFiniteName(value) + " has no SQL literal");
     if (value == 0)
         return "0";
     const TDecimalDigits decimal = RoundToSignificant(std::fabs(value));

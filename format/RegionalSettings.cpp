@@ -74,8 +74,7 @@ TLocaleTexts TLocaleTexts::Current()
 TRegionalSettings RegionalSettingsFrom(const TLocaleTexts& texts)
 {
     TRegionalSettings regional;
-    const TStrftimeFormats formats{texts.DateFormat, texts.TimeFormat, texts.TimeFormatAmPm,
-                                   texts.DateTimeFormat};
+    const TStrftimeFormats formats{texts.DateFormat, texts.TimeFormat, texts.TimeFormatAmPm, texts.DateTimeFormat};
     const std::string date = ExpandStrftime(texts.DateFormat, formats);
     const std::string time = ExpandStrftime(texts.TimeFormat, formats);
     regional.DateSeparator = DateSeparatorOf(date, regional.DateSeparator);

@@ -16,7 +16,7 @@ struct TEraInfo {
     int StartYear = 1;     // first Gregorian year of the era
     int StartMonth = 1;
     int StartDay = 1;
-    int YearOffset = 0;    // era year = Gregorian year - StartYear + 1 + YearOffset
+    int YearOffset = 0; // era year = Gregorian year - StartYear + 1 + YearOffset
 };
 
 struct TRegionalSettings {
@@ -31,12 +31,11 @@ struct TRegionalSettings {
     std::string TimePMString = "PM";
     std::array<std::string, 12> ShortMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::array<std::string, 12> LongMonthNames{"January", "February", "March", "April",
-                                               "May", "June", "July", "August",
-                                               "September", "October", "November", "December"};
+    std::array<std::string, 12> LongMonthNames{"January", "February", "March",     "April",   "May",      "June",
+                                               "July",    "August",   "September", "October", "November", "December"};
     // Index 0 is Sunday.
     std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday",
+    std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
     // The alternative calendar's eras, oldest first. Empty: the Gregorian
     // year stands in for the era year and the era name is empty.

@@ -23,7 +23,10 @@ constexpr std::string_view kDateFields = "deymY";
 constexpr std::string_view kTimeFields = "HIklMS";
 constexpr int kMaxExpansionDepth = 3;
 
-bool IsOneOf(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+bool IsOneOf(char c, std::string_view set)
+{
+    return set.find(c) != std::string_view::npos;
+}
 
 void AppendLiteral(std::vector<TStrftimeItem>& items, std::string_view text)
 {
@@ -67,15 +70,24 @@ std::vector<TStrftimeItem> ReadStrftime(std::string_view format)
 std::string CompositeText(char letter, const TStrftimeFormats& formats)
 {
     switch (letter) {
-    case 'D': return "%m/%d/%y";
-    case 'T': return "%H:%M:%S";
-    case 'R': return "%H:%M";
-    case 'F': return "%Y-%m-%d";
-    case 'r': return formats.TimeAmPm.empty() ? "%I:%M:%S %p" : formats.TimeAmPm;
-    case 'x': return formats.Date;
-    case 'X': return formats.Time;
-    case 'c': return formats.DateTime;
-    default: return {};
+    case 'D':
+        return "%m/%d/%y";
+    case 'T':
+        return "%H:%M:%S";
+    case 'R':
+        return "%H:%M";
+    case 'F':
+        return "%Y-%m-%d";
+    case 'r':
+        return formats.TimeAmPm.empty() ? "%I:%M:%S %p" : formats.TimeAmPm;
+    case 'x':
+        return formats.Date;
+    case 'X':
+        return formats.Time;
+    case 'c':
+        return formats.DateTime;
+    default:
+        return {};
     }
 }
 
@@ -115,8 +127,7 @@ std::string SeparatorBetween(std::string_view expanded, std::string_view fields,
         if (items[i].Conversion && IsOneOf(items[i].Letter, fields)) {
             const TStrftimeItem& between = items[i + 1];
             const TStrftimeItem& next = items[i + 2];
-            if (!between.Conversion && next.Conversion && IsOneOf(next.Letter, fields)
-                && IsSeparatorText(between.Text))
+            if (!between.Conversion && next.Conversion && IsOneOf(next.Letter, fields) && IsSeparatorText(between.Text))
                 return between.Text;
             return fallback;
         }
@@ -138,25 +149,40 @@ std::string SpecifierOf(const TStrftimeItem& item)
             return "yyyy";
     }
     switch (item.Letter) {
-    case 'a': return "ddd";
-    case 'A': return "dddd";
+    case 'a':
+        return "ddd";
+    case 'A':
+        return "dddd";
     case 'b':
-    case 'h': return "mmm";
-    case 'B': return "mmmm";
-    case 'd': return unpadded ? "d" : "dd";
-    case 'e': return item.Flag == '0' ? "dd" : "d";
-    case 'm': return unpadded ? "m" : "mm";
-    case 'y': return "yy";
-    case 'Y': return "yyyy";
+    case 'h':
+        return "mmm";
+    case 'B':
+        return "mmmm";
+    case 'd':
+        return unpadded ? "d" : "dd";
+    case 'e':
+        return item.Flag == '0' ? "dd" : "d";
+    case 'm':
+        return unpadded ? "m" : "mm";
+    case 'y':
+        return "yy";
+    case 'Y':
+        return "yyyy";
     case 'H':
-    case 'I': return unpadded ? "h" : "hh";
+    case 'I':
+        return unpadded ? "h" : "hh";
     case 'k':
-    case 'l': return item.Flag == '0' ? "hh" : "h";
-    case 'M': return unpadded ? "n" : "nn";
-    case 'S': return unpadded ? "s" : "ss";
+    case 'l':
+        return item.Flag == '0' ? "hh" : "h";
+    case 'M':
+        return unpadded ? "n" : "nn";
+    case 'S':
+        return unpadded ? "s" : "ss";
     case 'p':
-    case 'P': return "ampm";
-    default: return {};
+    case 'P':
+        return "ampm";
+    default:
+        return {};
     }
 }
 
@@ -194,16 +220,14 @@ std::string QuoteLiteral(std::string_view text)
     return pattern;
 }
 
-std::string LiteralPattern(std::string_view text, const std::string& dateSeparator,
-                           const std::string& timeSeparator)
+std::string LiteralPattern(std::string_view text, const std::string& dateSeparator, const std::string& timeSeparator)
 {
     std::string pattern;
     size_t pos = 0;
     size_t plain = 0;
     while (pos < text.size()) {
         const bool date = !dateSeparator.empty() && text.substr(pos, dateSeparator.size()) == dateSeparator;
-        const bool time = !date && !timeSeparator.empty()
-            && text.substr(pos, timeSeparator.size()) == timeSeparator;
+        const bool time = !date && !timeSeparator.empty() && text.substr(pos, timeSeparator.size()) == timeSeparator;
         if (!date && !time) {
             ++pos;
             continue;
@@ -233,8 +257,10 @@ std::string Write(const std::vector<TStrftimeItem>& items)
             continue;
         }
         for (char c : item.Text)
-            text += c == '%' ? std::string("%%") : c == '\n' ? std::string("%n")
-                : c == '\t' ? std::string("%t") : std::string(1, c);
+            text += c == '%' ? std::string("%%")
+                : c == '\n'  ? std::string("%n")
+                : c == '\t'  ? std::string("%t")
+                             : std::string(1, c);
     }
     return text;
 }
@@ -249,8 +275,7 @@ bool ReadEraDate(std::string_view text, int& year, int& month, int& day)
         p = result.ptr;
         return result.ec == std::errc();
     };
-    return number(year) && p < end && *p++ == '/' && number(month) && p < end && *p++ == '/'
-        && number(day) && p == end;
+    return number(year) && p < end && *p++ == '/' && number(month) && p < end && *p++ == '/' && number(day) && p == end;
 }
 
 std::vector<std::string> SplitEraEntry(const std::string& entry)

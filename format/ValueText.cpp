@@ -14,9 +14,9 @@ namespace {
 // The alternative that the value holds, by name, for messages.
 const char* AlternativeName(const TFieldValue& value)
 {
-    static constexpr const char* names[] = {"no value", "a flag", "an integer",
-                                            "a floating-point number", "a BCD number",
-                                            "a date-time", "a date-time text", "a text"};
+    static constexpr const char* names[]
+        = {"no value",     "a flag",      "an integer",       "a floating-point number",
+           "a BCD number", "a date-time", "a date-time text", "a text"};
     return names[value.index()];
 }
 
@@ -27,8 +27,7 @@ const char* AlternativeName(const TFieldValue& value)
     throw EConvertError(column + " cannot hold " + AlternativeName(value));
 }
 
-template <typename T>
-const T& Expect(TFieldType type, const TFieldValue& value)
+template <typename T> const T& Expect(TFieldType type, const TFieldValue& value)
 {
     if (const T* held = std::get_if<T>(&value))
         return *held;
@@ -55,18 +54,9 @@ std::string TextOfAlternative(const TFieldValue& value, const TRegionalSettings&
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(bool flag) const { return flag ? "True" : "False"; }
         std::string operator()(int64_t number) const { return std::to_string(number); }
-        std::string operator()(double number) const
-        {
-            return FormatFloatGeneral(number, Regional.DecimalSeparator);
-        }
-        std::string operator()(const TBcdValue& bcd) const
-        {
-            return FormatBcd(bcd, Regional.DecimalSeparator);
-        }
-        std::string operator()(const TDateTime& dateTime) const
-        {
-            return FormatDateTime("c", dateTime, Regional);
-        }
+        std::string operator()(double number) const { return FormatFloatGeneral(number, Regional.DecimalSeparator); }
+        std::string operator()(const TBcdValue& bcd) const { return FormatBcd(bcd, Regional.DecimalSeparator); }
+        std::string operator()(const TDateTime& dateTime) const { return FormatDateTime("c", dateTime, Regional); }
         std::string operator()(const TUnparsedDateTime& text) const { return text.Text; }
         std::string operator()(const std::string& text) const { return text; }
     };

@@ -23,8 +23,8 @@ int64_t DaysFromUnixEpoch(int64_t y, unsigned m, unsigned d)
 
 int64_t DaysFromCivil(int year, int month, int day)
 {
-    return DaysFromUnixEpoch(year, static_cast<unsigned>(month), static_cast<unsigned>(day))
-        + kUnixEpochFromYearOne + 1;
+    return DaysFromUnixEpoch(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + kUnixEpochFromYearOne
+        + 1;
 }
 
 void CivilFromDays(int64_t days, int& year, int& month, int& day)
@@ -62,15 +62,15 @@ bool IsValidDate(int year, int month, int day)
 
 bool IsValidTime(int hour, int minute, int second, int millisecond)
 {
-    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60
-        && millisecond >= 0 && millisecond < 1000;
+    return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60 && millisecond >= 0
+        && millisecond < 1000;
 }
 
 TDateTime DateTimeFromDayAndMs(int64_t days, int64_t msOfDay)
 {
     if (days < 1 || days > DaysFromCivil(9999, 12, 31) || msOfDay < 0 || msOfDay >= 86400000)
-        throw EConvertError("Invalid date/time value (day " + std::to_string(days) + ", "
-                            + std::to_string(msOfDay) + " ms)");
+        throw EConvertError("Invalid date/time value (day " + std::to_string(days) + ", " + std::to_string(msOfDay)
+                            + " ms)");
     TDateTime value;
     CivilFromDays(days, value.Year, value.Month, value.Day);
     value.Hour = static_cast<int>(msOfDay / 3600000);

@@ -6,12 +6,12 @@
 namespace tabscribe {
 
 struct TDateTime {
-    int Year = 1;       // proleptic Gregorian, 1 .. 9999
-    int Month = 1;      // 1 .. 12
-    int Day = 1;        // 1 .. 31
-    int Hour = 0;       // 0 .. 23
-    int Minute = 0;     // 0 .. 59
-    int Second = 0;     // 0 .. 59
+    int Year = 1;        // proleptic Gregorian, 1 .. 9999
+    int Month = 1;       // 1 .. 12
+    int Day = 1;         // 1 .. 31
+    int Hour = 0;        // 0 .. 23
+    int Minute = 0;      // 0 .. 59
+    int Second = 0;      // 0 .. 59
     int Millisecond = 0; // 0 .. 999
 
     bool HasTime() const { return Hour != 0 || Minute != 0 || Second != 0 || Millisecond != 0; }

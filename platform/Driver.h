@@ -17,7 +17,7 @@ namespace tabscribe {
 struct TFieldDef {
     std::string Name;
     TFieldType DataType = ftUnknown;
-    int Size = 0;       // 0 .. 65535
+    int Size = 0; // 0 .. 65535
     int Precision = 0;
 };
 

@@ -15,7 +15,10 @@ class EDatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     EDatabaseError(const std::string& message, std::string rawBytes)
-        : std::runtime_error(message), FRawBytes(std::make_shared<const std::string>(std::move(rawBytes))) {}
+        : std::runtime_error(message)
+        , FRawBytes(std::make_shared<const std::string>(std::move(rawBytes)))
+    {
+    }
 
     bool HasRawBytes() const { return FRawBytes != nullptr; }
     // The stored bytes of the value; empty when the reader did not know them.

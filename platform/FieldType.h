@@ -42,7 +42,10 @@ enum TFieldType : int {
 inline constexpr int FieldTypeCount = 30;
 
 // Blob fields are exactly the types ftBlob .. ftTypedBinary.
-constexpr bool IsBlobType(TFieldType type) { return type >= ftBlob && type <= ftTypedBinary; }
+constexpr bool IsBlobType(TFieldType type)
+{
+    return type >= ftBlob && type <= ftTypedBinary;
+}
 
 // The enumerator's name ("ftString"), for documentation and diagnostics.
 std::string_view FieldTypeName(TFieldType type);

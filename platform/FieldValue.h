@@ -33,9 +33,12 @@ struct TUnparsedDateTime {
 //   ftBCD                                TBcdValue
 //   ftDate ftTime ftDateTime             TDateTime, or TUnparsedDateTime
 //   strings, bytes, blobs, memos         std::string (UTF-8 text, or raw bytes)
-using TFieldValue = std::variant<std::monostate, bool, int64_t, double, TBcdValue, TDateTime,
-                                 TUnparsedDateTime, std::string>;
+using TFieldValue
+    = std::variant<std::monostate, bool, int64_t, double, TBcdValue, TDateTime, TUnparsedDateTime, std::string>;
 
-inline bool IsNullValue(const TFieldValue& value) { return std::holds_alternative<std::monostate>(value); }
+inline bool IsNullValue(const TFieldValue& value)
+{
+    return std::holds_alternative<std::monostate>(value);
+}
 
 } // namespace tabscribe

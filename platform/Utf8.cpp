@@ -26,7 +26,11 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos)
     if (pos >= text.size())
         return std::nullopt;
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80 ? 1
+        : (lead >> 5) == 0x6          ? 2
+        : (lead >> 4) == 0xE          ? 3
+        : (lead >> 3) == 0x1E         ? 4
+                                      : 0;
     if (length == 0 || length > text.size() - pos)
         return std::nullopt;
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);

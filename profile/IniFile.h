@@ -28,8 +28,7 @@ public:
 
     // The key's value (at most 2047 characters; a longer value is cut), or the
     // default when the file, the section or the key is missing. Never throws.
-    std::string ReadString(const std::string& section, const std::string& key,
-                           const std::string& defaultValue) const;
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
     // Decimal with optional sign, or "$", "x", "X", "0x", "0X" hexadecimal;
     // leading blanks skipped, nothing may follow; out of the signed 32-bit
     // range or any other text gives the default.

@@ -74,8 +74,7 @@ bool IsStorableEntry(std::string_view section, std::string_view key, std::string
     if (section.find(']') != std::string_view::npos)
         return false;
     const std::string_view name = Trim(key);
-    return !name.empty() && name.find('=') == std::string_view::npos && name.front() != ';' &&
-           name.front() != '[';
+    return !name.empty() && name.find('=') == std::string_view::npos && name.front() != ';' && name.front() != '[';
 }
 
 TProfileText ReadProfileText(const std::string& fileName)

@@ -67,8 +67,7 @@ public:
 
     // Calls visit(key, value) for each key line of the section in file
     // order (duplicates included; the key trimmed, the value as read).
-    template <typename TVisit>
-    void ForEachKey(std::string_view section, TVisit visit) const
+    template <typename TVisit> void ForEachKey(std::string_view section, TVisit visit) const
     {
         for (std::size_t i = FindSection(section); i < FLines.size() && !IsSectionLine(i); ++i) {
             std::string_view key, value;

@@ -8,8 +8,14 @@ namespace tabscribe::dbf {
 
 namespace {
 
-bool IsDBase7(uint8_t version) { return (version & 0x07) == 4; }
-bool IsVisualFoxPro(uint8_t version) { return version >= 0x30 && version <= 0x32; }
+bool IsDBase7(uint8_t version)
+{
+    return (version & 0x07) == 4;
+}
+bool IsVisualFoxPro(uint8_t version)
+{
+    return version >= 0x30 && version <= 0x32;
+}
 
 } // namespace
 
@@ -18,7 +24,9 @@ std::string Right(const std::string& text, int length)
     return std::string(static_cast<size_t>(length) - text.size(), ' ') + text;
 }
 
-TDbfBuilder::TDbfBuilder(uint8_t version, uint8_t languageDriver) : FVersion(version), FLanguageDriver(languageDriver) {}
+TDbfBuilder::TDbfBuilder(uint8_t version, uint8_t languageDriver) : FVersion(version), FLanguageDriver(languageDriver)
+{
+}
 
 TDbfBuilder& TDbfBuilder::Field(const std::string& name, char type, int length, int decimals, uint8_t flags)
 {

@@ -47,8 +47,8 @@ pxfield_t* PxFields(const std::vector<TParadoxField>& fields)
 
 } // namespace
 
-TParadoxTableWriter::TParadoxTableWriter(const std::filesystem::path& dbFile,
-                                         const std::vector<TParadoxField>& fields, int keyFields)
+TParadoxTableWriter::TParadoxTableWriter(const std::filesystem::path& dbFile, const std::vector<TParadoxField>& fields,
+                                         int keyFields)
     : FFile(dbFile)
     , FFields(fields)
 {
@@ -118,7 +118,10 @@ void TParadoxTableWriter::ClearRunTimeFields() const
         throw std::runtime_error("cannot finish " + FFile.string());
 }
 
-TParadoxRecord TParadoxTableWriter::NewRecord() { return TParadoxRecord(*this); }
+TParadoxRecord TParadoxTableWriter::NewRecord()
+{
+    return TParadoxRecord(*this);
+}
 
 void TParadoxTableWriter::Append(TParadoxRecord& record)
 {
@@ -157,8 +160,7 @@ char* TParadoxRecord::At(const std::string& field, char type)
 TParadoxRecord& TParadoxRecord::Alpha(const std::string& field, const std::string& utf8)
 {
     const size_t index = FTable.FieldIndex(field);
-    PX_put_data_alpha(FTable.FDoc, At(field, pxfAlpha), FTable.FFields[index].Length,
-                      const_cast<char*>(utf8.c_str()));
+    PX_put_data_alpha(FTable.FDoc, At(field, pxfAlpha), FTable.FFields[index].Length, const_cast<char*>(utf8.c_str()));
     FTable.Check("convert a value of");
     return *this;
 }
@@ -211,11 +213,11 @@ TParadoxRecord& TParadoxRecord::Time(const std::string& field, int hour, int min
     return *this;
 }
 
-TParadoxRecord& TParadoxRecord::Timestamp(const std::string& field, int year, int month, int day, int hour,
-                                          int minute, int second)
+TParadoxRecord& TParadoxRecord::Timestamp(const std::string& field, int year, int month, int day, int hour, int minute,
+                                          int second)
 {
-    const double milliseconds = ParadoxDay(year, month, day) * 86400000.0
-                              + ((hour * 60.0 + minute) * 60.0 + second) * 1000.0;
+    const double milliseconds
+        = ParadoxDay(year, month, day) * 86400000.0 + ((hour * 60.0 + minute) * 60.0 + second) * 1000.0;
     PX_put_data_double(FTable.FDoc, At(field, pxfTimestamp), 8, milliseconds);
     return *this;
 }

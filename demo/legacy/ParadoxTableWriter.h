@@ -17,9 +17,9 @@ namespace tabscribe::demo {
 
 struct TParadoxField {
     std::string Name;
-    char Type;     // pxfAlpha, pxfLong, ...
-    int Length;    // bytes in the record (memo: leader + 10)
-    int Decimals;  // BCD only
+    char Type;    // pxfAlpha, pxfLong, ...
+    int Length;   // bytes in the record (memo: leader + 10)
+    int Decimals; // BCD only
 };
 
 class TParadoxRecord;
@@ -28,8 +28,7 @@ class TParadoxTableWriter {
 public:
     // keyFields: the first keyFields fields form the primary key (0: none).
     // A .MB file is created beside the table when a field is a memo.
-    TParadoxTableWriter(const std::filesystem::path& dbFile, const std::vector<TParadoxField>& fields,
-                        int keyFields);
+    TParadoxTableWriter(const std::filesystem::path& dbFile, const std::vector<TParadoxField>& fields, int keyFields);
     ~TParadoxTableWriter();
     TParadoxTableWriter(const TParadoxTableWriter&) = delete;
     TParadoxTableWriter& operator=(const TParadoxTableWriter&) = delete;
@@ -66,8 +65,7 @@ public:
     TParadoxRecord& Bcd(const std::string& field, const std::string& decimalText);
     TParadoxRecord& Date(const std::string& field, int year, int month, int day);
     TParadoxRecord& Time(const std::string& field, int hour, int minute, int second);
-    TParadoxRecord& Timestamp(const std::string& field, int year, int month, int day, int hour, int minute,
-                              int second);
+    TParadoxRecord& Timestamp(const std::string& field, int year, int month, int day, int hour, int minute, int second);
     TParadoxRecord& Memo(const std::string& field, const std::string& utf8);
 
 private:

@@ -9,7 +9,9 @@
 namespace tabscribe {
 
 TAccessDatabase::TAccessDatabase(const std::string& aliasName, const std::string& path)
-    : FPath(path), FWhere("Alias " + aliasName + " (" + path + ")"), FMdb(OpenAccessFile(path))
+    : FPath(path)
+    , FWhere("Alias " + aliasName + " (" + path + ")")
+    , FMdb(OpenAccessFile(path))
 {
 }
 

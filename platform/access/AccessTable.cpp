@@ -11,7 +11,7 @@ namespace tabscribe {
 
 namespace {
 
-constexpr int kOffsetMask = 0x1fff;       // row offsets carry flags in their top bits
+constexpr int kOffsetMask = 0x1fff; // row offsets carry flags in their top bits
 constexpr uint32_t kLongValueLength = 0x3fffffff;
 
 // Sets a column's bind buffer for the length of one long-value read.
@@ -29,22 +29,28 @@ private:
 int FixedSize(int type)
 {
     switch (type) {
-    case MDB_BYTE: return 1;
-    case MDB_INT: return 2;
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
     case MDB_LONGINT:
     case MDB_COMPLEX:
-    case MDB_FLOAT: return 4;
+    case MDB_FLOAT:
+        return 4;
     case MDB_DOUBLE:
     case MDB_DATETIME:
-    case MDB_MONEY: return 8;
-    case MDB_REPID: return 16;
-    case MDB_NUMERIC: return 17;
-    default: return 0;
+    case MDB_MONEY:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    default:
+        return 0;
     }
 }
 
-template <typename T>
-T Read(const unsigned char* p)
+template <typename T> T Read(const unsigned char* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value); // little-endian, as the file
@@ -54,7 +60,8 @@ T Read(const unsigned char* p)
 } // namespace
 
 TAccessTable::TAccessTable(const std::string& path, std::string where, std::string tableName)
-    : FWhere(std::move(where)), FTableName(std::move(tableName))
+    : FWhere(std::move(where))
+    , FTableName(std::move(tableName))
 {
     FMdb = OpenAccessFile(path);
     MdbCatalogEntry* entry = nullptr;
@@ -173,8 +180,7 @@ void TAccessTable::LoadRecord()
         try {
             FValues[index] = ReadField(Column(index), field);
         } catch (const EConvertError& e) {
-            Fail("field '" + FFieldDefs[index].Name + "' of record " + std::to_string(FRecordNumber) + ": "
-                 + e.what());
+            Fail("field '" + FFieldDefs[index].Name + "' of record " + std::to_string(FRecordNumber) + ": " + e.what());
         }
     }
 }
@@ -191,24 +197,37 @@ TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
     if (field.siz < FixedSize(type) || field.start < 0 || field.start + field.siz > FMdb->fmt->pg_size)
         throw EConvertError("stored value of " + std::to_string(field.siz) + " bytes is damaged");
     switch (type) {
-    case MDB_BYTE: return static_cast<int64_t>(bytes[0]);
-    case MDB_INT: return static_cast<int64_t>(Read<int16_t>(bytes));
+    case MDB_BYTE:
+        return static_cast<int64_t>(bytes[0]);
+    case MDB_INT:
+        return static_cast<int64_t>(Read<int16_t>(bytes));
     case MDB_LONGINT:
-    case MDB_COMPLEX: return static_cast<int64_t>(Read<int32_t>(bytes));
-    case MDB_FLOAT: return static_cast<double>(Read<float>(bytes));
-    case MDB_DOUBLE: return Read<double>(bytes);
-    case MDB_MONEY: return DecodeAccessCurrency(bytes);
-    case MDB_NUMERIC: return DecodeAccessDecimal(bytes, column->col_scale);
-    case MDB_DATETIME: return DecodeAccessDateTime(Read<double>(bytes));
-    case MDB_REPID: return DecodeAccessGuid(bytes);
-    case MDB_TEXT: return AccessTextToUtf8(FMdb.get(), bytes, static_cast<size_t>(field.siz));
-    case MDB_BINARY: return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(field.siz));
+    case MDB_COMPLEX:
+        return static_cast<int64_t>(Read<int32_t>(bytes));
+    case MDB_FLOAT:
+        return static_cast<double>(Read<float>(bytes));
+    case MDB_DOUBLE:
+        return Read<double>(bytes);
+    case MDB_MONEY:
+        return DecodeAccessCurrency(bytes);
+    case MDB_NUMERIC:
+        return DecodeAccessDecimal(bytes, column->col_scale);
+    case MDB_DATETIME:
+        return DecodeAccessDateTime(Read<double>(bytes));
+    case MDB_REPID:
+        return DecodeAccessGuid(bytes);
+    case MDB_TEXT:
+        return AccessTextToUtf8(FMdb.get(), bytes, static_cast<size_t>(field.siz));
+    case MDB_BINARY:
+        return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(field.siz));
     case MDB_MEMO: {
         const std::string stored = ReadLongValue(column, field);
         return AccessTextToUtf8(FMdb.get(), reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
     }
-    case MDB_OLE: return ReadLongValue(column, field);
-    default: return {};
+    case MDB_OLE:
+        return ReadLongValue(column, field);
+    default:
+        return {};
     }
 }
 
@@ -231,8 +250,8 @@ std::string TAccessTable::ReadLongValue(MdbColumn* column, const MdbField& field
     while (value.size() < expected && (length = mdb_ole_read_next(FMdb.get(), column, header)) > 0)
         value.append(chunk.data(), length);
     if (value.size() != expected)
-        throw EConvertError("long value read as " + std::to_string(value.size()) + " of its "
-                            + std::to_string(expected) + " bytes");
+        throw EConvertError("long value read as " + std::to_string(value.size()) + " of its " + std::to_string(expected)
+                            + " bytes");
     return value;
 }
 

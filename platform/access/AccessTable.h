@@ -36,7 +36,7 @@ private:
 
     std::string FWhere;
     std::string FTableName;
-    TMdbFile FMdb;   // this cursor's own handle on the file
+    TMdbFile FMdb; // this cursor's own handle on the file
     TMdbTable FTable;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TFieldValue> FValues;

@@ -32,12 +32,12 @@ namespace tabscribe {
 // What libmdb says of one column.
 struct TAccessColumn {
     std::string Name;
-    int Type = 0;       // MDB_BOOL .. MDB_COMPLEX
-    int Size = 0;       // bytes as stored (Text: two per character in Jet 4 and later)
-    int Precision = 0;  // Decimal only
-    int Scale = 0;      // Decimal only
+    int Type = 0;      // MDB_BOOL .. MDB_COMPLEX
+    int Size = 0;      // bytes as stored (Text: two per character in Jet 4 and later)
+    int Precision = 0; // Decimal only
+    int Scale = 0;     // Decimal only
     bool AutoNumber = false;
-    bool Jet3 = false;  // texts are one byte per character
+    bool Jet3 = false; // texts are one byte per character
 };
 
 TFieldDef MapAccessColumn(const TAccessColumn& column);

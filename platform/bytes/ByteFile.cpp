@@ -14,13 +14,15 @@ detail::TOwnedBytes MapBytes(const std::filesystem::path& path)
 } // namespace
 
 TByteFile::TByteFile(const std::filesystem::path& path)
-    : detail::TOwnedBytes(MapBytes(path)), TByteView(detail::TOwnedBytes::Bytes(), path.string())
+    : detail::TOwnedBytes(MapBytes(path))
+    , TByteView(detail::TOwnedBytes::Bytes(), path.string())
 {
     MarkMapped();
 }
 
 TByteFile::TByteFile(std::string name, std::string bytes)
-    : detail::TOwnedBytes{std::nullopt, std::move(bytes)}, TByteView(detail::TOwnedBytes::Bytes(), std::move(name))
+    : detail::TOwnedBytes{std::nullopt, std::move(bytes)}
+    , TByteView(detail::TOwnedBytes::Bytes(), std::move(name))
 {
 }
 

@@ -10,7 +10,9 @@
 namespace tabscribe::bytes {
 
 TByteView::TByteView(std::string_view bytes, std::string fileName, std::string lead)
-    : FBytes(bytes), FFileName(std::move(fileName)), FLead(std::move(lead))
+    : FBytes(bytes)
+    , FFileName(std::move(fileName))
+    , FLead(std::move(lead))
 {
     if (FLead.empty())
         FLead = "Cannot read \"" + FFileName + "\": ";

@@ -65,8 +65,8 @@ private:
     std::string FCodePage;
     std::unique_ptr<TIconvHandle> FIconv;
     bool FSingleByte = true;
-    std::array<std::string, 256> FByteTable;  // single-byte: each byte's UTF-8
-    std::array<bool, 256> FUndefined{};       // single-byte: bytes without a character
+    std::array<std::string, 256> FByteTable; // single-byte: each byte's UTF-8
+    std::array<bool, 256> FUndefined{};      // single-byte: bytes without a character
     std::array<char32_t, 256> FStandIns{};
     mutable uint64_t FUndefinedBytes = 0;
     bool FAsciiToItself = false; // bytes below 0x80 decode to themselves
@@ -89,7 +89,7 @@ private:
     void EncodeRun(std::string_view run, std::string_view text, std::string& out) const;
 
     std::string FCodePage;
-    std::unique_ptr<TIconvHandle> FIconv;              // multi-byte: UTF-8 to the code page
+    std::unique_ptr<TIconvHandle> FIconv;               // multi-byte: UTF-8 to the code page
     std::unordered_map<char32_t, unsigned char> FBytes; // single-byte: each character's byte
     std::unordered_map<char32_t, unsigned char> FStandIns;
     bool FSingleByte = true;

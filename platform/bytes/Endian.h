@@ -10,7 +10,10 @@
 
 namespace tabscribe::bytes {
 
-inline uint8_t Byte(std::string_view bytes, size_t at) { return static_cast<uint8_t>(bytes[at]); }
+inline uint8_t Byte(std::string_view bytes, size_t at)
+{
+    return static_cast<uint8_t>(bytes[at]);
+}
 
 inline uint16_t LittleEndian16(std::string_view bytes, size_t at)
 {
@@ -19,12 +22,14 @@ inline uint16_t LittleEndian16(std::string_view bytes, size_t at)
 
 inline uint32_t LittleEndian32(std::string_view bytes, size_t at)
 {
-    return static_cast<uint32_t>(LittleEndian16(bytes, at)) | static_cast<uint32_t>(LittleEndian16(bytes, at + 2)) << 16;
+    return static_cast<uint32_t>(LittleEndian16(bytes, at))
+        | static_cast<uint32_t>(LittleEndian16(bytes, at + 2)) << 16;
 }
 
 inline uint64_t LittleEndian64(std::string_view bytes, size_t at)
 {
-    return static_cast<uint64_t>(LittleEndian32(bytes, at)) | static_cast<uint64_t>(LittleEndian32(bytes, at + 4)) << 32;
+    return static_cast<uint64_t>(LittleEndian32(bytes, at))
+        | static_cast<uint64_t>(LittleEndian32(bytes, at + 4)) << 32;
 }
 
 inline uint16_t BigEndian16(std::string_view bytes, size_t at)

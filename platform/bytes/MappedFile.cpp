@@ -16,7 +16,11 @@ namespace {
 class TFileHandle {
 public:
     explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle() { if (FFd >= 0) ::close(FFd); }
+    ~TFileHandle()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
     int Fd() const { return FFd; }

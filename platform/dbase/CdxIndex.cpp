@@ -28,8 +28,9 @@ TCdxHeader ReadCdxHeader(const bytes::TByteView& cdx, uint64_t offset, const std
     TCdxHeader header{bytes::LittleEndian32(bytes, 0), bytes::LittleEndian16(bytes, 12), bytes::Byte(bytes, 14),
                       bytes::LittleEndian16(bytes, 502) != 0};
     if (header.KeyLength == 0 || header.KeyLength > 240)
-        ThrowDamaged(cdx.FileName(), what + " at offset " + std::to_string(offset) + " gives the key length "
-                                     + std::to_string(header.KeyLength));
+        ThrowDamaged(cdx.FileName(),
+                     what + " at offset " + std::to_string(offset) + " gives the key length "
+                         + std::to_string(header.KeyLength));
     return header;
 }
 

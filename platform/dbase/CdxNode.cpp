@@ -22,8 +22,9 @@ struct TLeafLayout {
 
 TLeafLayout LeafLayoutOf(std::string_view node, uint64_t offset, const std::string& file)
 {
-    TLeafLayout layout{bytes::LittleEndian16(node, 2), bytes::LittleEndian32(node, 14), bytes::Byte(node, 18), bytes::Byte(node, 19),
-                       bytes::Byte(node, 20), bytes::Byte(node, 21), bytes::Byte(node, 23)};
+    TLeafLayout layout{bytes::LittleEndian16(node, 2), bytes::LittleEndian32(node, 14), bytes::Byte(node, 18),
+                       bytes::Byte(node, 19),          bytes::Byte(node, 20),           bytes::Byte(node, 21),
+                       bytes::Byte(node, 23)};
     const unsigned trailBits = bytes::Byte(node, 22);
     if (layout.EntrySize == 0 || layout.EntrySize > 8
         || layout.RecordBits + layout.DuplicateBits + trailBits > layout.EntrySize * 8
@@ -42,7 +43,10 @@ uint64_t EntryBits(std::string_view node, size_t at, size_t size)
 
 } // namespace
 
-bool TCdxNode::IsLeaf() const { return (bytes::LittleEndian16(Bytes, 0) & 0x02) != 0; }
+bool TCdxNode::IsLeaf() const
+{
+    return (bytes::LittleEndian16(Bytes, 0) & 0x02) != 0;
+}
 
 int64_t TCdxNode::RightSibling() const
 {
@@ -70,8 +74,9 @@ std::vector<TCdxKey> TCdxNode::LeafKeys(size_t keyLength, const std::string& fil
         const size_t trail = (bits >> (layout.RecordBits + layout.DuplicateBits)) & layout.TrailMask;
         if (duplicates + trail > keyLength || duplicates > previous.size()
             || keyLength - duplicates - trail > keyBytesEnd - entriesEnd)
-            ThrowDamaged(file, "key " + std::to_string(i + 1) + " of the index node at offset "
-                                   + std::to_string(Offset) + " does not fit the node");
+            ThrowDamaged(file,
+                         "key " + std::to_string(i + 1) + " of the index node at offset " + std::to_string(Offset)
+                             + " does not fit the node");
         const size_t fresh = keyLength - duplicates - trail;
         keyBytesEnd -= fresh;
         TCdxKey key;

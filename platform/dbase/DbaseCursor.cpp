@@ -42,8 +42,8 @@ bool TextsAreUtf8(const bytes::TByteView& data, const TDbaseHeader& header, cons
     const uint64_t inFile = header.RecordLength == 0 ? 0 : afterHeader / header.RecordLength;
     const uint64_t records = std::min<uint64_t>({header.RecordCount, inFile, bytes::TTextSample::MaxRecords});
     for (uint64_t record = 0; record < records && !sample.Full(); ++record) {
-        const std::string_view bytes =
-            data.Slice(header.HeaderLength + record * header.RecordLength, header.RecordLength);
+        const std::string_view bytes
+            = data.Slice(header.HeaderLength + record * header.RecordLength, header.RecordLength);
         for (const TDbaseField& field : layout.Fields)
             if (field.Type == 'C' && field.Offset + uint64_t{field.Length} <= bytes.size())
                 sample.Add(bytes.substr(field.Offset, field.Length));
@@ -59,7 +59,9 @@ bool NeedsMemo(const TColumn& column)
 } // namespace
 
 TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& options)
-    : FData(std::move(sources.Data)), FHeader(ReadDbaseHeader(*FData)), FLayout(ReadFieldDescriptors(*FData, FHeader))
+    : FData(std::move(sources.Data))
+    , FHeader(ReadDbaseHeader(*FData))
+    , FLayout(ReadFieldDescriptors(*FData, FHeader))
 {
     try {
         ChooseCodePage(options);
@@ -147,7 +149,8 @@ const TFieldValue& TDbaseCursor::Value(size_t fieldIndex) const
     if (!FPositioned || FEof)
         throw EDatabaseError("Cannot read \"" + FData->FileName() + "\": there is no current record");
     if (fieldIndex >= FValues.size())
-        throw EDatabaseError("Cannot read \"" + FData->FileName() + "\": there is no field " + std::to_string(fieldIndex));
+        throw EDatabaseError("Cannot read \"" + FData->FileName() + "\": there is no field "
+                             + std::to_string(fieldIndex));
     if (FPending[fieldIndex]) {
         FValues[fieldIndex] = FDecoderOfRecords->DecodeColumn(fieldIndex, FRecord, FPlace);
         FPending[fieldIndex] = 0;
@@ -189,7 +192,6 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         const size_t length = static_cast<size_t>(FChunkCount) * FHeader.RecordLength;
         FChunk = FData->Slice(offset, length, RecordPlace(record + 1, offset));
         ReleaseReadPages(offset + length); // the chunk holds a copy
-
     }
     return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
                                            FHeader.RecordLength);

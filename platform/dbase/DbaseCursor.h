@@ -48,14 +48,14 @@ private:
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;
 
-    uint32_t FNext = 0;       // the record to look at next (0-based)
+    uint32_t FNext = 0; // the record to look at next (0-based)
     bool FEof = true;
     bool FPositioned = false;
-    std::string FRecord;      // the current record's bytes
-    TRecordPlace FPlace;      // the current record's number and offset
+    std::string FRecord; // the current record's bytes
+    TRecordPlace FPlace; // the current record's number and offset
     mutable std::vector<TFieldValue> FValues;
     mutable std::vector<char> FPending; // deferred memo columns not read yet
-    std::string FChunk;       // whole records read ahead
+    std::string FChunk;                 // whole records read ahead
     uint32_t FChunkFirst = 0;
     uint32_t FChunkCount = 0;
     uint64_t FReleasedUpTo = 0; // file pages before this offset were given back

@@ -20,15 +20,33 @@ std::string HexByte(uint8_t value)
 TDbaseFlavour FlavourOf(uint8_t version, const std::string& file)
 {
     switch (version) {
-    case 0x02: return TDbaseFlavour::DBase2;
-    case 0x03: case 0x83: return TDbaseFlavour::DBase3;
-    case 0x05: case 0x43: case 0x63: case 0x7B: case 0x8B: case 0xCB: return TDbaseFlavour::DBase4;
-    case 0x04: case 0x8C: return TDbaseFlavour::DBase7;
-    case 0xF5: case 0xFB: return TDbaseFlavour::FoxPro;
-    case 0x30: case 0x31: case 0x32: return TDbaseFlavour::VisualFoxPro;
-    default: break;
+    case 0x02:
+        return TDbaseFlavour::DBase2;
+    case 0x03:
+    case 0x83:
+        return TDbaseFlavour::DBase3;
+    case 0x05:
+    case 0x43:
+    case 0x63:
+    case 0x7B:
+    case 0x8B:
+    case 0xCB:
+        return TDbaseFlavour::DBase4;
+    case 0x04:
+    case 0x8C:
+        return TDbaseFlavour::DBase7;
+    case 0xF5:
+    case 0xFB:
+        return TDbaseFlavour::FoxPro;
+    case 0x30:
+    case 0x31:
+    case 0x32:
+        return TDbaseFlavour::VisualFoxPro;
+    default:
+        break;
     }
-    ThrowDamaged(file, "the version byte " + HexByte(version) + " belongs to no known dBase, FoxPro or Visual FoxPro table");
+    ThrowDamaged(file,
+                 "the version byte " + HexByte(version) + " belongs to no known dBase, FoxPro or Visual FoxPro table");
 }
 
 // dBase II: count and record length are 16-bit, 16-byte field descriptors
@@ -56,14 +74,16 @@ void CheckRecordArea(const TDbaseHeader& header, const bytes::TByteView& data)
     if (header.RecordLength == 0)
         ThrowDamaged(data.FileName(), "the header gives a record length of 0");
     if (header.HeaderLength < header.DescriptorsStart)
-        ThrowDamaged(data.FileName(), "the header length " + std::to_string(header.HeaderLength)
-                                      + " leaves no room for field descriptors");
+        ThrowDamaged(data.FileName(),
+                     "the header length " + std::to_string(header.HeaderLength)
+                         + " leaves no room for field descriptors");
     const uint64_t end = header.HeaderLength + static_cast<uint64_t>(header.RecordCount) * header.RecordLength;
     if (end > data.Size())
-        ThrowDamaged(data.FileName(), "the header announces " + std::to_string(header.RecordCount) + " records of "
-                                      + std::to_string(header.RecordLength) + " bytes from offset "
-                                      + std::to_string(header.HeaderLength) + ", but the file ends at "
-                                      + std::to_string(data.Size()) + " (the file is truncated)");
+        ThrowDamaged(data.FileName(),
+                     "the header announces " + std::to_string(header.RecordCount) + " records of "
+                         + std::to_string(header.RecordLength) + " bytes from offset "
+                         + std::to_string(header.HeaderLength) + ", but the file ends at " + std::to_string(data.Size())
+                         + " (the file is truncated)");
 }
 
 } // namespace

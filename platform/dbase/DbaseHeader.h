@@ -23,10 +23,10 @@ struct TDbaseHeader {
     uint8_t Version = 0;
     TDbaseFlavour Flavour = TDbaseFlavour::DBase3;
     uint32_t RecordCount = 0;
-    uint32_t HeaderLength = 0;  // where the first record starts
-    uint32_t RecordLength = 0;  // including the deletion flag byte
-    uint8_t Flags = 0;          // byte 28: production .MDX / structural .CDX present
-    uint8_t LanguageDriver = 0; // byte 29
+    uint32_t HeaderLength = 0;      // where the first record starts
+    uint32_t RecordLength = 0;      // including the deletion flag byte
+    uint8_t Flags = 0;              // byte 28: production .MDX / structural .CDX present
+    uint8_t LanguageDriver = 0;     // byte 29
     std::string LanguageDriverName; // dBase 7 only ("DB437US0")
     uint32_t DescriptorsStart = 32;
     uint32_t DescriptorSize = 32;

@@ -9,7 +9,6 @@
 
 namespace tabscribe {
 
-std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFile,
-                                             const TTableFileOptions& options);
+std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFile, const TTableFileOptions& options);
 
 } // namespace tabscribe

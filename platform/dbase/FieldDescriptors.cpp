@@ -55,15 +55,17 @@ std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHe
     }
     const uint64_t markAt = header.DescriptorsStart + at;
     if (at >= area.size() || area[at] != EndOfDescriptors)
-        ThrowDamaged(file, "the header length " + std::to_string(header.HeaderLength)
-                               + " ends inside the field descriptors (no end mark 0x0D by offset "
-                               + std::to_string(markAt) + ", after " + std::to_string(fields.size()) + " fields)");
+        ThrowDamaged(file,
+                     "the header length " + std::to_string(header.HeaderLength)
+                         + " ends inside the field descriptors (no end mark 0x0D by offset " + std::to_string(markAt)
+                         + ", after " + std::to_string(fields.size()) + " fields)");
     // A table without fields (records of the deletion flag alone) exists;
     // record bytes that no descriptor covers mean descriptors were lost.
     if (fields.empty() && header.RecordLength > 1)
-        ThrowDamaged(file, "the header has no field descriptors (end mark 0x0D at offset " + std::to_string(markAt)
-                               + ", header length " + std::to_string(header.HeaderLength) + ", record length "
-                               + std::to_string(header.RecordLength) + ")");
+        ThrowDamaged(file,
+                     "the header has no field descriptors (end mark 0x0D at offset " + std::to_string(markAt)
+                         + ", header length " + std::to_string(header.HeaderLength) + ", record length "
+                         + std::to_string(header.RecordLength) + ")");
     return fields;
 }
 
@@ -75,8 +77,9 @@ void PlaceFields(std::vector<TDbaseField>& fields, const TDbaseHeader& header, c
         offset += field.Length;
     }
     if (offset > header.RecordLength)
-        ThrowDamaged(file, "the fields need " + std::to_string(offset) + " bytes per record, but the header gives "
-                               + std::to_string(header.RecordLength));
+        ThrowDamaged(file,
+                     "the fields need " + std::to_string(offset) + " bytes per record, but the header gives "
+                         + std::to_string(header.RecordLength));
 }
 
 // Visual FoxPro numbers the _NullFlags bits field by field: first the
@@ -100,8 +103,9 @@ void AssignNullBits(TFieldLayout& layout, const std::string& file)
             field.NullBit = next++;
     }
     if (next > available)
-        ThrowDamaged(file, "the _NullFlags field has " + std::to_string(available) + " bits, but the fields need "
-                               + std::to_string(next));
+        ThrowDamaged(file,
+                     "the _NullFlags field has " + std::to_string(available) + " bits, but the fields need "
+                         + std::to_string(next));
 }
 
 } // namespace
@@ -110,7 +114,8 @@ TFieldLayout ReadFieldDescriptors(const bytes::TByteView& data, const TDbaseHead
 {
     const uint64_t end = std::min<uint64_t>(header.HeaderLength, data.Size());
     const std::string_view area = end > header.DescriptorsStart
-        ? data.Slice(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart), "the field descriptors")
+        ? data.Slice(header.DescriptorsStart, static_cast<size_t>(end - header.DescriptorsStart),
+                     "the field descriptors")
         : std::string_view();
     TFieldLayout layout;
     layout.Fields = DecodeDescriptors(area, header, data.FileName());

@@ -13,14 +13,14 @@
 namespace tabscribe::dbase {
 
 struct TDbaseField {
-    std::string RawName;   // as stored, in the table's code page
+    std::string RawName; // as stored, in the table's code page
     char Type = 'C';
     uint32_t Length = 0;
     uint32_t Decimals = 0;
-    uint8_t Flags = 0;     // Visual FoxPro: 0x01 system, 0x02 nullable, 0x04 binary
-    uint32_t Offset = 0;   // of the field's first byte in the record (the flag byte is 0)
-    int NullBit = -1;      // Visual FoxPro: the _NullFlags bit that marks NULL
-    int LengthBit = -1;    // Visual FoxPro V/Q: the bit that says "shorter, length in the last byte"
+    uint8_t Flags = 0;   // Visual FoxPro: 0x01 system, 0x02 nullable, 0x04 binary
+    uint32_t Offset = 0; // of the field's first byte in the record (the flag byte is 0)
+    int NullBit = -1;    // Visual FoxPro: the _NullFlags bit that marks NULL
+    int LengthBit = -1;  // Visual FoxPro V/Q: the bit that says "shorter, length in the last byte"
 
     bool IsHidden() const { return Type == '0'; }
 };

@@ -49,8 +49,9 @@ TFieldValue DateTimeValue(int64_t days, int64_t ms, const TValuePlace& place)
     try {
         return DateTimeFromDayAndMs(days, ms);
     } catch (const EConvertError&) {
-        ThrowValue(place, "holds a date and time out of range (day " + std::to_string(days) + ", "
-                              + std::to_string(ms) + " ms)");
+        ThrowValue(place,
+                   "holds a date and time out of range (day " + std::to_string(days) + ", " + std::to_string(ms)
+                       + " ms)");
     }
 }
 
@@ -63,7 +64,10 @@ std::string_view WithoutBlanks(std::string_view text)
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The whole number of a field that holds only an optional "-" and 1 to 18
 // digits between blanks, the form nearly every stored integer has.
@@ -185,10 +189,22 @@ TFieldValue DecodeDate(std::string_view bytes)
 TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place)
 {
     switch (bytes[0]) {
-    case 'T': case 't': case 'Y': case 'y': return true;
-    case 'F': case 'f': case 'N': case 'n': return false;
-    case ' ': case '?': case '\0': return {};
-    default: ThrowValue(place, "holds " + Printable(bytes) + ", which is no logical value");
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+        return true;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n':
+        return false;
+    case ' ':
+    case '?':
+    case '\0':
+        return {};
+    default:
+        ThrowValue(place, "holds " + Printable(bytes) + ", which is no logical value");
     }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint64_t FirstTagEntry = 544;
 constexpr uint64_t PageSize = 512;
-constexpr size_t TagEntryMinimum = 21;   // page (4), name (11), ..., key type at 20
+constexpr size_t TagEntryMinimum = 21;     // page (4), name (11), ..., key type at 20
 constexpr size_t TagHeaderSize = 24 + 220; // flags and the key expression
 
 TIndexDef ReadTag(const bytes::TByteView& mdx, std::string_view entry, const bytes::TCodePageDecoder& decoder,
@@ -41,10 +41,11 @@ std::vector<TIndexDef> ReadMdxTags(const bytes::TByteView& mdx, const bytes::TCo
     if (tagCount > 0 && entryLength < TagEntryMinimum)
         ThrowDamaged(mdx.FileName(), "the index gives a tag entry length of " + std::to_string(entryLength));
     const std::string_view entries = mdx.Slice(FirstTagEntry, static_cast<size_t>(tagCount) * entryLength,
-                                         "the table of " + std::to_string(tagCount) + " index tags");
+                                               "the table of " + std::to_string(tagCount) + " index tags");
     std::vector<TIndexDef> indexes;
     for (uint32_t i = 0; i < tagCount; ++i)
-        indexes.push_back(ReadTag(mdx, std::string_view(entries).substr(i * entryLength, entryLength), decoder, columns));
+        indexes.push_back(
+            ReadTag(mdx, std::string_view(entries).substr(i * entryLength, entryLength), decoder, columns));
     return indexes;
 }
 

@@ -14,7 +14,8 @@ constexpr size_t EndMarkChunk = 4096;
 } // namespace
 
 TMemoFile::TMemoFile(std::unique_ptr<bytes::TByteFile> source, bool foxPro, bool dBase3)
-    : FSource(std::move(source)), FFoxPro(foxPro)
+    : FSource(std::move(source))
+    , FFoxPro(foxPro)
 {
     const std::string_view head = FSource->SliceUpTo(0, 32);
     if (foxPro) {
@@ -32,9 +33,9 @@ std::string TMemoFile::Read(uint32_t block, const std::string& where) const
 {
     const uint64_t offset = static_cast<uint64_t>(block) * FBlockSize;
     if (offset >= FSource->Size())
-        ThrowDamaged(Name(), where + " points to memo block " + std::to_string(block) + " at offset "
-                                 + std::to_string(offset) + ", beyond the end of the memo file ("
-                                 + std::to_string(FSource->Size()) + " bytes)");
+        ThrowDamaged(Name(),
+                     where + " points to memo block " + std::to_string(block) + " at offset " + std::to_string(offset)
+                         + ", beyond the end of the memo file (" + std::to_string(FSource->Size()) + " bytes)");
     return FFoxPro ? ReadFoxPro(offset, where) : ReadDbt(offset, where);
 }
 
@@ -42,7 +43,8 @@ std::string TMemoFile::ReadFoxPro(uint64_t offset, const std::string& where) con
 {
     const std::string_view head = FSource->Slice(offset, 8, where + ": the memo block head");
     const uint32_t length = bytes::BigEndian32(head, 4);
-    return std::string(FSource->Slice(offset + 8, length, where + ": the memo of " + std::to_string(length) + " bytes"));
+    return std::string(
+        FSource->Slice(offset + 8, length, where + ": the memo of " + std::to_string(length) + " bytes"));
 }
 
 std::string TMemoFile::ReadDbt(uint64_t offset, const std::string& where) const
@@ -51,9 +53,11 @@ std::string TMemoFile::ReadDbt(uint64_t offset, const std::string& where) const
     if (head.size() == 8 && std::string_view(head).substr(0, 4) == DBase4BlockMark) {
         const uint32_t length = bytes::LittleEndian32(head, 4);
         if (length < 8)
-            ThrowDamaged(Name(), where + ": the memo block at offset " + std::to_string(offset)
-                                     + " gives the impossible length " + std::to_string(length));
-        return std::string(FSource->Slice(offset + 8, length - 8, where + ": the memo of " + std::to_string(length - 8) + " bytes"));
+            ThrowDamaged(Name(),
+                         where + ": the memo block at offset " + std::to_string(offset)
+                             + " gives the impossible length " + std::to_string(length));
+        return std::string(
+            FSource->Slice(offset + 8, length - 8, where + ": the memo of " + std::to_string(length - 8) + " bytes"));
     }
     return ReadUpToEndMark(offset);
 }

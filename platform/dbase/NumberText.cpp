@@ -9,7 +9,10 @@ namespace {
 
 constexpr int MaxExponent = 300;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trimmed(std::string_view text)
 {

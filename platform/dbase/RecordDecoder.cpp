@@ -103,21 +103,37 @@ TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view 
                                         const TValuePlace& place) const
 {
     switch (column.Mapping.Kind) {
-    case TValueKind::Text: return FLayout.Decoder->Decode(WithoutTrailingBlanks(bytes));
-    case TValueKind::VarText: return FLayout.Decoder->Decode(VarPart(column, bytes, record, place));
-    case TValueKind::VarBytes: return std::string(VarPart(column, bytes, record, place));
-    case TValueKind::Integer: return DecodeInteger(bytes, place);
-    case TValueKind::Decimal: return DecodeDecimal(bytes, place);
-    case TValueKind::Date: return DecodeDate(bytes);
-    case TValueKind::Logical: return DecodeLogical(bytes, place);
-    case TValueKind::MemoText: case TValueKind::MemoBinary: return DecodeMemo(column, bytes, place);
-    case TValueKind::Int32Little: return DecodeInt32Little(bytes);
-    case TValueKind::Int32Sortable: return DecodeInt32Sortable(bytes);
-    case TValueKind::Currency: return DecodeCurrency(bytes);
-    case TValueKind::DoubleLittle: return DecodeDoubleLittle(bytes);
-    case TValueKind::DoubleSortable: return DecodeDoubleSortable(bytes);
-    case TValueKind::JulianDateTime: return DecodeJulianDateTime(bytes, place);
-    case TValueKind::Timestamp: return DecodeTimestamp(bytes, place);
+    case TValueKind::Text:
+        return FLayout.Decoder->Decode(WithoutTrailingBlanks(bytes));
+    case TValueKind::VarText:
+        return FLayout.Decoder->Decode(VarPart(column, bytes, record, place));
+    case TValueKind::VarBytes:
+        return std::string(VarPart(column, bytes, record, place));
+    case TValueKind::Integer:
+        return DecodeInteger(bytes, place);
+    case TValueKind::Decimal:
+        return DecodeDecimal(bytes, place);
+    case TValueKind::Date:
+        return DecodeDate(bytes);
+    case TValueKind::Logical:
+        return DecodeLogical(bytes, place);
+    case TValueKind::MemoText:
+    case TValueKind::MemoBinary:
+        return DecodeMemo(column, bytes, place);
+    case TValueKind::Int32Little:
+        return DecodeInt32Little(bytes);
+    case TValueKind::Int32Sortable:
+        return DecodeInt32Sortable(bytes);
+    case TValueKind::Currency:
+        return DecodeCurrency(bytes);
+    case TValueKind::DoubleLittle:
+        return DecodeDoubleLittle(bytes);
+    case TValueKind::DoubleSortable:
+        return DecodeDoubleSortable(bytes);
+    case TValueKind::JulianDateTime:
+        return DecodeJulianDateTime(bytes, place);
+    case TValueKind::Timestamp:
+        return DecodeTimestamp(bytes, place);
     }
     return {};
 }
@@ -130,8 +146,8 @@ std::string_view TRecordDecoder::VarPart(const TColumn& column, std::string_view
         return bytes;
     const size_t length = bytes::Byte(bytes, bytes.size() - 1);
     if (length >= bytes.size())
-        ThrowDamaged(FLayout.DataFile, place.Where() + " gives the length " + std::to_string(length)
-                                           + ", more than the field holds");
+        ThrowDamaged(FLayout.DataFile,
+                     place.Where() + " gives the length " + std::to_string(length) + ", more than the field holds");
     return bytes.substr(0, length);
 }
 
@@ -141,8 +157,9 @@ TFieldValue TRecordDecoder::DecodeMemo(const TColumn& column, std::string_view b
     if (block == 0)
         return {};
     if (!FLayout.Memo)
-        ThrowDamaged(FLayout.DataFile, place.Where() + " refers to memo block " + std::to_string(block)
-                                           + ", but the memo file " + FLayout.MissingMemoFile + " is missing");
+        ThrowDamaged(FLayout.DataFile,
+                     place.Where() + " refers to memo block " + std::to_string(block) + ", but the memo file "
+                         + FLayout.MissingMemoFile + " is missing");
     std::string memo = FLayout.Memo->Read(block, "\"" + FLayout.DataFile + "\", " + place.Where());
     if (column.Mapping.Kind == TValueKind::MemoText)
         return FLayout.Decoder->Decode(memo);

@@ -25,12 +25,12 @@ struct TColumn {
 };
 
 struct TRecordLayout {
-    std::string DataFile;             // for messages
+    std::string DataFile; // for messages
     std::vector<TColumn> Columns;
     const TDbaseField* NullFlags = nullptr;
     const bytes::TCodePageDecoder* Decoder = nullptr;
-    const TMemoFile* Memo = nullptr;  // null when the table has no memo file
-    std::string MissingMemoFile;      // the memo file looked for, when it is missing
+    const TMemoFile* Memo = nullptr; // null when the table has no memo file
+    std::string MissingMemoFile;     // the memo file looked for, when it is missing
 };
 
 class TRecordDecoder {

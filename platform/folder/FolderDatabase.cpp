@@ -10,8 +10,7 @@
 
 namespace tabscribe {
 
-TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias)
-    : FFolder(alias.Path), FCodePage(alias.Key("CODEPAGE"))
+TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(alias.Path), FCodePage(alias.Key("CODEPAGE"))
 {
     if (alias.Path.empty())
         throw EDatabaseError("no PATH given for the table folder");
@@ -25,7 +24,7 @@ TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias)
 
 TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
 {
-    std::map<std::string, TTableFile> paradox, dbase; // by upper-cased stem
+    std::map<std::string, TTableFile> paradox, dbase;                 // by upper-cased stem
     std::vector<std::pair<std::string, std::filesystem::path>> files; // upper-cased stem, path
     TListing listing;
     std::error_code error;

@@ -36,9 +36,9 @@ private:
         bool Paradox = false;
     };
     struct TListing {
-        std::vector<TTableFile> Tables;                  // in listing order
-        std::map<std::string, size_t> ByUpperName;        // index into Tables
-        std::vector<std::filesystem::path> TableFamily;   // files sharing a table's stem
+        std::vector<TTableFile> Tables;                 // in listing order
+        std::map<std::string, size_t> ByUpperName;      // index into Tables
+        std::vector<std::filesystem::path> TableFamily; // files sharing a table's stem
         std::vector<std::string> Skipped;
     };
     const TListing& Listing();

@@ -12,8 +12,14 @@ TLoginPrompt& Installed()
 
 } // namespace
 
-void SetLoginPrompt(TLoginPrompt prompt) { Installed() = std::move(prompt); }
+void SetLoginPrompt(TLoginPrompt prompt)
+{
+    Installed() = std::move(prompt);
+}
 
-const TLoginPrompt& LoginPrompt() { return Installed(); }
+const TLoginPrompt& LoginPrompt()
+{
+    return Installed();
+}
 
 } // namespace tabscribe

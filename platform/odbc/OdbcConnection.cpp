@@ -132,8 +132,9 @@ void TOdbcConnection::Connect(const std::string& connect)
 {
     FConnection = TOdbcHandle(SQL_HANDLE_DBC, FEnvironment.get());
     TWideText wide = ToWide(connect);
-    const SQLRETURN rc = SQLDriverConnectW(FConnection.get(), nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
-                                           nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    const SQLRETURN rc
+        = SQLDriverConnectW(FConnection.get(), nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
+                            nullptr, SQL_DRIVER_NOPROMPT);
     std::fill(wide.begin(), wide.end(), SQLWCHAR(0));
     CheckOdbc(rc, FConnection, "cannot connect to the ODBC data source");
     FConnected = true;
@@ -150,7 +151,8 @@ std::string TOdbcConnection::InfoText(SQLUSMALLINT info) const
     SQLSMALLINT length = 0;
     if (!Succeeded(SQLGetInfoW(FConnection.get(), info, buffer, sizeof buffer, &length)))
         return {};
-    return FromWide(buffer, std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), 255));
+    return FromWide(buffer,
+                    std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)) / sizeof(SQLWCHAR), 255));
 }
 
 std::string TOdbcConnection::CurrentCatalog() const

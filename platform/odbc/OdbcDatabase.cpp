@@ -9,7 +9,9 @@
 namespace tabscribe {
 
 TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
-    : FConnection(std::make_unique<TOdbcConnection>(alias)), FSchema(alias.Key("SCHEMA")), FPattern(alias.Key("TABLES"))
+    : FConnection(std::make_unique<TOdbcConnection>(alias))
+    , FSchema(alias.Key("SCHEMA"))
+    , FPattern(alias.Key("TABLES"))
 {
     const std::string count = alias.Key("COUNT", "YES");
     if (!SameText(count, "YES") && !SameText(count, "NO"))
@@ -47,7 +49,8 @@ std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
     TWideText type = ToWide("TABLE");
     TWideText catalog = ToWide(FCatalog);
     CheckOdbc(SQLTablesW(statement.get(), FCatalog.empty() ? nullptr : catalog.data(),
-                         static_cast<SQLSMALLINT>(FCatalog.empty() ? 0 : catalog.size()), FSchema.empty() ? nullptr : schema.data(),
+                         static_cast<SQLSMALLINT>(FCatalog.empty() ? 0 : catalog.size()),
+                         FSchema.empty() ? nullptr : schema.data(),
                          static_cast<SQLSMALLINT>(FSchema.empty() ? 0 : schema.size()), pattern.data(),
                          static_cast<SQLSMALLINT>(pattern.size()), type.data(), static_cast<SQLSMALLINT>(type.size())),
               statement, "Alias " + FConnection->AliasName() + ": cannot list its tables");

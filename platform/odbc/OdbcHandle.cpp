@@ -18,10 +18,14 @@ TOdbcHandle::TOdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : FType(type)
     }
 }
 
-TOdbcHandle::~TOdbcHandle() { Release(); }
+TOdbcHandle::~TOdbcHandle()
+{
+    Release();
+}
 
 TOdbcHandle::TOdbcHandle(TOdbcHandle&& other) noexcept
-    : FType(other.FType), FHandle(std::exchange(other.FHandle, nullptr))
+    : FType(other.FType)
+    , FHandle(std::exchange(other.FHandle, nullptr))
 {
 }
 

@@ -40,7 +40,10 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(const TOdbcHandle& handle);
 // joined by "; "; "no diagnostics" when the driver gave none.
 std::string DescribeDiagnostics(const std::vector<TOdbcDiagnostic>& diagnostics);
 
-inline bool Succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+inline bool Succeeded(SQLRETURN rc)
+{
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
 
 // Throws EDatabaseError "<context>: <diagnostics>" unless rc succeeded.
 void CheckOdbc(SQLRETURN rc, const TOdbcHandle& handle, const std::string& context);

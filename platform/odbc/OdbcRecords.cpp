@@ -13,7 +13,7 @@ namespace tabscribe {
 namespace {
 
 constexpr SQLULEN kBlockRows = 1000;
-constexpr int kLongestBoundText = 4000;   // characters; longer texts are read in pieces
+constexpr int kLongestBoundText = 4000; // characters; longer texts are read in pieces
 constexpr int kLongestBoundBytes = 8000;
 constexpr SQLLEN kPieceBytes = 64 * 1024;
 
@@ -30,17 +30,25 @@ std::string QuoteIdentifier(const std::string& name, const std::string& quote)
     return quoted + quote;
 }
 
-bool IsTextType(TFieldType type) { return type == ftString || type == ftFixedChar || type == ftWideString; }
+bool IsTextType(TFieldType type)
+{
+    return type == ftString || type == ftFixedChar || type == ftWideString;
+}
 
 // The C type a field is read as, and its bound element size (0: read in pieces).
 std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def)
 {
     switch (def.DataType) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
         return {SQL_C_SBIGINT, sizeof(SQLBIGINT)};
     case ftBoolean:
         return {SQL_C_BIT, sizeof(unsigned char)};
-    case ftFloat: case ftCurrency:
+    case ftFloat:
+    case ftCurrency:
         return {SQL_C_DOUBLE, sizeof(double)};
     case ftBCD:
         return {SQL_C_CHAR, def.Precision + 8};
@@ -50,7 +58,8 @@ std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def)
         return {SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT)};
     case ftDateTime:
         return {SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)};
-    case ftBytes: case ftVarBytes:
+    case ftBytes:
+    case ftVarBytes:
         if (def.Size > 0 && def.Size <= kLongestBoundBytes)
             return {SQL_C_BINARY, def.Size};
         return {SQL_C_BINARY, 0};
@@ -81,8 +90,8 @@ size_t WideUnits(const char* data, SQLLEN lengthBytes, SQLLEN bufferBytes)
 std::string DateTimeText(const SQL_TIMESTAMP_STRUCT& t)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(t.year), t.month, t.day,
-                  t.hour, t.minute, t.second);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02u:%02u:%02u", static_cast<int>(t.year), t.month, t.day, t.hour,
+                  t.minute, t.second);
     return text;
 }
 
@@ -119,8 +128,11 @@ bool NormaliseDecimal(std::string& text)
 TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
                            const std::vector<TFieldDef>& fields, std::vector<bool> guids,
                            std::function<std::string(const std::string&)> context)
-    : FConnection(connection), FFields(fields), FGuids(std::move(guids)), FContext(std::move(context)),
-      FStatement(connection.NewStatement())
+    : FConnection(connection)
+    , FFields(fields)
+    , FGuids(std::move(guids))
+    , FContext(std::move(context))
+    , FStatement(connection.NewStatement())
 {
     for (size_t i = 0; i < FFields.size(); ++i) {
         const auto [cType, bytes] = ReadForm(FFields[i]);
@@ -219,8 +231,8 @@ void TOdbcRecords::LoadRow()
 
 void TOdbcRecords::FailField(size_t field, const std::string& what) const
 {
-    throw EDatabaseError(FContext("field '" + FFields[field].Name + "' of record " + std::to_string(FRecordNumber)
-                                  + " " + what));
+    throw EDatabaseError(
+        FContext("field '" + FFields[field].Name + "' of record " + std::to_string(FRecordNumber) + " " + what));
 }
 
 TFieldValue TOdbcRecords::BoundValue(const TColumn& column, size_t row) const
@@ -231,9 +243,9 @@ TFieldValue TOdbcRecords::BoundValue(const TColumn& column, size_t row) const
     const char* data = column.Buffer.data() + static_cast<size_t>(column.ElementBytes) * row;
     const TFieldDef& def = FFields[column.Field];
     const bool truncated = indicator == SQL_NO_TOTAL
-                           || (column.CType == SQL_C_WCHAR && indicator > column.ElementBytes - SQLLEN(sizeof(SQLWCHAR)))
-                           || (column.CType == SQL_C_CHAR && indicator > column.ElementBytes - 1)
-                           || (column.CType == SQL_C_BINARY && indicator > column.ElementBytes);
+        || (column.CType == SQL_C_WCHAR && indicator > column.ElementBytes - SQLLEN(sizeof(SQLWCHAR)))
+        || (column.CType == SQL_C_CHAR && indicator > column.ElementBytes - 1)
+        || (column.CType == SQL_C_BINARY && indicator > column.ElementBytes);
     if (truncated)
         FailField(column.Field, "is longer than its declared size " + std::to_string(def.Size));
     switch (column.CType) {
@@ -299,14 +311,16 @@ TFieldValue TOdbcRecords::LongValue(const TColumn& column, SQLUSMALLINT number)
         const SQLRETURN rc = SQLGetData(FStatement.get(), number, column.CType, piece.data(), kPieceBytes, &indicator);
         if (rc == SQL_NO_DATA)
             break;
-        CheckOdbc(rc, FStatement, FContext("cannot read field '" + FFields[column.Field].Name + "' of record "
-                                           + std::to_string(FRecordNumber)));
+        CheckOdbc(rc, FStatement,
+                  FContext("cannot read field '" + FFields[column.Field].Name + "' of record "
+                           + std::to_string(FRecordNumber)));
         if (indicator == SQL_NULL_DATA)
             return first ? TFieldValue{} : TFieldValue{value};
         const SQLLEN room = kPieceBytes - terminator;
         const SQLLEN bytes = (indicator == SQL_NO_TOTAL || indicator > room) ? room : indicator;
         if (wide)
-            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece.data()), WideUnits(piece.data(), bytes, kPieceBytes));
+            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece.data()),
+                             WideUnits(piece.data(), bytes, kPieceBytes));
         else
             value.append(piece.data(), static_cast<size_t>(bytes));
         if (rc == SQL_SUCCESS)

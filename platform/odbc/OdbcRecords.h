@@ -30,9 +30,9 @@ public:
 
 private:
     struct TColumn {
-        size_t Field;          // index into the field definitions
+        size_t Field; // index into the field definitions
         SQLSMALLINT CType;
-        SQLLEN ElementBytes;   // bound columns only
+        SQLLEN ElementBytes; // bound columns only
         bool Long;
         std::vector<char> Buffer;
         std::vector<SQLLEN> Indicators;
@@ -52,7 +52,7 @@ private:
     std::vector<TColumn> FColumns; // in select-list order: bound first, then long
     SQLULEN FRowArraySize = 1;
     SQLULEN FRowsFetched = 0;
-    SQLULEN FRow = 0;              // current row of the block
+    SQLULEN FRow = 0; // current row of the block
     bool FHasLong = false;
     bool FEnd = false;
     int64_t FRecordNumber = 0;

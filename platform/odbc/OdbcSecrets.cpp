@@ -48,8 +48,7 @@ size_t ValueEnd(std::string_view text, size_t start)
 }
 
 // Positions of "PWD=" / "PASSWORD=" keys (key start, value start).
-template <typename F>
-void ForEachPasswordKey(std::string_view text, F&& found)
+template <typename F> void ForEachPasswordKey(std::string_view text, F&& found)
 {
     const std::string upper = UpperCaseAtoZ(text);
     for (const std::string_view key : {std::string_view("PWD"), std::string_view("PASSWORD")}) {
@@ -117,7 +116,7 @@ bool ConnectionStringHasPassword(std::string_view connect)
 std::string ConnectionValue(const std::string& value)
 {
     const bool plain = value.find_first_of(";{}") == std::string::npos
-                       && (value.empty() || (value.front() != ' ' && value.back() != ' '));
+        && (value.empty() || (value.front() != ' ' && value.back() != ' '));
     if (plain)
         return value;
     std::string braced = "{";

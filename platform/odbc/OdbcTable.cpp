@@ -73,7 +73,9 @@ std::string EscapePattern(const std::string& name, const std::string& escape)
 }
 
 TOdbcTable::TOdbcTable(const TOdbcConnection& connection, TOdbcTableName name, TOdbcTableOptions options)
-    : FConnection(connection), FName(std::move(name)), FOptions(std::move(options))
+    : FConnection(connection)
+    , FName(std::move(name))
+    , FOptions(std::move(options))
 {
     ReadFieldDefs();
 }
@@ -138,7 +140,8 @@ std::vector<TIndexDef> TOdbcTable::IndexDefs()
         });
         std::map<int64_t, std::string> fields;
         while (Succeeded(SQLFetch(keys.get()))) {
-            fields[CatalogNumber(keys, 5).value_or(static_cast<int64_t>(fields.size()) + 1)] = CatalogText(keys, 4).value_or("");
+            fields[CatalogNumber(keys, 5).value_or(static_cast<int64_t>(fields.size()) + 1)]
+                = CatalogText(keys, 4).value_or("");
             primaryName = CatalogText(keys, 6).value_or("");
         }
         if (!fields.empty()) {
@@ -179,8 +182,8 @@ std::vector<TIndexDef> TOdbcTable::IndexDefs()
                 index.Fields += (index.Fields.empty() ? "" : ";") + column;
         // The primary key's own index is given above.
         const bool isPrimary = !primaryFields.empty() && (index.Options & ixUnique)
-                               && ((!primaryName.empty() && index.Name == primaryName) || index.Name == "PRIMARY"
-                                   || (primaryName.empty() && index.Fields == primaryFields));
+            && ((!primaryName.empty() && index.Name == primaryName) || index.Name == "PRIMARY"
+                || (primaryName.empty() && index.Fields == primaryFields));
         if (!isPrimary)
             indexes.push_back(index);
     }

@@ -22,9 +22,9 @@ struct TOdbcTableName {
 };
 
 struct TOdbcTableOptions {
-    bool Count = true;    // COUNT=NO switches the SELECT COUNT(*) off
-    std::string Quote;    // the driver's identifier quote character
-    std::string Escape;   // the driver's search pattern escape
+    bool Count = true;  // COUNT=NO switches the SELECT COUNT(*) off
+    std::string Quote;  // the driver's identifier quote character
+    std::string Escape; // the driver's search pattern escape
 };
 
 class TOdbcTable final : public TTableCursor {

@@ -25,8 +25,14 @@ void AppendUtf8(std::string& out, char32_t c)
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsHigh(SQLWCHAR u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(SQLWCHAR u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(SQLWCHAR u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(SQLWCHAR u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 } // namespace
 

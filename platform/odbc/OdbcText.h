@@ -14,7 +14,10 @@ using TWideText = std::basic_string<SQLWCHAR>;
 
 TWideText ToWide(std::string_view utf8);
 std::string FromWide(const SQLWCHAR* text, size_t units);
-inline std::string FromWide(const TWideText& text) { return FromWide(text.data(), text.size()); }
+inline std::string FromWide(const TWideText& text)
+{
+    return FromWide(text.data(), text.size());
+}
 
 // Appends UTF-16 units to a UTF-8 text piece by piece: a surrogate pair
 // split between two pieces is kept until its second half arrives.

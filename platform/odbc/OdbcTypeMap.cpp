@@ -8,17 +8,32 @@ namespace {
 
 constexpr SQLLEN kMaxSize = 65535;
 
-bool HasLength(SQLLEN size) { return size > 0 && size <= kMaxSize; }
+bool HasLength(SQLLEN size)
+{
+    return size > 0 && size <= kMaxSize;
+}
 
-int Size16(SQLLEN size) { return HasLength(size) ? static_cast<int>(size) : 0; }
+int Size16(SQLLEN size)
+{
+    return HasLength(size) ? static_cast<int>(size) : 0;
+}
 
 bool IsInterval(SQLSMALLINT type)
 {
     switch (type) {
-    case SQL_INTERVAL_YEAR: case SQL_INTERVAL_MONTH: case SQL_INTERVAL_DAY: case SQL_INTERVAL_HOUR:
-    case SQL_INTERVAL_MINUTE: case SQL_INTERVAL_SECOND: case SQL_INTERVAL_YEAR_TO_MONTH:
-    case SQL_INTERVAL_DAY_TO_HOUR: case SQL_INTERVAL_DAY_TO_MINUTE: case SQL_INTERVAL_DAY_TO_SECOND:
-    case SQL_INTERVAL_HOUR_TO_MINUTE: case SQL_INTERVAL_HOUR_TO_SECOND: case SQL_INTERVAL_MINUTE_TO_SECOND:
+    case SQL_INTERVAL_YEAR:
+    case SQL_INTERVAL_MONTH:
+    case SQL_INTERVAL_DAY:
+    case SQL_INTERVAL_HOUR:
+    case SQL_INTERVAL_MINUTE:
+    case SQL_INTERVAL_SECOND:
+    case SQL_INTERVAL_YEAR_TO_MONTH:
+    case SQL_INTERVAL_DAY_TO_HOUR:
+    case SQL_INTERVAL_DAY_TO_MINUTE:
+    case SQL_INTERVAL_DAY_TO_SECOND:
+    case SQL_INTERVAL_HOUR_TO_MINUTE:
+    case SQL_INTERVAL_HOUR_TO_SECOND:
+    case SQL_INTERVAL_MINUTE_TO_SECOND:
         return true;
     default:
         return false;
@@ -31,25 +46,29 @@ TFieldDef MapOdbcColumn(const std::string& name, SQLSMALLINT sqlType, SQLLEN col
 {
     TFieldDef def{name, ftUnknown, 0, 0};
     switch (sqlType) {
-    case SQL_CHAR: case SQL_WCHAR:
+    case SQL_CHAR:
+    case SQL_WCHAR:
         if (HasLength(columnSize))
             def.DataType = ftFixedChar, def.Size = Size16(columnSize);
         else
             def.DataType = ftMemo;
         break;
-    case SQL_VARCHAR: case SQL_WVARCHAR:
+    case SQL_VARCHAR:
+    case SQL_WVARCHAR:
         if (HasLength(columnSize))
             def.DataType = ftString, def.Size = Size16(columnSize);
         else
             def.DataType = ftMemo;
         break;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
         def.DataType = ftMemo;
         break;
     case SQL_BIT:
         def.DataType = ftBoolean;
         break;
-    case SQL_TINYINT: case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
         def.DataType = ftSmallint;
         break;
     case SQL_INTEGER:
@@ -58,22 +77,28 @@ TFieldDef MapOdbcColumn(const std::string& name, SQLSMALLINT sqlType, SQLLEN col
     case SQL_BIGINT:
         def.DataType = ftLargeint;
         break;
-    case SQL_DECIMAL: case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
         if (HasLength(columnSize))
             def.DataType = ftBCD, def.Size = std::max<int>(decimalDigits, 0), def.Precision = Size16(columnSize);
         else
             def.DataType = ftFloat;
         break;
-    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
         def.DataType = ftFloat;
         break;
-    case SQL_TYPE_DATE: case SQL_DATE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
         def.DataType = ftDate;
         break;
-    case SQL_TYPE_TIME: case SQL_TIME:
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
         def.DataType = ftTime;
         break;
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
         def.DataType = ftDateTime;
         break;
     case SQL_BINARY:

@@ -17,14 +17,16 @@ constexpr unsigned kEntries = 64;
 } // namespace
 
 TBlobFile::TBlobFile(std::optional<bytes::TByteView> file, std::string missingName)
-    : FFile(std::move(file)), FMissingName(std::move(missingName))
+    : FFile(std::move(file))
+    , FMissingName(std::move(missingName))
 {
 }
 
 const bytes::TByteView& TBlobFile::File() const
 {
     if (!FFile)
-        throw EDatabaseError("the blob file \"" + FMissingName + "\" that holds this table's memos and blobs is missing");
+        throw EDatabaseError("the blob file \"" + FMissingName
+                             + "\" that holds this table's memos and blobs is missing");
     return *FFile;
 }
 
@@ -53,12 +55,13 @@ std::string_view TBlobFile::ReadSingle(size_t block, size_t length) const
     if (block == 0 || block % kBlockUnit != 0)
         file.FailAt(block, "a blob pointer does not address a block");
     if (file.U8(block) != kSingleBlock)
-        file.FailAt(block, "a blob pointer addresses a block of type " + std::to_string(file.U8(block))
-                               + " instead of 2");
+        file.FailAt(block,
+                    "a blob pointer addresses a block of type " + std::to_string(file.U8(block)) + " instead of 2");
     const uint32_t stored = file.U32(block + 3);
     if (stored != length)
-        file.FailAt(block, "the blob block holds " + std::to_string(stored) + " bytes, the record says "
-                               + std::to_string(length));
+        file.FailAt(block,
+                    "the blob block holds " + std::to_string(stored) + " bytes, the record says "
+                        + std::to_string(length));
     return file.Slice(block + 9, length);
 }
 
@@ -68,8 +71,8 @@ std::string_view TBlobFile::ReadSuballocated(size_t block, unsigned index, size_
     if (block == 0 || block % kBlockUnit != 0)
         file.FailAt(block, "a blob pointer does not address a block");
     if (file.U8(block) != kSuballocatedBlock)
-        file.FailAt(block, "a blob pointer addresses a block of type " + std::to_string(file.U8(block))
-                               + " instead of 3");
+        file.FailAt(block,
+                    "a blob pointer addresses a block of type " + std::to_string(file.U8(block)) + " instead of 3");
     if (index >= kEntries)
         file.FailAt(block, "blob entry " + std::to_string(index) + " does not exist");
     const size_t entry = block + 12 + 5 * size_t{index};
@@ -80,8 +83,9 @@ std::string_view TBlobFile::ReadSuballocated(size_t block, unsigned index, size_
         file.FailAt(entry, "blob entry " + std::to_string(index) + " is empty or deleted");
     const size_t stored = (chunks - 1) * 16 + lastChunk;
     if (stored != length || start + length > kBlockUnit)
-        file.FailAt(entry, "blob entry " + std::to_string(index) + " holds " + std::to_string(stored)
-                               + " bytes, the record says " + std::to_string(length));
+        file.FailAt(entry,
+                    "blob entry " + std::to_string(index) + " holds " + std::to_string(stored)
+                        + " bytes, the record says " + std::to_string(length));
     return file.Slice(block + start, length);
 }
 

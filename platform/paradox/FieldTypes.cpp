@@ -11,12 +11,11 @@ struct TTypeInfo {
 };
 
 constexpr TTypeInfo kTypes[] = {
-    {pxAlpha, ftString, 0},      {pxDate, ftDate, 4},          {pxShort, ftSmallint, 2},
-    {pxLong, ftInteger, 4},      {pxMoney, ftCurrency, 8},     {pxNumber, ftFloat, 8},
-    {pxLogical, ftBoolean, 1},   {pxMemo, ftMemo, 0},          {pxBinary, ftBlob, 0},
-    {pxFmtMemo, ftFmtMemo, 0},   {pxOle, ftParadoxOle, 0},     {pxGraphic, ftGraphic, 0},
-    {pxTime, ftTime, 4},         {pxTimestamp, ftDateTime, 8}, {pxAutoInc, ftAutoInc, 4},
-    {pxBcd, ftBCD, BcdLength},   {pxBytes, ftBytes, 0},
+    {pxAlpha, ftString, 0},   {pxDate, ftDate, 4},          {pxShort, ftSmallint, 2},  {pxLong, ftInteger, 4},
+    {pxMoney, ftCurrency, 8}, {pxNumber, ftFloat, 8},       {pxLogical, ftBoolean, 1}, {pxMemo, ftMemo, 0},
+    {pxBinary, ftBlob, 0},    {pxFmtMemo, ftFmtMemo, 0},    {pxOle, ftParadoxOle, 0},  {pxGraphic, ftGraphic, 0},
+    {pxTime, ftTime, 4},      {pxTimestamp, ftDateTime, 8}, {pxAutoInc, ftAutoInc, 4}, {pxBcd, ftBCD, BcdLength},
+    {pxBytes, ftBytes, 0},
 };
 
 const TTypeInfo* FindType(uint8_t code)

@@ -80,7 +80,7 @@ size_t ReadDescriptors(const bytes::TByteView& file, TParadoxHeader& header, siz
 void ReadFieldNames(const bytes::TByteView& file, TParadoxHeader& header, size_t offset)
 {
     const size_t count = header.Fields.size();
-    offset += 4 + 4 * count; // run-time pointers: table name, one per field name
+    offset += 4 + 4 * count;                   // run-time pointers: table name, one per field name
     offset += header.Version >= 12 ? 261 : 79; // the table's own name
     for (TParadoxField& field : header.Fields) {
         const std::string_view name = file.CString(offset, header.HeaderSize);

@@ -16,9 +16,9 @@ enum TParadoxFileType : uint8_t {
     pxfKeyedTable = 0,
     pxfPrimaryIndex = 1,
     pxfUnkeyedTable = 2,
-    pxfSingleIndex = 3,      // .Xnn, not maintained
-    pxfSingleIndexLive = 5,  // .Xnn, maintained
-    pxfCompositeIndex = 6,   // .XGn, not maintained
+    pxfSingleIndex = 3,        // .Xnn, not maintained
+    pxfSingleIndexLive = 5,    // .Xnn, maintained
+    pxfCompositeIndex = 6,     // .XGn, not maintained
     pxfCompositeIndexLive = 8, // .XGn, maintained
 };
 
@@ -30,12 +30,12 @@ struct TParadoxHeader {
     uint32_t RecordCount = 0;
     uint16_t FirstBlock = 0;
     uint16_t KeyFieldCount = 0;
-    uint8_t Version = 0;    // 3 (3.0) .. 12 (7.x)
-    uint16_t CodePage = 0;  // 0: none recorded (3.x files)
-    uint8_t IndexFlags = 0; // byte 0x55 of an index file
-    uint8_t IndexCaseFlag = 0; // byte 0x52 of an index file
+    uint8_t Version = 0;               // 3 (3.0) .. 12 (7.x)
+    uint16_t CodePage = 0;             // 0: none recorded (3.x files)
+    uint8_t IndexFlags = 0;            // byte 0x55 of an index file
+    uint8_t IndexCaseFlag = 0;         // byte 0x52 of an index file
     std::vector<TParadoxField> Fields; // names as stored (the table converts them to UTF-8)
-    size_t NamesEnd = 0;    // offset after the last field name
+    size_t NamesEnd = 0;               // offset after the last field name
 };
 
 // Reads and checks the header. Throws EDatabaseError when the file is no

@@ -43,8 +43,8 @@ std::string JoinFieldNames(const bytes::TByteView& file, const TParadoxHeader& i
         const uint16_t number = file.U16(index.NamesEnd + 2 * i);
         const size_t field = number & ~kDescendingField;
         if (field == 0 || field > fieldNames.size())
-            file.FailAt(index.NamesEnd + 2 * i, "the index names field number " + std::to_string(field)
-                                                    + ", which the table does not have");
+            file.FailAt(index.NamesEnd + 2 * i,
+                        "the index names field number " + std::to_string(field) + ", which the table does not have");
         if (number & kDescendingField)
             options |= ixDescending;
         joined += (i ? ";" : "") + fieldNames[field - 1];

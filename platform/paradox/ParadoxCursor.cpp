@@ -6,9 +6,7 @@
 
 namespace tabscribe::paradox {
 
-TParadoxCursor::TParadoxCursor(TParadoxTableParts parts) : FParts(std::move(parts))
-{
-}
+TParadoxCursor::TParadoxCursor(TParadoxTableParts parts) : FParts(std::move(parts)) {}
 
 void TParadoxCursor::First()
 {

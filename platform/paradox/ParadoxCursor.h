@@ -59,7 +59,7 @@ private:
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
     size_t FReleasedUpTo = 0;  // file pages before this offset were given back
     bool FPositioned = false;
-    std::string_view FRecord;                          // the current record's bytes
+    std::string_view FRecord; // the current record's bytes
     // Decoded on first use, each into the last record's value, so that a
     // text reuses its room.
     mutable std::vector<TFieldValue> FValues;

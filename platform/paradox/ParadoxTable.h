@@ -17,13 +17,13 @@ namespace tabscribe::paradox {
 
 // The bytes of one table's files. The views must outlive the cursor.
 struct TParadoxBuffers {
-    std::string DbName;                  // for messages: the .DB file's path
+    std::string DbName; // for messages: the .DB file's path
     std::string_view Db;
-    bool DbIsMapped = false;             // Db is a file mapping: read pages may be given back
-    std::string MbName;                  // for messages: the .MB file's path
-    std::optional<std::string_view> Mb;  // nothing: there is no .MB file
+    bool DbIsMapped = false;            // Db is a file mapping: read pages may be given back
+    std::string MbName;                 // for messages: the .MB file's path
+    std::optional<std::string_view> Mb; // nothing: there is no .MB file
     std::vector<std::pair<std::string, std::string_view>> IndexFiles; // name, bytes
-    std::string DefaultCodePage;         // when the header names none; empty: UTF-8 if the texts are, else CP437
+    std::string DefaultCodePage; // when the header names none; empty: UTF-8 if the texts are, else CP437
 };
 
 // Reads the header, the block chain and the index files; records are
@@ -39,7 +39,6 @@ TParadoxBuffers BuffersFromBundle(std::string_view bundle);
 namespace tabscribe {
 
 // Opens a .DB file with its .MB and secondary index files (.Xnn/.XGn) beside it.
-std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFile,
-                                               const TTableFileOptions& options);
+std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFile, const TTableFileOptions& options);
 
 } // namespace tabscribe

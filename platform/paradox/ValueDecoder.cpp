@@ -66,19 +66,29 @@ TFieldValue DecodeParadoxValue(const TParadoxField& field, std::string_view byte
     if (IsAllZero(bytes))
         return std::monostate{};
     switch (field.TypeCode) {
-    case pxAlpha: return Alpha(bytes, codePage);
-    case pxBytes: return std::string(bytes);
+    case pxAlpha:
+        return Alpha(bytes, codePage);
+    case pxBytes:
+        return std::string(bytes);
     case pxShort:
     case pxLong:
-    case pxAutoInc: return SignedInteger(bytes);
+    case pxAutoInc:
+        return SignedInteger(bytes);
     case pxMoney:
-    case pxNumber: return Double(bytes);
-    case pxLogical: return Logical(bytes);
-    case pxDate: return DateTimeFromDayAndMs(SignedInteger(bytes), 0);
-    case pxTime: return DateTimeFromDayAndMs(1, SignedInteger(bytes));
-    case pxTimestamp: return Timestamp(Double(bytes));
-    case pxBcd: return DecodeParadoxBcd(bytes);
-    default: throw EConvertError("field type " + std::to_string(field.TypeCode) + " is no fixed-length type");
+    case pxNumber:
+        return Double(bytes);
+    case pxLogical:
+        return Logical(bytes);
+    case pxDate:
+        return DateTimeFromDayAndMs(SignedInteger(bytes), 0);
+    case pxTime:
+        return DateTimeFromDayAndMs(1, SignedInteger(bytes));
+    case pxTimestamp:
+        return Timestamp(Double(bytes));
+    case pxBcd:
+        return DecodeParadoxBcd(bytes);
+    default:
+        throw EConvertError("field type " + std::to_string(field.TypeCode) + " is no fixed-length type");
     }
 }
 

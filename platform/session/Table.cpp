@@ -23,13 +23,25 @@ std::string TrimBlanks(const std::string& text)
 
 // ---- TField ----
 
-const std::string& TField::FieldName() const { return FTable->FieldDefs()[FIndex].Name; }
+const std::string& TField::FieldName() const
+{
+    return FTable->FieldDefs()[FIndex].Name;
+}
 
-TFieldType TField::DataType() const { return FTable->FieldDefs()[FIndex].DataType; }
+TFieldType TField::DataType() const
+{
+    return FTable->FieldDefs()[FIndex].DataType;
+}
 
-const TFieldValue& TField::Value() const { return FTable->ValueAt(FIndex); }
+const TFieldValue& TField::Value() const
+{
+    return FTable->ValueAt(FIndex);
+}
 
-bool TField::IsNull() const { return IsNullValue(Value()); }
+bool TField::IsNull() const
+{
+    return IsNullValue(Value());
+}
 
 std::string TField::AsString() const
 {
@@ -60,7 +72,10 @@ TDateTime TField::AsDateTime() const
     throw EConvertError("'" + AsString() + "' is not a valid date and time");
 }
 
-const TRegionalSettings& TField::Regional() const { return FTable->Regional(); }
+const TRegionalSettings& TField::Regional() const
+{
+    return FTable->Regional();
+}
 
 // ---- TTable ----
 
@@ -113,9 +128,15 @@ TTableCursor& TTable::Cursor() const
     return *FCursor;
 }
 
-void TTable::UpdateFieldDefs() { FFieldDefs = Cursor().FieldDefs(); }
+void TTable::UpdateFieldDefs()
+{
+    FFieldDefs = Cursor().FieldDefs();
+}
 
-void TTable::UpdateIndexDefs() { FIndexDefs = Cursor().IndexDefs(); }
+void TTable::UpdateIndexDefs()
+{
+    FIndexDefs = Cursor().IndexDefs();
+}
 
 TField TTable::FieldByName(const std::string& name) const
 {
@@ -140,7 +161,10 @@ std::vector<TField> TTable::GetFieldList(const std::string& fieldNames) const
     return fields;
 }
 
-int64_t TTable::RecordCount() { return Cursor().RecordCount(); }
+int64_t TTable::RecordCount()
+{
+    return Cursor().RecordCount();
+}
 
 void TTable::First()
 {
@@ -155,8 +179,14 @@ void TTable::Next()
         ++FRecordNumber;
 }
 
-bool TTable::Eof() const { return Cursor().Eof(); }
+bool TTable::Eof() const
+{
+    return Cursor().Eof();
+}
 
-const TFieldValue& TTable::ValueAt(size_t index) const { return Cursor().Value(index); }
+const TFieldValue& TTable::ValueAt(size_t index) const
+{
+    return Cursor().Value(index);
+}
 
 } // namespace tabscribe

@@ -14,7 +14,8 @@ std::vector<std::string> TSqliteDatabase::TableNames()
 {
     // sqlite_schema keeps the tables in the order they were created.
     auto statement = PrepareSqlite(FDb.get(),
-        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid");
+                                   "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                                   "ESCAPE '\\' ORDER BY rowid");
     std::vector<std::string> names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
         names.push_back(ColumnText(statement.get(), 0));

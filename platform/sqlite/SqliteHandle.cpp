@@ -24,8 +24,7 @@ TSqliteConnection OpenSqliteReadOnly(const std::string& path)
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     TSqliteConnection db(raw);
     if (rc != SQLITE_OK)
-        throw EDatabaseError("Cannot open database " + path + ": "
-                             + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        throw EDatabaseError("Cannot open database " + path + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     // Fails here, not later, when the file is no SQLite database.
     PrepareSqlite(db.get(), "SELECT count(*) FROM sqlite_schema");
     return db;
@@ -37,8 +36,8 @@ TSqliteStatement PrepareSqlite(sqlite3* db, const std::string& sql)
     const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
     TSqliteStatement statement(raw);
     if (rc != SQLITE_OK)
-        throw EDatabaseError(std::string("SQLite error: ") + sqlite3_errmsg(db)
-                             + " (database " + sqlite3_db_filename(db, "main") + ")");
+        throw EDatabaseError(std::string("SQLite error: ") + sqlite3_errmsg(db) + " (database "
+                             + sqlite3_db_filename(db, "main") + ")");
     return statement;
 }
 

@@ -76,7 +76,8 @@ std::vector<TIndexDef> TSqliteTable::IndexDefs()
         if (ColumnText(list.get(), 2) == "pk")
             continue; // given above, from the columns' key positions
         TIndexDef index{ColumnText(list.get(), 0), {}, sqlite3_column_int(list.get(), 1) ? ixUnique : 0u};
-        auto keys = PrepareSqlite(FDb, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno");
+        auto keys = PrepareSqlite(
+            FDb, "SELECT cid, name, \"desc\", coll FROM pragma_index_xinfo(?1) WHERE key ORDER BY seqno");
         sqlite3_bind_text(keys.get(), 1, index.Name.c_str(), -1, SQLITE_TRANSIENT);
         while (sqlite3_step(keys.get()) == SQLITE_ROW) {
             if (sqlite3_column_int(keys.get(), 0) < 0)

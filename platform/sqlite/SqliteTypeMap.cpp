@@ -44,7 +44,8 @@ TDeclaredType ParseDeclaredType(const std::string& declared)
         type.Base.pop_back();
     if (open != std::string::npos) {
         const size_t close = declared.find(')', open);
-        const std::string inner = declared.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+        const std::string inner
+            = declared.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
         const size_t comma = inner.find(',');
         type.First = ParseParameter(std::string_view(inner).substr(0, comma));
         if (comma != std::string::npos)
@@ -58,7 +59,10 @@ bool OneOf(const std::string& base, std::initializer_list<std::string_view> name
     return std::find(names.begin(), names.end(), base) != names.end();
 }
 
-int Clamp16(int value) { return std::clamp(value, 0, 65535); }
+int Clamp16(int value)
+{
+    return std::clamp(value, 0, 65535);
+}
 
 TFieldDef AffinityType(const std::string& base)
 {

@@ -16,11 +16,16 @@ namespace {
 std::string StorageClassName(int storageClass)
 {
     switch (storageClass) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_FLOAT: return "a real number";
-    case SQLITE_TEXT: return "text";
-    case SQLITE_BLOB: return "a blob";
-    default: return "a value";
+    case SQLITE_INTEGER:
+        return "an integer";
+    case SQLITE_FLOAT:
+        return "a real number";
+    case SQLITE_TEXT:
+        return "text";
+    case SQLITE_BLOB:
+        return "a blob";
+    default:
+        return "a value";
     }
 }
 
@@ -227,17 +232,28 @@ TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type
     if (storageClass == SQLITE_NULL)
         return std::monostate{};
     switch (type) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
         return ReadInteger(statement, column, storageClass, type);
-    case ftFloat: case ftCurrency:
+    case ftFloat:
+    case ftCurrency:
         return ReadFloat(statement, column, storageClass, type);
     case ftBCD:
         return ReadBcd(statement, column, storageClass);
     case ftBoolean:
         return ReadBoolean(statement, column, storageClass);
-    case ftDate: case ftTime: case ftDateTime:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
         return ReadDateTime(statement, column, storageClass, type);
-    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo:
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
         return ReadText(statement, column, storageClass, type);
     default:
         // Bytes and blobs: the stored bytes; a number or text gives its text's bytes.

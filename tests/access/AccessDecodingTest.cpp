@@ -46,31 +46,24 @@ TEST_P(AccessDate, DecodesTheStoredDouble)
 
 constexpr double kLastSecond = 86399.0 / 86400.0;
 
-INSTANTIATE_TEST_SUITE_P(Range, AccessDate, ::testing::Values(
-    DateCase{0.0, "1899-12-30 00:00:00.000"},
-    DateCase{1.0, "1899-12-31 00:00:00.000"},
-    DateCase{2.5, "1900-01-01 12:00:00.000"},
-    // Access has no 29 February 1900 (unlike spreadsheets).
-    DateCase{60.0, "1900-02-28 00:00:00.000"},
-    DateCase{61.0, "1900-03-01 00:00:00.000"},
-    DateCase{36526.0, "2000-01-01 00:00:00.000"},
-    DateCase{45000.75, "2023-03-15 18:00:00.000"},
-    // Before 1899-12-30 the day counts back, the time still forward.
-    DateCase{-0.5, "1899-12-30 12:00:00.000"},
-    DateCase{-1.0, "1899-12-29 00:00:00.000"},
-    DateCase{-1.25, "1899-12-29 06:00:00.000"},
-    DateCase{-1.75, "1899-12-29 18:00:00.000"},
-    DateCase{-36522.0, "1800-01-01 00:00:00.000"},
-    DateCase{-657434.0, "0100-01-01 00:00:00.000"},
-    DateCase{-657434.5, "0100-01-01 12:00:00.000"},
-    DateCase{-657434.0 - kLastSecond, "0100-01-01 23:59:59.000"},
-    DateCase{2958465.0, "9999-12-31 00:00:00.000"},
-    DateCase{2958465.0 + kLastSecond, "9999-12-31 23:59:59.000"},
-    DateCase{2958465.0 + 86399999.0 / 86400000.0, "9999-12-31 23:59:59.999"},
-    // Milliseconds, and a fraction that rounds up to the next midnight.
-    DateCase{1.0 + 5.0 / 86400000.0, "1899-12-31 00:00:00.005"},
-    DateCase{1.9999999999, "1900-01-01 00:00:00.000"},
-    DateCase{-1.9999999999, "1899-12-30 00:00:00.000"}));
+INSTANTIATE_TEST_SUITE_P(
+    Range, AccessDate,
+    ::testing::Values(
+        DateCase{0.0, "1899-12-30 00:00:00.000"}, DateCase{1.0, "1899-12-31 00:00:00.000"},
+        DateCase{2.5, "1900-01-01 12:00:00.000"},
+        // Access has no 29 February 1900 (unlike spreadsheets).
+        DateCase{60.0, "1900-02-28 00:00:00.000"}, DateCase{61.0, "1900-03-01 00:00:00.000"},
+        DateCase{36526.0, "2000-01-01 00:00:00.000"}, DateCase{45000.75, "2023-03-15 18:00:00.000"},
+        // Before 1899-12-30 the day counts back, the time still forward.
+        DateCase{-0.5, "1899-12-30 12:00:00.000"}, DateCase{-1.0, "1899-12-29 00:00:00.000"},
+        DateCase{-1.25, "1899-12-29 06:00:00.000"}, DateCase{-1.75, "1899-12-29 18:00:00.000"},
+        DateCase{-36522.0, "1800-01-01 00:00:00.000"}, DateCase{-657434.0, "0100-01-01 00:00:00.000"},
+        DateCase{-657434.5, "0100-01-01 12:00:00.000"}, DateCase{-657434.0 - kLastSecond, "0100-01-01 23:59:59.000"},
+        DateCase{2958465.0, "9999-12-31 00:00:00.000"}, DateCase{2958465.0 + kLastSecond, "9999-12-31 23:59:59.000"},
+        DateCase{2958465.0 + 86399999.0 / 86400000.0, "9999-12-31 23:59:59.999"},
+        // Milliseconds, and a fraction that rounds up to the next midnight.
+        DateCase{1.0 + 5.0 / 86400000.0, "1899-12-31 00:00:00.005"}, DateCase{1.9999999999, "1900-01-01 00:00:00.000"},
+        DateCase{-1.9999999999, "1899-12-30 00:00:00.000"}));
 
 TEST(AccessDateRange, RefusesValuesOutsideTheYears100To9999)
 {
@@ -122,8 +115,8 @@ TEST(AccessCurrency, ReadsTenThousandths)
         int64_t Stored;
         double Expected;
     };
-    const Case cases[] = {{0, 0.0}, {140000, 14.0}, {98000, 9.8}, {-1, -0.0001}, {-127500, -12.75},
-                          {INT64_C(9007199254740991), 900719925474.0991}};
+    const Case cases[] = {{0, 0.0},      {140000, 14.0},    {98000, 9.8},
+                          {-1, -0.0001}, {-127500, -12.75}, {INT64_C(9007199254740991), 900719925474.0991}};
     for (const auto& c : cases) {
         std::array<unsigned char, 8> bytes{};
         for (size_t b = 0; b < 8; ++b)
@@ -134,8 +127,8 @@ TEST(AccessCurrency, ReadsTenThousandths)
 
 TEST(AccessGuid, WritesTheFirstThreeGroupsLittleEndian)
 {
-    const unsigned char bytes[16] = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
-                                     0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
+    const unsigned char bytes[16]
+        = {0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF};
     EXPECT_EQ(DecodeAccessGuid(bytes), "{00112233-4455-6677-8899-AABBCCDDEEFF}");
 }
 

@@ -43,9 +43,9 @@ size_t FieldIndex(TTableCursor& table, const std::string& name)
 TEST(AccessDriver, ListsTheUserTablesInCatalogOrder)
 {
     auto db = OpenAccess("nwind.mdb");
-    EXPECT_EQ(db->TableNames(), (std::vector<std::string>{"Order Details", "Orders", "Products", "Shippers",
-                                                          "Categories", "Customers", "Employees", "Suppliers",
-                                                          "Umsätze"}));
+    EXPECT_EQ(db->TableNames(),
+              (std::vector<std::string>{"Order Details", "Orders", "Products", "Shippers", "Categories", "Customers",
+                                        "Employees", "Suppliers", "Umsätze"}));
     EXPECT_EQ(OpenAccess("ASampleDatabase.accdb")->TableNames(), std::vector<std::string>{"Asset Items"});
 }
 

@@ -32,13 +32,21 @@ TEST(CodePage, DecodesRealBytesAndEncodesThemBack)
         {"CP866", "\xF0\xF1\xFC", "Ёё№"},
         {"CP1253", "\xC1\xAA\xFF", "Α\xC2\xAA\xC3\xBF", 2}, // 0xAA, 0xFF undefined: Latin-1 points
         {"CP1251", "\x98", "\xC2\x98", 1},
-        {"CP1255", "\xF9\xEC\xE5\xED", "שלום"},                 // letters iconv holds back
+        {"CP1255", "\xF9\xEC\xE5\xED", "שלום"}, // letters iconv holds back
         {"MAZOVIA", "\x86\x92\x41", "ąłA"},
         {"UTF-8", "Gr\xC3\xBC\xC3\x9F", "Grüß"},
-        {"UTF-8", "A\xFF" "B", "A\xEF\x9F\xBF" "B", 1},   // stray byte: U+F7FF
-        {"UTF-8", "\xD0\x9F\xD1", "П\xEF\x9F\x91", 1},     // cut sequence: U+F7D1
-        {"CP932", "\x82\xA0" "A", "あA"},
-        {"CP932", "A\x82", "A\xC2\x82", 1},                 // cut lead byte: U+0082
+        {"UTF-8",
+         "A\xFF"
+         "B",
+         "A\xEF\x9F\xBF"
+         "B",
+         1},                                           // stray byte: U+F7FF
+        {"UTF-8", "\xD0\x9F\xD1", "П\xEF\x9F\x91", 1}, // cut sequence: U+F7D1
+        {"CP932",
+         "\x82\xA0"
+         "A",
+         "あA"},
+        {"CP932", "A\x82", "A\xC2\x82", 1}, // cut lead byte: U+0082
         {"CP932", "\xA0\xFD", "\xC2\xA0\xC3\xBD", 2},
     };
     for (const TCodePageCase& c : cases) {
@@ -55,9 +63,18 @@ TEST(CodePage, DecodesRealBytesAndEncodesThemBack)
 TEST(CodePage, EveryByteOfEverySingleByteCodePageComesBack)
 {
     const char* const codePages[] = {
-        "CP437", "CP737", "CP850", "CP852", "CP857", "CP860", "CP861", "CP863", "CP865", "CP866",
-        "CP874", "CP1250", "CP1251", "CP1252", "CP1253", "CP1254", "CP1255", "CP1256", "CP1257",
-        "MACINTOSH", "MAC-CYRILLIC", "MAC-CENTRALEUROPE", "MAZOVIA",
+        "CP437",        "CP737",
+        "CP850",        "CP852",
+        "CP857",        "CP860",
+        "CP861",        "CP863",
+        "CP865",        "CP866",
+        "CP874",        "CP1250",
+        "CP1251",       "CP1252",
+        "CP1253",       "CP1254",
+        "CP1255",       "CP1256",
+        "CP1257",       "MACINTOSH",
+        "MAC-CYRILLIC", "MAC-CENTRALEUROPE",
+        "MAZOVIA",
     };
     std::string every(256, '\0');
     for (int b = 0; b < 256; ++b)
@@ -93,9 +110,14 @@ TEST(CodePage, DecodesIntoAReusedString)
         std::string Bytes;
     };
     const TCase cases[] = {
-        {"CP1252", "a longer plain text"}, {"CP1252", "caf\xE9"}, {"CP1252", "ok"}, {"CP1252", ""},
+        {"CP1252", "a longer plain text"},
+        {"CP1252", "caf\xE9"},
+        {"CP1252", "ok"},
+        {"CP1252", ""},
         {"IBM037", "\xC1\x40\xC2"}, // EBCDIC: "A B"
-        {"CP932", "A\x82\xA0"}, {"MAZOVIA", "\x86x"}, {"CP850", "abc"},
+        {"CP932", "A\x82\xA0"},
+        {"MAZOVIA", "\x86x"},
+        {"CP850", "abc"},
     };
     std::string text = "left over";
     for (const TCase& c : cases) {
@@ -118,7 +140,7 @@ TEST(CodePage, RefusesUnknownCodePagesAndCharacters)
     EXPECT_EQ(bytes::EncodeFromUtf8("CP1252", "caf\xC3\xA9 \xE2\x82\xAC"), "caf\xE9 \x80");
     EXPECT_THROW(bytes::EncodeFromUtf8("CP1252", "\xC4\x85"), EDatabaseError); // ą is not in 1252
     EXPECT_THROW(bytes::EncodeFromUtf8("CP932", "A\xC4\x85"), EDatabaseError);
-    EXPECT_THROW(bytes::EncodeFromUtf8("CP1252", "\xFF"), EDatabaseError);     // no UTF-8
+    EXPECT_THROW(bytes::EncodeFromUtf8("CP1252", "\xFF"), EDatabaseError); // no UTF-8
 }
 
 TEST(TextSample, UTF8OnlyWhenEveryTextIsValidAndOneHasSeveralBytes)
@@ -129,12 +151,14 @@ TEST(TextSample, UTF8OnlyWhenEveryTextIsValidAndOneHasSeveralBytes)
     };
     const TCase cases[] = {
         {{"NAME", "Grüße", "Привет"}, true},
-        {{"NAME", "Mueller"}, false},                   // ASCII says nothing
-        {{"Schl\x81ssel"}, false},                      // CP850
-        {{"Gr\xFC\xDF" "e"}, false},                    // CP1252
-        {{"Grüße", "M\xFCller"}, false},                // one text is not UTF-8
-        {{"\xC3\x84rger"}, true},                       // "Ärger"
-        {{"\xC3"}, false},                              // a cut sequence
+        {{"NAME", "Mueller"}, false}, // ASCII says nothing
+        {{"Schl\x81ssel"}, false},    // CP850
+        {{"Gr\xFC\xDF"
+          "e"},
+         false},                         // CP1252
+        {{"Grüße", "M\xFCller"}, false}, // one text is not UTF-8
+        {{"\xC3\x84rger"}, true},        // "Ärger"
+        {{"\xC3"}, false},               // a cut sequence
         {{}, false},
     };
     for (const TCase& c : cases) {

@@ -43,13 +43,17 @@ protected:
     CommandLine()
         : fixture("CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(10)); INSERT INTO t VALUES (1, 'O''Neil');")
     {
-        WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[Other]\nDRIVER=SQLITE\nPATH=none.db\n");
+        WriteFile(fixture.dir / "aliases.ini",
+                  "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[Other]\nDRIVER=SQLITE\nPATH=none.db\n");
         std::filesystem::create_directory(fixture.dir / "dialects");
         WriteFile(fixture.dir / "dialects" / "a.SDF", "[SQLDEF]\nDESCRIPTION=First\nSTR_DELIM='\nFIELD_INTEGER=INT\n");
         WriteFile(fixture.dir / "dialects" / "b.SDF", "[SQLDEF]\nDESCRIPTION=Second\nFIELD_INTEGER=NUMBER\n");
     }
 
-    Result Run(const std::string& arguments) { return RunBare("--aliases aliases.ini --dialect-dir dialects " + arguments); }
+    Result Run(const std::string& arguments)
+    {
+        return RunBare("--aliases aliases.ini --dialect-dir dialects " + arguments);
+    }
 
     // Without the fixture's aliases file and dialect folder; a run that
     // hangs ends after two minutes with status 124.
@@ -58,7 +62,7 @@ protected:
     {
         const std::string err = (fixture.dir / "stderr.txt").string();
         const std::string command = "cd " + Quote(fixture.dir.Path().string()) + " && timeout 120 " + limit + " "
-                                  + Quote((BinDir() / "tabscribe-cli").string()) + " " + arguments + " 2>" + Quote(err);
+            + Quote((BinDir() / "tabscribe-cli").string()) + " " + arguments + " 2>" + Quote(err);
         Result result;
         FILE* pipe = popen(command.c_str(), "r");
         std::array<char, 4096> buffer{};
@@ -103,7 +107,8 @@ TEST_F(CommandLine, SwitchesFollowTheWindowsCheckBoxes)
     EXPECT_EQ(Run("--alias SRC --target First --no-tables --data --no-data -o out.sql").Status, 0);
     EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "");
     WriteFile(fixture.dir / "header.txt", "-- one\r\n-- two\n");
-    EXPECT_EQ(Run("--alias SRC --target First --no-tables --header header.txt --footer header.txt -o out.sql").Status, 0);
+    EXPECT_EQ(Run("--alias SRC --target First --no-tables --header header.txt --footer header.txt -o out.sql").Status,
+              0);
     EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "-- one\r\n-- two\r\n-- one\r\n-- two\r\n");
 }
 
@@ -123,18 +128,19 @@ TEST_P(CommandLineFailure, ExitsWithAStatusAndSaysWhy)
     EXPECT_EQ(result.Out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CommandLineFailure, ::testing::Values(
-    FailureCase{"--alias NOSUCH -o out.sql", 1, "Unknown alias: NOSUCH.\n"},
-    FailureCase{"--alias Other -o out.sql", 1, "none.db"},
-    FailureCase{"--alias SRC -o missing/dir/out.sql", 1, "missing/dir/out.sql"},
-    FailureCase{"--alias SRC -o /dev/full", 1, "No space left on device"},
-    FailureCase{"--alias SRC -o ''", 1, "No script file given: choose the file to write the script to.\n"},
-    FailureCase{"--alias SRC", 2, "--output"},
-    FailureCase{"-o out.sql", 2, "--alias"},
-    FailureCase{"--alias SRC --target Third -o out.sql", 2, "First"},
-    FailureCase{"--alias SRC --bogus -o out.sql", 2, "bogus"},
-    FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
-    FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineFailure,
+    ::testing::Values(FailureCase{"--alias NOSUCH -o out.sql", 1, "Unknown alias: NOSUCH.\n"},
+                      FailureCase{"--alias Other -o out.sql", 1, "none.db"},
+                      FailureCase{"--alias SRC -o missing/dir/out.sql", 1, "missing/dir/out.sql"},
+                      FailureCase{"--alias SRC -o /dev/full", 1, "No space left on device"},
+                      FailureCase{"--alias SRC -o ''", 1,
+                                  "No script file given: choose the file to write the script to.\n"},
+                      FailureCase{"--alias SRC", 2, "--output"}, FailureCase{"-o out.sql", 2, "--alias"},
+                      FailureCase{"--alias SRC --target Third -o out.sql", 2, "First"},
+                      FailureCase{"--alias SRC --bogus -o out.sql", 2, "bogus"},
+                      FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
+                      FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
 
 // ---- Odd side inputs and the script file under stress ----
 
@@ -152,12 +158,12 @@ TEST_F(CommandLine, ADialectFileThatIsAPipeIsPassedOverAndNamed)
 
 TEST_F(CommandLine, ADeviceAsAnySideFileIsRefusedByNameWithoutReadingIt)
 {
-    const std::string cases[] = {
-        "--aliases /dev/zero --dialect-dir dialects --list-aliases",
-        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --definition /dev/zero -o out.sql",
-        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --header /dev/zero -o out.sql",
-        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --ignore /dev/zero -o out.sql",
-        "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --table-subs /dev/zero -o out.sql"};
+    const std::string cases[]
+        = {"--aliases /dev/zero --dialect-dir dialects --list-aliases",
+           "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --definition /dev/zero -o out.sql",
+           "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --header /dev/zero -o out.sql",
+           "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --ignore /dev/zero -o out.sql",
+           "--aliases aliases.ini --dialect-dir dialects --alias SRC --target First --table-subs /dev/zero -o out.sql"};
     for (const std::string& arguments : cases) {
         const Result result = RunBare(arguments);
         EXPECT_TRUE(result.Status == 1 || result.Status == 2) << arguments << ": " << result.Status << result.Err;
@@ -190,7 +196,8 @@ protected:
             if (::chdir(folder.c_str()) != 0)
                 ::_exit(127);
             ::execl(cli.c_str(), cli.c_str(), "--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
-                    "--target", target.c_str(), "--data", "--blob", "-q", "-o", output.c_str(), static_cast<char*>(nullptr));
+                    "--target", target.c_str(), "--data", "--blob", "-q", "-o", output.c_str(),
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         return pid;
@@ -254,12 +261,14 @@ TEST_F(ScriptUnderStress, TwoRunsWritingOneScriptLeaveOneOfTheirScriptsWhole)
 // table, record and field, and the old script stays.
 TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
 {
-    BuildSqliteDatabase(fixture.dir / "blob.db", "CREATE TABLE pictures (id INTEGER, photo BLOB);"
-                                                 "INSERT INTO pictures VALUES (1, zeroblob(10));"
-                                                 "INSERT INTO pictures VALUES (2, randomblob(200 * 1024 * 1024));");
+    BuildSqliteDatabase(fixture.dir / "blob.db",
+                        "CREATE TABLE pictures (id INTEGER, photo BLOB);"
+                        "INSERT INTO pictures VALUES (1, zeroblob(10));"
+                        "INSERT INTO pictures VALUES (2, randomblob(200 * 1024 * 1024));");
     WriteFile(fixture.dir / "aliases.ini", "[BLOB]\nDRIVER=SQLITE\nPATH=blob.db\n");
     WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nBLOB_LITERAL=X'%HEX%'\n");
-    const std::string run = "--aliases aliases.ini --dialect-dir dialects --alias BLOB --target Hex --data --blob -q -o out.sql";
+    const std::string run
+        = "--aliases aliases.ini --dialect-dir dialects --alias BLOB --target Hex --data --blob -q -o out.sql";
 
     const Result fits = RunBare(run, "prlimit --as=1400000000");
     ASSERT_EQ(fits.Status, 0) << fits.Err;
@@ -277,7 +286,8 @@ TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
 TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)
 {
     WriteFile(fixture.dir / "subs.txt", "T=CLIENTS\n");
-    EXPECT_EQ(Run("--alias src --target second --data --drop --table-subs subs.txt --save-definition my.tsd").Status, 0);
+    EXPECT_EQ(Run("--alias src --target second --data --drop --table-subs subs.txt --save-definition my.tsd").Status,
+              0);
     const std::string saved = ReadFile(fixture.dir / "my.tsd");
     EXPECT_NE(saved.find("ALIAS=SRC"), std::string::npos) << saved;
     EXPECT_NE(saved.find("TARGET=Second"), std::string::npos) << saved;
@@ -296,12 +306,34 @@ TEST_F(CommandLine, HelpNamesEveryOption)
 {
     const Result help = Run("--help");
     EXPECT_EQ(help.Status, 0);
-    for (const char* option : {"--alias", "--target", "--output", "--dialect-dir", "--aliases", "--definition",
-                               "--save-definition", "--tables", "--no-tables", "--data", "--drop", "--blob",
-                               "--no-indexes", "--no-primary-index", "--not-null", "--not-null-unique",
-                               "--upper-tables", "--upper-fields", "--header", "--footer", "--table-subs",
-                               "--field-subs", "--index-subs", "--ignore", "--list-aliases", "--list-targets",
-                               "--quiet", "--version"})
+    for (const char* option : {"--alias",
+                               "--target",
+                               "--output",
+                               "--dialect-dir",
+                               "--aliases",
+                               "--definition",
+                               "--save-definition",
+                               "--tables",
+                               "--no-tables",
+                               "--data",
+                               "--drop",
+                               "--blob",
+                               "--no-indexes",
+                               "--no-primary-index",
+                               "--not-null",
+                               "--not-null-unique",
+                               "--upper-tables",
+                               "--upper-fields",
+                               "--header",
+                               "--footer",
+                               "--table-subs",
+                               "--field-subs",
+                               "--index-subs",
+                               "--ignore",
+                               "--list-aliases",
+                               "--list-targets",
+                               "--quiet",
+                               "--version"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     EXPECT_EQ(Run("--version").Out, "tabscribe-cli 1.0\n");
 }
@@ -405,8 +437,9 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     const std::string footer = (fixture.dir / "footer.txt").string();
     const std::string script = (fixture.dir / "out.sql").string();
     const std::string err = (fixture.dir / "stderr.txt").string();
-    std::vector<std::string> arguments = {cli, "--aliases", aliases, "--dialect-dir", dialects, "--target", "SQLite",
-                                          "--alias", "SRC", "--data", "--footer", footer, "-o", script};
+    std::vector<std::string> arguments
+        = {cli,       "--aliases", aliases,  "--dialect-dir", dialects, "--target", "SQLite",
+           "--alias", "SRC",       "--data", "--footer",      footer,   "-o",       script};
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());

@@ -58,9 +58,9 @@ public:
 
     TCliRun Run(const std::string& arguments)
     {
-        const std::string command = "cd " + Quote(dir.Path().string()) + " && " + Quote((BinDir() / "tabscribe-cli").string())
-                                  + " --aliases aliases.ini --target SQLite --report report.json -o out.sql " + arguments
-                                  + " 2>err.txt";
+        const std::string command = "cd " + Quote(dir.Path().string()) + " && "
+            + Quote((BinDir() / "tabscribe-cli").string())
+            + " --aliases aliases.ini --target SQLite --report report.json -o out.sql " + arguments + " 2>err.txt";
         fs::remove(dir / "report.json");
         const int status = std::system(command.c_str());
         TCliRun run;
@@ -281,15 +281,16 @@ TEST_F(PolicyRuns, TableThatCannotBeOpenedIsLeftOutWithAComment)
 // script's size, and the columns "Include blob data" leaves out.
 TEST_F(PolicyRuns, CleanRunReportsEveryKeyAndTheColumnsLeftOut)
 {
-    BuildSqliteDatabase(dir / "source.db", "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT, photo BLOB);"
-                                           "INSERT INTO t VALUES (1, 'one', x'00');"
-                                           "INSERT INTO t VALUES (2, NULL, NULL);");
+    BuildSqliteDatabase(dir / "source.db",
+                        "CREATE TABLE t (id INTEGER PRIMARY KEY, note TEXT, photo BLOB);"
+                        "INSERT INTO t VALUES (1, 'one', x'00');"
+                        "INSERT INTO t VALUES (2, NULL, NULL);");
     Alias("SRC", "SQLITE", dir / "source.db");
     const TCliRun run = Run("--alias SRC --data");
     EXPECT_EQ(run.Status, 0) << run.Err;
     const Json::Value& report = run.Report;
-    for (const char* key : {"outcome", "error", "on_error", "script", "elapsed_seconds", "passed_over_counts", "tables",
-                            "passed_over"})
+    for (const char* key :
+         {"outcome", "error", "on_error", "script", "elapsed_seconds", "passed_over_counts", "tables", "passed_over"})
         EXPECT_TRUE(report.isMember(key)) << key;
     EXPECT_EQ(report["outcome"].asString(), "completed");
     EXPECT_TRUE(report["error"].isNull());

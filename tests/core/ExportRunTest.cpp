@@ -13,10 +13,9 @@
 namespace tabscribe::test {
 namespace {
 
-const char* kTwoTables =
-    "CREATE TABLE b (id INTEGER PRIMARY KEY, name VARCHAR(10));"
-    "CREATE TABLE a (id INTEGER);"
-    "INSERT INTO b VALUES (1, 'x');";
+const char* kTwoTables = "CREATE TABLE b (id INTEGER PRIMARY KEY, name VARCHAR(10));"
+                         "CREATE TABLE a (id INTEGER);"
+                         "INSERT INTO b VALUES (1, 'x');";
 
 const char* kCommentDialect = "[SQLDEF]\nDESCRIPTION=Test\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INT\n";
 
@@ -27,9 +26,17 @@ public:
     void SetMessage(const std::string& message) override { Calls.push_back("Message " + message); }
     void SetProgress(int progress) override { Calls.push_back("Progress " + std::to_string(progress)); }
     void SetMax(int max) override { Calls.push_back("Max " + std::to_string(max)); }
-    void Show() override { Calls.push_back("Show"); ++Shown; }
+    void Show() override
+    {
+        Calls.push_back("Show");
+        ++Shown;
+    }
     void StepIt() override { Calls.push_back("StepIt"); }
-    void Hide() override { Calls.push_back("Hide"); --Shown; }
+    void Hide() override
+    {
+        Calls.push_back("Hide");
+        --Shown;
+    }
     std::vector<std::string> Calls;
     int Shown = 0;
 };
@@ -69,7 +76,8 @@ TEST(ExportRun, WithoutSectionsWritesHeaderAndFooterOnly)
 
 TEST(ExportRun, WithoutCommentBeginWritesNoCommentLines)
 {
-    ExportFixture fixture("CREATE TABLE a (id INTEGER);", "[SQLDEF]\nDESCRIPTION=Test\nCOMMENT_END=*/\nFIELD_INTEGER=INT\n");
+    ExportFixture fixture("CREATE TABLE a (id INTEGER);",
+                          "[SQLDEF]\nDESCRIPTION=Test\nCOMMENT_END=*/\nFIELD_INTEGER=INT\n");
     EXPECT_EQ(fixture.Run(), "CREATE TABLE a (\r\n  id INT\r\n);\r\n\r\n\r\n");
 }
 
@@ -80,12 +88,27 @@ TEST(ExportRun, DrivesTheProgressDisplayPerSection)
     TSession session = fixture.MakeSession();
     RecordingProgress progress;
     TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices);
-    const std::vector<std::string> expected = {
-        "Caption Processing table structure", "Progress 0", "Max 2", "Show",
-        "Message Processing b...", "StepIt", "Message Processing a...", "StepIt", "Hide",
-        "Caption Processing table data", "Progress 0", "Max 1", "Show",
-        "Message Processing b...", "Progress 0", "Max 1", "StepIt",
-        "Message Processing a...", "Progress 0", "Max 0", "Hide"};
+    const std::vector<std::string> expected = {"Caption Processing table structure",
+                                               "Progress 0",
+                                               "Max 2",
+                                               "Show",
+                                               "Message Processing b...",
+                                               "StepIt",
+                                               "Message Processing a...",
+                                               "StepIt",
+                                               "Hide",
+                                               "Caption Processing table data",
+                                               "Progress 0",
+                                               "Max 1",
+                                               "Show",
+                                               "Message Processing b...",
+                                               "Progress 0",
+                                               "Max 1",
+                                               "StepIt",
+                                               "Message Processing a...",
+                                               "Progress 0",
+                                               "Max 0",
+                                               "Hide"};
     EXPECT_EQ(progress.Calls, expected);
 }
 
@@ -119,16 +142,16 @@ TEST(ExportRunFailure, AMissingDatabaseFileIsNamed)
 TEST(ExportRunFailure, AScriptThatCannotBeCreatedIsNamed)
 {
     ExportFixture fixture(kTwoTables);
-    for (const std::string& bad : {(fixture.dir / "no" / "such" / "out.sql").string(), std::string(),
-                                  fixture.dir.Path().string()}) {
+    for (const std::string& bad :
+         {(fixture.dir / "no" / "such" / "out.sql").string(), std::string(), fixture.dir.Path().string()}) {
         fixture.Choices.ScriptFile = bad;
         try {
             fixture.Run();
             FAIL() << "expected a failure for '" << bad << "'";
         } catch (const EInOutError& e) {
             // No name at all asks for one rather than naming "".
-            const std::string expected = bad.empty() ? "No script file given: choose the file to write the script to"
-                                                     : "\"" + bad + "\"";
+            const std::string expected
+                = bad.empty() ? "No script file given: choose the file to write the script to" : "\"" + bad + "\"";
             EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
         }
     }

@@ -45,64 +45,88 @@ class LiteralForms : public ::testing::TestWithParam<LiteralCase> {};
 TEST_P(LiteralForms, OneExpressionTheTargetReads)
 {
     const auto& c = GetParam();
-    const std::string block = DataBlock(std::string("CREATE TABLE t (v ") + c.Sql + ");", c.Dialect, c.DecimalSeparator);
-    EXPECT_EQ(block, "INSERT INTO t\r\n  (v)\r\n  VALUES (" + std::string(c.Expected) + ")" + c.Dialect.FScriptTerm
-                         + "\r\n\r\n");
+    const std::string block
+        = DataBlock(std::string("CREATE TABLE t (v ") + c.Sql + ");", c.Dialect, c.DecimalSeparator);
+    EXPECT_EQ(block,
+              "INSERT INTO t\r\n  (v)\r\n  VALUES (" + std::string(c.Expected) + ")" + c.Dialect.FScriptTerm
+                  + "\r\n\r\n");
 }
 
 const TDialect kSqliteLike{.FStrDelim = "'", .FStrCr = "'||char(13)||'", .FStrHexLiteral = "CAST(X'%HEX%' AS TEXT)"};
-const TDialect kOracleLike{.FStrDelim = "'", .FStrHexLiteral = "H'%HEX%'", .FStrMaxBytes = 4, .FBlobMaxBytes = 3,
-                           .FLiteralJoin = "||", .FStrPiece = "TO_CLOB(%STR%)"};
+const TDialect kOracleLike{.FStrDelim = "'",
+                           .FStrHexLiteral = "H'%HEX%'",
+                           .FStrMaxBytes = 4,
+                           .FBlobMaxBytes = 3,
+                           .FLiteralJoin = "||",
+                           .FStrPiece = "TO_CLOB(%STR%)"};
 const TDialect kQuotedPieces{.FStrDelim = "'", .FStrMaxBytes = 4, .FLiteralJoin = "||", .FStrPiece = "TO_CLOB(%STR%)"};
-const TDialect kBlobPieces{.FBlobLiteral = "X'%HEX%'", .FBlobMaxBytes = 2, .FLiteralJoin = "||",
-                           .FBlobPiece = "CAST(%BLOB% AS BLOB)"};
+const TDialect kBlobPieces{
+    .FBlobLiteral = "X'%HEX%'", .FBlobMaxBytes = 2, .FLiteralJoin = "||", .FBlobPiece = "CAST(%BLOB% AS BLOB)"};
 
-INSTANTIATE_TEST_SUITE_P(Text, LiteralForms, ::testing::Values(
-    LiteralCase{"CarriageReturnAsHexOfUtf8", "TEXT); INSERT INTO t VALUES ('\xc3\xa9' || char(13,10) || 'b'",
-                kSqliteLike, "CAST(X'C3A90D0A62' AS TEXT)"},
-    LiteralCase{"NoCarriageReturnStaysQuoted", "TEXT); INSERT INTO t VALUES ('it''s'", kSqliteLike, "'it''s'"},
-    LiteralCase{"HexOfUtf16CodeUnits", "TEXT); INSERT INTO t VALUES ('\xc3\xa9\xf0\x9f\x98\x80' || char(13)",
-                {.FStrDelim = "'", .FStrHexLiteral = "CAST(0x%HEXUTF16LE% AS NVARCHAR(MAX))"},
-                "CAST(0xE9003DD800DE0D00 AS NVARCHAR(MAX))"},
-    LiteralCase{"PrefixBeforeEveryStringLiteral", "VARCHAR(9)); INSERT INTO t VALUES ('Gr\xc3\xbc\xc3\x9f" "e'",
-                {.FStrDelim = "'", .FStrPrefix = "N"}, "N'Gr\xc3\xbc\xc3\x9f" "e'"},
-    LiteralCase{"LongTextInQuotedPiecesThatCountTheDoubledDelimiter", "TEXT); INSERT INTO t VALUES ('ab''cdefghi'",
-                kQuotedPieces, "TO_CLOB('ab''')||TO_CLOB('cdef')||TO_CLOB('ghi')"},
-    LiteralCase{"TextAtTheLimitIsOneLiteral", "TEXT); INSERT INTO t VALUES ('abcd'", kQuotedPieces, "'abcd'"},
-    LiteralCase{"LongTextInHexPiecesOfWholeCharacters", "TEXT); INSERT INTO t VALUES ('a\xc3\xa9\xc3\xa9'",
-                kOracleLike, "H'61C3A9'||H'C3A9'"},
-    LiteralCase{"CarriageReturnInShortTextTakesTheHexForm", "TEXT); INSERT INTO t VALUES (char(13)",
-                kOracleLike, "H'0D'"}),
+INSTANTIATE_TEST_SUITE_P(
+    Text, LiteralForms,
+    ::testing::Values(
+        LiteralCase{"CarriageReturnAsHexOfUtf8", "TEXT); INSERT INTO t VALUES ('\xc3\xa9' || char(13,10) || 'b'",
+                    kSqliteLike, "CAST(X'C3A90D0A62' AS TEXT)"},
+        LiteralCase{"NoCarriageReturnStaysQuoted", "TEXT); INSERT INTO t VALUES ('it''s'", kSqliteLike, "'it''s'"},
+        LiteralCase{"HexOfUtf16CodeUnits",
+                    "TEXT); INSERT INTO t VALUES ('\xc3\xa9\xf0\x9f\x98\x80' || char(13)",
+                    {.FStrDelim = "'", .FStrHexLiteral = "CAST(0x%HEXUTF16LE% AS NVARCHAR(MAX))"},
+                    "CAST(0xE9003DD800DE0D00 AS NVARCHAR(MAX))"},
+        LiteralCase{"PrefixBeforeEveryStringLiteral",
+                    "VARCHAR(9)); INSERT INTO t VALUES ('Gr\xc3\xbc\xc3\x9f"
+                    "e'",
+                    {.FStrDelim = "'", .FStrPrefix = "N"},
+                    "N'Gr\xc3\xbc\xc3\x9f"
+                    "e'"},
+        LiteralCase{"LongTextInQuotedPiecesThatCountTheDoubledDelimiter", "TEXT); INSERT INTO t VALUES ('ab''cdefghi'",
+                    kQuotedPieces, "TO_CLOB('ab''')||TO_CLOB('cdef')||TO_CLOB('ghi')"},
+        LiteralCase{"TextAtTheLimitIsOneLiteral", "TEXT); INSERT INTO t VALUES ('abcd'", kQuotedPieces, "'abcd'"},
+        LiteralCase{"LongTextInHexPiecesOfWholeCharacters", "TEXT); INSERT INTO t VALUES ('a\xc3\xa9\xc3\xa9'",
+                    kOracleLike, "H'61C3A9'||H'C3A9'"},
+        LiteralCase{"CarriageReturnInShortTextTakesTheHexForm", "TEXT); INSERT INTO t VALUES (char(13)", kOracleLike,
+                    "H'0D'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-INSTANTIATE_TEST_SUITE_P(Binary, LiteralForms, ::testing::Values(
-    LiteralCase{"WithinTheLimit", "BLOB); INSERT INTO t VALUES (x'0102'", kBlobPieces, "X'0102'"},
-    LiteralCase{"InPieces", "BLOB); INSERT INTO t VALUES (x'0102030405'", kBlobPieces,
-                "CAST(X'0102' AS BLOB)||CAST(X'0304' AS BLOB)||CAST(X'05' AS BLOB)"}),
+INSTANTIATE_TEST_SUITE_P(
+    Binary, LiteralForms,
+    ::testing::Values(LiteralCase{"WithinTheLimit", "BLOB); INSERT INTO t VALUES (x'0102'", kBlobPieces, "X'0102'"},
+                      LiteralCase{"InPieces", "BLOB); INSERT INTO t VALUES (x'0102030405'", kBlobPieces,
+                                  "CAST(X'0102' AS BLOB)||CAST(X'0304' AS BLOB)||CAST(X'05' AS BLOB)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // U+066B, the Arabic decimal separator of the Pashto and Persian regions.
 constexpr const char* kArabicDecimal = "\xd9\xab";
 
-INSTANTIATE_TEST_SUITE_P(Numbers, LiteralForms, ::testing::Values(
-    LiteralCase{"FloatInAnArabicRegion", "FLOAT); INSERT INTO t VALUES (1.5", {}, "1.5", kArabicDecimal},
-    LiteralCase{"SmallFloatInAnArabicRegion", "FLOAT); INSERT INTO t VALUES (-2.5e-7", {}, "-2.5E-7", kArabicDecimal},
-    LiteralCase{"DecimalInAnArabicRegion", "NUMERIC(9,2)); INSERT INTO t VALUES ('12.25'", {}, "12.25",
-                kArabicDecimal},
-    LiteralCase{"IntegerKeepsItsDigits", "INTEGER); INSERT INTO t VALUES (-1234567", {}, "-1234567", kArabicDecimal}),
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, LiteralForms,
+    ::testing::Values(
+        LiteralCase{"FloatInAnArabicRegion", "FLOAT); INSERT INTO t VALUES (1.5", {}, "1.5", kArabicDecimal},
+        LiteralCase{
+            "SmallFloatInAnArabicRegion", "FLOAT); INSERT INTO t VALUES (-2.5e-7", {}, "-2.5E-7", kArabicDecimal},
+        LiteralCase{
+            "DecimalInAnArabicRegion", "NUMERIC(9,2)); INSERT INTO t VALUES ('12.25'", {}, "12.25", kArabicDecimal},
+        LiteralCase{
+            "IntegerKeepsItsDigits", "INTEGER); INSERT INTO t VALUES (-1234567", {}, "-1234567", kArabicDecimal}),
     [](const auto& info) { return std::string(info.param.Name); });
 
-INSTANTIATE_TEST_SUITE_P(DateTimes, LiteralForms, ::testing::Values(
-    LiteralCase{"TypedDateLiteralFromQuotedPatternText", "DATE); INSERT INTO t VALUES ('1999-12-31'",
-                {.FDateTimeDelim = "", .FFormatDate = "\"DATE '\"yyyy-mm-dd\"'\""}, "DATE '1999-12-31'"},
-    LiteralCase{"TypedTimestampLiteral", "DATETIME); INSERT INTO t VALUES ('1999-12-31 23:05:09'",
-                {.FDateTimeDelim = "", .FFormatDateTime = "\"TIMESTAMP '\"yyyy-mm-dd hh\":\"nn\":\"ss\"'\""},
-                "TIMESTAMP '1999-12-31 23:05:09'"}),
+INSTANTIATE_TEST_SUITE_P(
+    DateTimes, LiteralForms,
+    ::testing::Values(LiteralCase{"TypedDateLiteralFromQuotedPatternText",
+                                  "DATE); INSERT INTO t VALUES ('1999-12-31'",
+                                  {.FDateTimeDelim = "", .FFormatDate = "\"DATE '\"yyyy-mm-dd\"'\""},
+                                  "DATE '1999-12-31'"},
+                      LiteralCase{
+                          "TypedTimestampLiteral",
+                          "DATETIME); INSERT INTO t VALUES ('1999-12-31 23:05:09'",
+                          {.FDateTimeDelim = "", .FFormatDateTime = "\"TIMESTAMP '\"yyyy-mm-dd hh\":\"nn\":\"ss\"'\""},
+                          "TIMESTAMP '1999-12-31 23:05:09'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(InsertDefaults, ARecordWithoutValuesTakesTheDialectsForm)
 {
-    const char* sql = "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (NULL, NULL); INSERT INTO t VALUES (1, NULL);";
+    const char* sql
+        = "CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (NULL, NULL); INSERT INTO t VALUES (1, NULL);";
     EXPECT_EQ(DataBlock(sql, {.FInsertDefaults = "DEFAULT VALUES"}),
               "INSERT INTO t\r\n  DEFAULT VALUES;\r\nINSERT INTO t\r\n  (a)\r\n  VALUES (1);\r\n\r\n");
     EXPECT_EQ(DataBlock(sql, {.FScriptTerm = "", .FInsertDefaults = "(%FIELD%) VALUES (DEFAULT)"}),
@@ -134,24 +158,31 @@ TEST_P(UnwritableValues, EndTheRunNamingTableFieldAndRecord)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, UnwritableValues, ::testing::Values(
-    UnwritableCase{"BinaryWithoutPieceForm", "BLOB); INSERT INTO t VALUES (1, x'01'), (2, x'010203'",
-                   {.FBlobLiteral = "X'%HEX%'", .FBlobMaxBytes = 2, .FLiteralJoin = "||", .FBlobPiece = ""},
-                   "binary value of 3 bytes"},
-    UnwritableCase{"TextWithoutJoin", "TEXT); INSERT INTO t VALUES (1, 'ab'), (2, 'abcdef'",
-                   {.FStrDelim = "'", .FStrMaxBytes = 4}, "joins no pieces"},
-    UnwritableCase{"TooManyPieces", "TEXT); INSERT INTO t VALUES (1, 'ab'), (2, 'abcdefghijklm'",
-                   {.FStrDelim = "'", .FStrMaxBytes = 4, .FLiteralJoin = "||", .FLiteralMaxPieces = 3},
-                   "needs 4 literals"}),
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnwritableValues,
+    ::testing::Values(
+        UnwritableCase{"BinaryWithoutPieceForm",
+                       "BLOB); INSERT INTO t VALUES (1, x'01'), (2, x'010203'",
+                       {.FBlobLiteral = "X'%HEX%'", .FBlobMaxBytes = 2, .FLiteralJoin = "||", .FBlobPiece = ""},
+                       "binary value of 3 bytes"},
+        UnwritableCase{"TextWithoutJoin",
+                       "TEXT); INSERT INTO t VALUES (1, 'ab'), (2, 'abcdef'",
+                       {.FStrDelim = "'", .FStrMaxBytes = 4},
+                       "joins no pieces"},
+        UnwritableCase{"TooManyPieces",
+                       "TEXT); INSERT INTO t VALUES (1, 'ab'), (2, 'abcdefghijklm'",
+                       {.FStrDelim = "'", .FStrMaxBytes = 4, .FLiteralJoin = "||", .FLiteralMaxPieces = 3},
+                       "needs 4 literals"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DataKeys, ReadFromTheDialectFile)
 {
     TempDir dir;
     const auto path = dir / "d.SDF";
-    WriteFile(path, "[SQLDEF]\nINSERT_DEFAULTS=DEFAULT VALUES\nSTR_PREFIX=N\nSTR_HEX_LITERAL=X'%HEX%'\n"
-                    "STR_MAX_BYTES=16383\nBLOB_MAX_BYTES= 65535\nLITERAL_JOIN=||\nSTR_PIECE=TO_CLOB(%STR%)\n"
-                    "BLOB_PIECE=\nLITERAL_MAX_PIECES=6x\n");
+    WriteFile(path,
+              "[SQLDEF]\nINSERT_DEFAULTS=DEFAULT VALUES\nSTR_PREFIX=N\nSTR_HEX_LITERAL=X'%HEX%'\n"
+              "STR_MAX_BYTES=16383\nBLOB_MAX_BYTES= 65535\nLITERAL_JOIN=||\nSTR_PIECE=TO_CLOB(%STR%)\n"
+              "BLOB_PIECE=\nLITERAL_MAX_PIECES=6x\n");
     const TDialect d = TDialect::Load(path.string());
     EXPECT_EQ(d.FInsertDefaults, "DEFAULT VALUES");
     EXPECT_EQ(d.FStrPrefix, "N");

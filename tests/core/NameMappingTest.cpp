@@ -26,18 +26,18 @@ TEST_P(FindSubstitution, TakesTheFirstMatchingLine)
     EXPECT_EQ(TNameMapper::FindSubstitution(c.Lines, c.Name), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, FindSubstitution, ::testing::Values(
-    SubstitutionCase{{"customer=CLIENTS"}, "CUSTOMER", "CLIENTS"},
-    SubstitutionCase{{"customer=CLIENTS"}, "Customer", "CLIENTS"},
-    SubstitutionCase{{"CUSTOMER = CLIENTS"}, "CUSTOMER", ""},
-    SubstitutionCase{{"A=B=C"}, "A", "B=C"},
-    SubstitutionCase{{"ORDERS=", "ORDERS=SALES"}, "ORDERS", ""},
-    SubstitutionCase{{"ORDERS=SALES", "SALES=X"}, "ORDERS", "SALES"},
-    SubstitutionCase{{"no equals sign"}, "no equals sign", ""},
-    SubstitutionCase{{"no equals sign"}, "", "no equals sign"},
-    SubstitutionCase{{"caf\xc3\xa9=X"}, "CAF\xc3\x89", ""},
-    SubstitutionCase{{"caf\xc3\xa9=X"}, "CAF\xc3\xa9", "X"},
-    SubstitutionCase{{}, "ANY", ""}));
+INSTANTIATE_TEST_SUITE_P(Lines, FindSubstitution,
+                         ::testing::Values(SubstitutionCase{{"customer=CLIENTS"}, "CUSTOMER", "CLIENTS"},
+                                           SubstitutionCase{{"customer=CLIENTS"}, "Customer", "CLIENTS"},
+                                           SubstitutionCase{{"CUSTOMER = CLIENTS"}, "CUSTOMER", ""},
+                                           SubstitutionCase{{"A=B=C"}, "A", "B=C"},
+                                           SubstitutionCase{{"ORDERS=", "ORDERS=SALES"}, "ORDERS", ""},
+                                           SubstitutionCase{{"ORDERS=SALES", "SALES=X"}, "ORDERS", "SALES"},
+                                           SubstitutionCase{{"no equals sign"}, "no equals sign", ""},
+                                           SubstitutionCase{{"no equals sign"}, "", "no equals sign"},
+                                           SubstitutionCase{{"caf\xc3\xa9=X"}, "CAF\xc3\x89", ""},
+                                           SubstitutionCase{{"caf\xc3\xa9=X"}, "CAF\xc3\xa9", "X"},
+                                           SubstitutionCase{{}, "ANY", ""}));
 
 struct MappingSetup {
     TExportChoices Choices;
@@ -74,17 +74,13 @@ TEST_P(QuoteSourceNames, QuotesAnythingButPlainIdentifiers)
     EXPECT_EQ(s.Names.MapTableName(GetParam().Source), GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, QuoteSourceNames, ::testing::Values(
-    QuotingCase{"customer", "customer"},
-    QuotingCase{"_tmp$1", "_tmp$1"},
-    QuotingCase{"order", "\"order\""},
-    QuotingCase{"User", "\"User\""},
-    QuotingCase{"my table", "\"my table\""},
-    QuotingCase{"1st", "\"1st\""},
-    QuotingCase{"a\"b", "\"a\"\"b\""},
-    QuotingCase{"x; DROP TABLE y; --", "\"x; DROP TABLE y; --\""},
-    QuotingCase{"K\xc3\xb6ln", "\"K\xc3\xb6ln\""},
-    QuotingCase{"", "\"\""}));
+INSTANTIATE_TEST_SUITE_P(Names, QuoteSourceNames,
+                         ::testing::Values(QuotingCase{"customer", "customer"}, QuotingCase{"_tmp$1", "_tmp$1"},
+                                           QuotingCase{"order", "\"order\""}, QuotingCase{"User", "\"User\""},
+                                           QuotingCase{"my table", "\"my table\""}, QuotingCase{"1st", "\"1st\""},
+                                           QuotingCase{"a\"b", "\"a\"\"b\""},
+                                           QuotingCase{"x; DROP TABLE y; --", "\"x; DROP TABLE y; --\""},
+                                           QuotingCase{"K\xc3\xb6ln", "\"K\xc3\xb6ln\""}, QuotingCase{"", "\"\""}));
 
 // Damaged data gives names with control bytes; no quoting carries them into a script.
 TEST(QuoteNames, ANameWithControlCharactersIsRefusedWithASubstitutionHint)
@@ -99,7 +95,8 @@ TEST(QuoteNames, ANameWithControlCharactersIsRefusedWithASubstitutionHint)
             EXPECT_NE(message.find("control characters"), std::string::npos) << message;
             EXPECT_NE(message.find("substitution line"), std::string::npos) << message;
             EXPECT_EQ(std::count_if(message.begin(), message.end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }), 0)
+                                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
+                      0)
                 << message;
         }
     }
@@ -163,16 +160,21 @@ TEST_P(IsIgnoredField, MatchesWholeLinesIgnoringCase)
     EXPECT_EQ(s.Names.IsIgnoredField(GetParam().Table, GetParam().Field), GetParam().Ignored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, IsIgnoredField, ::testing::Values(
-    IgnoreCase{{"customer.name"}, "CUSTOMER", "NAME", true},
-    IgnoreCase{{"customer.name"}, "ORDERS", "NAME", false},
-    IgnoreCase{{"NAME"}, "ORDERS", "name", true},
-    IgnoreCase{{" NAME"}, "ORDERS", "NAME", false},
-    IgnoreCase{{"CUSTOMER. NAME"}, "CUSTOMER", "NAME", false},
-    IgnoreCase{{"FULLNAME"}, "CUSTOMER", "NAME", false},
-    IgnoreCase{{"stra\xc3\x9f" "e"}, "T", "STRA\xc3\x9f" "E", true},
-    IgnoreCase{{"\xc3\xa9t\xc3\xa9"}, "T", "\xc3\x89T\xc3\x89", true},
-    IgnoreCase{{}, "T", "F", false}));
+INSTANTIATE_TEST_SUITE_P(Lines, IsIgnoredField,
+                         ::testing::Values(IgnoreCase{{"customer.name"}, "CUSTOMER", "NAME", true},
+                                           IgnoreCase{{"customer.name"}, "ORDERS", "NAME", false},
+                                           IgnoreCase{{"NAME"}, "ORDERS", "name", true},
+                                           IgnoreCase{{" NAME"}, "ORDERS", "NAME", false},
+                                           IgnoreCase{{"CUSTOMER. NAME"}, "CUSTOMER", "NAME", false},
+                                           IgnoreCase{{"FULLNAME"}, "CUSTOMER", "NAME", false},
+                                           IgnoreCase{{"stra\xc3\x9f"
+                                                       "e"},
+                                                      "T",
+                                                      "STRA\xc3\x9f"
+                                                      "E",
+                                                      true},
+                                           IgnoreCase{{"\xc3\xa9t\xc3\xa9"}, "T", "\xc3\x89T\xc3\x89", true},
+                                           IgnoreCase{{}, "T", "F", false}));
 
 TEST(GetIndexFieldNames, MapsEachFieldByItsOwnSpelling)
 {

@@ -58,7 +58,10 @@ private:
     const TDialect FDialect;
 };
 
-bool Has(const std::string& script, const std::string& text) { return script.find(text) != std::string::npos; }
+bool Has(const std::string& script, const std::string& text)
+{
+    return script.find(text) != std::string::npos;
+}
 
 // ---- DROP_TABLE, DROP_TABLE_END, RECREATE_TABLE -------------------------
 
@@ -89,12 +92,12 @@ TEST_P(DropForms, WriteTheDialectsDropAndCreateHead)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DropForms,
-    ::testing::Values(
-        DropCase{"Default", "<default>", "", "", "DROP TABLE t;\r\n\r\nCREATE TABLE t"},
-        DropCase{"IfExists", "DROP TABLE IF EXISTS %TABLE%", "", "", "DROP TABLE IF EXISTS t;\r\n\r\nCREATE TABLE t"},
-        DropCase{"PlsqlBlock", "BEGIN EXECUTE IMMEDIATE q'[DROP TABLE %TABLE%]'; END", "/", "",
-                 "BEGIN EXECUTE IMMEDIATE q'[DROP TABLE t]'; END;\r\n/\r\n\r\nCREATE TABLE t"},
-        DropCase{"Recreate", "", "", "RECREATE TABLE", "RECREATE TABLE t"}),
+    ::testing::Values(DropCase{"Default", "<default>", "", "", "DROP TABLE t;\r\n\r\nCREATE TABLE t"},
+                      DropCase{"IfExists", "DROP TABLE IF EXISTS %TABLE%", "", "",
+                               "DROP TABLE IF EXISTS t;\r\n\r\nCREATE TABLE t"},
+                      DropCase{"PlsqlBlock", "BEGIN EXECUTE IMMEDIATE q'[DROP TABLE %TABLE%]'; END", "/", "",
+                               "BEGIN EXECUTE IMMEDIATE q'[DROP TABLE t]'; END;\r\n/\r\n\r\nCREATE TABLE t"},
+                      DropCase{"Recreate", "", "", "RECREATE TABLE", "RECREATE TABLE t"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(RecreateTable, OnlyWhenTablesAreDropped)
@@ -108,14 +111,14 @@ TEST(RecreateTable, OnlyWhenTablesAreDropped)
 
 // ---- INDEX_DESC and INDEX_NAME -----------------------------------------
 
-constexpr const char* kIndexedSource =
-    "CREATE TABLE a (x INTEGER PRIMARY KEY, fk INTEGER, b VARCHAR(5));"
-    "CREATE INDEX fk ON a (fk);"
-    "CREATE UNIQUE INDEX down ON a (fk DESC, b DESC);"
-    "CREATE TABLE c (x INTEGER, fk INTEGER, a INTEGER);"
-    "CREATE INDEX fk_ ON c (fk);" // SQLite keeps index names unique: fk_ stands for a second FK
-    "CREATE INDEX ia ON c (a);"
-    "CREATE INDEX \"my index\" ON c (x);";
+constexpr const char* kIndexedSource
+    = "CREATE TABLE a (x INTEGER PRIMARY KEY, fk INTEGER, b VARCHAR(5));"
+      "CREATE INDEX fk ON a (fk);"
+      "CREATE UNIQUE INDEX down ON a (fk DESC, b DESC);"
+      "CREATE TABLE c (x INTEGER, fk INTEGER, a INTEGER);"
+      "CREATE INDEX fk_ ON c (fk);" // SQLite keeps index names unique: fk_ stands for a second FK
+      "CREATE INDEX ia ON c (a);"
+      "CREATE INDEX \"my index\" ON c (x);";
 
 TEST(IndexForms, DefaultsWriteTheIndexNameAndTheDescPrefix)
 {
@@ -217,7 +220,10 @@ public:
         std::filesystem::create_directory(dir / "tables");
         WriteFile(dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=tables\n");
     }
-    void Add(const std::string& name, const dbf::TDbfBuilder& builder) { WriteFile(dir / "tables" / name, builder.Bytes()); }
+    void Add(const std::string& name, const dbf::TDbfBuilder& builder)
+    {
+        WriteFile(dir / "tables" / name, builder.Bytes());
+    }
 };
 
 TEST(FieldlessTable, IsSkippedWithACommentInBothSections)
@@ -245,11 +251,12 @@ TEST(FieldlessTable, WithoutCommentsNothingIsWritten)
 TEST(RepeatedFieldNames, TakeTheFirstFreeSuffixBeforeSubstitution)
 {
     DbaseFolder folder;
-    folder.Add("POINTS.DBF", dbf::TDbfBuilder(0x03)
-                                 .Field("POINT_ID", 'C', 4)
-                                 .Field("POINT_ID_2", 'C', 4)
-                                 .Field("point_id", 'C', 4)
-                                 .Record({"a", "b", "c"}));
+    folder.Add("POINTS.DBF",
+               dbf::TDbfBuilder(0x03)
+                   .Field("POINT_ID", 'C', 4)
+                   .Field("POINT_ID_2", 'C', 4)
+                   .Field("point_id", 'C', 4)
+                   .Record({"a", "b", "c"}));
     folder.Choices.FieldSub = {"POINT_ID_3=third"};
     Sections sections(folder, BaseDialect());
     const std::string structure = sections.Structure({"POINTS"});
@@ -284,13 +291,18 @@ struct FitCase {
 TEST(NumericPrecision, DecimalFitsCountsSignificantDigitsOnly)
 {
     const FitCase cases[] = {
-        {"12345678901234.5678", 18, 4, true}, {"123456789012345.5", 18, 4, false},
-        {"-0001.2500", 3, 2, true},           {"1.255", 3, 2, false},
-        {"0", 1, 0, true},                    {"-99999999999999.9999", 18, 4, true},
-        {"10", 2, 1, false},                  {"0.000", 3, 3, true},
+        {"12345678901234.5678", 18, 4, true},
+        {"123456789012345.5", 18, 4, false},
+        {"-0001.2500", 3, 2, true},
+        {"1.255", 3, 2, false},
+        {"0", 1, 0, true},
+        {"-99999999999999.9999", 18, 4, true},
+        {"10", 2, 1, false},
+        {"0.000", 3, 3, true},
     };
     for (const FitCase& c : cases)
-        EXPECT_EQ(DecimalFits(c.Text, c.Precision, c.Scale), c.Fits) << c.Text << " in " << c.Precision << "," << c.Scale;
+        EXPECT_EQ(DecimalFits(c.Text, c.Precision, c.Scale), c.Fits)
+            << c.Text << " in " << c.Precision << "," << c.Scale;
 }
 
 TEST(NumericPrecision, AValueTheCappedColumnCannotHoldStopsTheRunByName)
@@ -306,8 +318,9 @@ TEST(NumericPrecision, AValueTheCappedColumnCannotHoldStopsTheRunByName)
         sections.Data({"money"});
         FAIL() << "a value over 18 digits was written";
     } catch (const EDatabaseError& e) {
-        EXPECT_STREQ(e.what(), "Table 'money', field 'amount', record 2: the value 1234567890123456789 does not fit "
-                               "NUMERIC(18,2), the most digits the target holds");
+        EXPECT_STREQ(e.what(),
+                     "Table 'money', field 'amount', record 2: the value 1234567890123456789 does not fit "
+                     "NUMERIC(18,2), the most digits the target holds");
     }
     dialect.FMaxNumericPrecision = 0;
     EXPECT_TRUE(Has(Sections(fixture, dialect).Data({"money"}), "1234567890123456789"));
@@ -368,9 +381,10 @@ TEST(LongStrings, TheStructureSectionAppliesTheRowBudget)
 TEST(StructureKeys, ReadFromTheDialectFileWithDefaultsForMissingKeys)
 {
     TempDir dir;
-    WriteFile(dir / "d.SDF", "[SQLDEF]\nDROP_TABLE=\nRECREATE_TABLE=RECREATE TABLE\nINDEX_DESC=columns\n"
-                             "INDEX_NAME=%TABLE%_%INDEX%\nMAX_NAME_LENGTH=31\nMAX_NUMERIC_PRECISION=18\n"
-                             "MAX_VARCHAR=8191\nFIELD_STRING_LONG=BLOB\nROW_SIZE_LIMIT=8126\nROW_SIZE_CHAR_BYTES=4\n");
+    WriteFile(dir / "d.SDF",
+              "[SQLDEF]\nDROP_TABLE=\nRECREATE_TABLE=RECREATE TABLE\nINDEX_DESC=columns\n"
+              "INDEX_NAME=%TABLE%_%INDEX%\nMAX_NAME_LENGTH=31\nMAX_NUMERIC_PRECISION=18\n"
+              "MAX_VARCHAR=8191\nFIELD_STRING_LONG=BLOB\nROW_SIZE_LIMIT=8126\nROW_SIZE_CHAR_BYTES=4\n");
     const TDialect d = TDialect::Load((dir / "d.SDF").string());
     EXPECT_EQ(d.FDropTable, "");
     EXPECT_EQ(d.FRecreateTable, "RECREATE TABLE");

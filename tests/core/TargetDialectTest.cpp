@@ -28,20 +28,16 @@ TEST_P(ExpandTemplate, FillsSizeAndPrecisionTokens)
     EXPECT_EQ(ExpandTypeTemplate(c.Template, c.Size, c.Precision), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Templates, ExpandTemplate, ::testing::Values(
-    TemplateCase{"VARCHAR(%FS%)", 40, 0, "VARCHAR(40)"},
-    TemplateCase{"VARCHAR(%FS%)", 0, 0, "VARCHAR(0)"},
-    TemplateCase{"NUMERIC(%FP%,%FS%)", 2, 15, "NUMERIC(15,2)"},
-    TemplateCase{"NUMERIC(%FP%)", 0, -3, "NUMERIC(-3)"},
-    TemplateCase{"CHAR(%fs%)", 10, 0, "CHAR()"},
-    TemplateCase{"A%%B", 1, 1, "AB"},
-    TemplateCase{"%X%Y", 1, 1, "Y"},
-    TemplateCase{"CHAR(%FS", 10, 0, "CHAR("},
-    TemplateCase{"100%", 1, 1, "100"},
-    TemplateCase{"% FS%", 10, 0, ""},
-    TemplateCase{"DOUBLE PRECISION ", 8, 0, "DOUBLE PRECISION "},
-    TemplateCase{"", 8, 0, ""},
-    TemplateCase{"%FS%%FP%", 65535, 2147483647, "655352147483647"}));
+INSTANTIATE_TEST_SUITE_P(
+    Templates, ExpandTemplate,
+    ::testing::Values(TemplateCase{"VARCHAR(%FS%)", 40, 0, "VARCHAR(40)"},
+                      TemplateCase{"VARCHAR(%FS%)", 0, 0, "VARCHAR(0)"},
+                      TemplateCase{"NUMERIC(%FP%,%FS%)", 2, 15, "NUMERIC(15,2)"},
+                      TemplateCase{"NUMERIC(%FP%)", 0, -3, "NUMERIC(-3)"}, TemplateCase{"CHAR(%fs%)", 10, 0, "CHAR()"},
+                      TemplateCase{"A%%B", 1, 1, "AB"}, TemplateCase{"%X%Y", 1, 1, "Y"},
+                      TemplateCase{"CHAR(%FS", 10, 0, "CHAR("}, TemplateCase{"100%", 1, 1, "100"},
+                      TemplateCase{"% FS%", 10, 0, ""}, TemplateCase{"DOUBLE PRECISION ", 8, 0, "DOUBLE PRECISION "},
+                      TemplateCase{"", 8, 0, ""}, TemplateCase{"%FS%%FP%", 65535, 2147483647, "655352147483647"}));
 
 TEST(DialectLoad, EachTypeKeyFillsItsOwnType)
 {
@@ -62,8 +58,9 @@ TEST(DialectLoad, TypeTemplatesAreReadOnceAndMissingOrEmptyKeysGiveNoType)
 {
     TempDir dir;
     const auto path = dir / "x.SDF";
-    WriteFile(path, "[SQLDEF]\nFIELD_STRING=VARCHAR(%FS%)\nfield_integer=INTEGER\nFIELD_FLOAT=\n"
-                    "[OTHER]\nFIELD_BLOB=BLOB\n");
+    WriteFile(path,
+              "[SQLDEF]\nFIELD_STRING=VARCHAR(%FS%)\nfield_integer=INTEGER\nFIELD_FLOAT=\n"
+              "[OTHER]\nFIELD_BLOB=BLOB\n");
     const TDialect dialect = TDialect::Load(path.string());
     // What a run loaded at its start holds to its end.
     WriteFile(path, "[SQLDEF]\nFIELD_STRING=TEXT\nFIELD_FLOAT=REAL\n");
@@ -118,8 +115,9 @@ TEST(LoadTargets, AFolderWithoutDialectsGivesAnEmptyList)
 TEST(DialectLoad, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
 {
     TempDir dir;
-    WriteFile(dir / "d.SDF", "[SQLDEF]\nSCRIPT_TERM=\nSTR_DELIM='\nRESERVED_WORDS=order, user ,Select\n"
-                             "RESERVED_WORDS3=limit\nRESERVED_WORDS2=key,\nSTR_CR=\\r\n");
+    WriteFile(dir / "d.SDF",
+              "[SQLDEF]\nSCRIPT_TERM=\nSTR_DELIM='\nRESERVED_WORDS=order, user ,Select\n"
+              "RESERVED_WORDS3=limit\nRESERVED_WORDS2=key,\nSTR_CR=\\r\n");
     const TDialect s = TDialect::Load((dir / "d.SDF").string());
     EXPECT_EQ(s.FScriptTerm, "");
     EXPECT_EQ(s.FStrDelim, "'");

@@ -16,7 +16,8 @@ namespace {
 std::string Dialect(const std::string& extra)
 {
     return "[SQLDEF]\nDESCRIPTION=Test\nFIELD_INTEGER=INTEGER\nFIELD_STRING=VARCHAR(%FS%)\nFIELD_MEMO=TEXT\n"
-           "FIELD_LARGEINT=BIGINT\nFIELD_FLOAT=FLOAT\nFIELD_BLOB=BLOB\nFIELD_DATE=DATE\n" + extra;
+           "FIELD_LARGEINT=BIGINT\nFIELD_FLOAT=FLOAT\nFIELD_BLOB=BLOB\nFIELD_DATE=DATE\n"
+        + extra;
 }
 
 std::string Structure(ExportFixture& fixture)
@@ -48,19 +49,20 @@ TEST(StructureWriter, PrimaryIndexOffDropsTheClauseButStillCountsForNotNull)
 
 TEST(StructureWriter, IndexWordsAndTheIndexesThatGetNoStatement)
 {
-    ExportFixture fixture(
-        "CREATE TABLE t (a INTEGER PRIMARY KEY, b INTEGER, c INTEGER);"
-        "CREATE UNIQUE INDEX ub ON t (b DESC);"
-        "CREATE UNIQUE INDEX uc ON t (c);"
-        "CREATE INDEX expr ON t (b + c);",
-        Dialect(""));
+    ExportFixture fixture("CREATE TABLE t (a INTEGER PRIMARY KEY, b INTEGER, c INTEGER);"
+                          "CREATE UNIQUE INDEX ub ON t (b DESC);"
+                          "CREATE UNIQUE INDEX uc ON t (c);"
+                          "CREATE INDEX expr ON t (b + c);",
+                          Dialect(""));
     fixture.Choices.NotNull = true;
     fixture.Choices.NotNullIndex = true;
     const std::string script = Structure(fixture);
     EXPECT_NE(script.find("CREATE UNIQUE DESC INDEX ub ON t (b);\r\nCREATE UNIQUE INDEX uc ON t (c);\r\n\r\n"),
-              std::string::npos) << script;
+              std::string::npos)
+        << script;
     EXPECT_EQ(script.find("expr"), std::string::npos);
-    EXPECT_NE(script.find("  b INTEGER NOT NULL,\r\n  c INTEGER NOT NULL,\r\n  PRIMARY KEY (a)\r\n"), std::string::npos);
+    EXPECT_NE(script.find("  b INTEGER NOT NULL,\r\n  c INTEGER NOT NULL,\r\n  PRIMARY KEY (a)\r\n"),
+              std::string::npos);
 }
 
 TEST(StructureWriter, OnlyPrimaryOrUniqueIndexesCountWhenAsked)
@@ -80,7 +82,9 @@ TEST(StructureWriter, ColumnsWithoutATypeAreCommentedOrLeftOut)
     const char* sql = "CREATE TABLE t (NOTES BLOB, ID INTEGER);";
     ExportFixture dashed(sql, "[SQLDEF]\nCOMMENT_BEGIN=--\nFIELD_INTEGER=INTEGER\n");
     dashed.Choices.Indexes = false;
-    EXPECT_EQ(Structure(dashed), "-- TABLE CREATION \r\n-- DEFINITIONS: Test\r\n\r\n--  TABLE: t [t] \r\n\r\nCREATE TABLE t (\r\n--  NOTES ???,\r\n  ID INTEGER\r\n);\r\n\r\n");
+    EXPECT_EQ(Structure(dashed),
+              "-- TABLE CREATION \r\n-- DEFINITIONS: Test\r\n\r\n--  TABLE: t [t] \r\n\r\nCREATE TABLE t (\r\n--  "
+              "NOTES ???,\r\n  ID INTEGER\r\n);\r\n\r\n");
     ExportFixture silent(sql, "[SQLDEF]\nFIELD_INTEGER=INTEGER\n");
     silent.Choices.Indexes = false;
     EXPECT_EQ(Structure(silent), "CREATE TABLE t (\r\n  ID INTEGER\r\n);\r\n\r\n");
@@ -91,9 +95,12 @@ TEST(StructureWriter, HostileNamesAreQuotedAndCannotLeaveTheComment)
     ExportFixture fixture("CREATE TABLE \"x*/ DROP TABLE y; /*\" (\"a\"\"b\" INTEGER, \"order\" INTEGER);",
                           Dialect("COMMENT_BEGIN=/*\nCOMMENT_END=*/\nRESERVED_WORDS=ORDER\n"));
     const std::string script = Structure(fixture);
-    EXPECT_NE(script.find("/*  TABLE: x?? DROP TABLE y; ?? [\"x?? DROP TABLE y; ??\"] */\r\n"), std::string::npos) << script;
-    EXPECT_NE(script.find("CREATE TABLE \"x*/ DROP TABLE y; /*\" (\r\n  \"a\"\"b\" INTEGER,\r\n  \"order\" INTEGER\r\n"),
-              std::string::npos) << script;
+    EXPECT_NE(script.find("/*  TABLE: x?? DROP TABLE y; ?? [\"x?? DROP TABLE y; ??\"] */\r\n"), std::string::npos)
+        << script;
+    EXPECT_NE(
+        script.find("CREATE TABLE \"x*/ DROP TABLE y; /*\" (\r\n  \"a\"\"b\" INTEGER,\r\n  \"order\" INTEGER\r\n"),
+        std::string::npos)
+        << script;
 }
 
 std::string Data(ExportFixture& fixture)
@@ -117,10 +124,10 @@ TEST(DataWriter, AnEmptyTableWritesItsCommentAndClosingLine)
 
 struct LiteralCase {
     const char* Name;
-    const char* Sql;      // the column's type and the inserted value
-    const char* Dialect;  // extra dialect lines
+    const char* Sql;     // the column's type and the inserted value
+    const char* Dialect; // extra dialect lines
     bool Blob;
-    const char* Values;   // the expected values line
+    const char* Values; // the expected values line
 };
 
 class Literals : public ::testing::TestWithParam<LiteralCase> {};
@@ -135,30 +142,33 @@ TEST_P(Literals, WriteTheValueSafely)
     EXPECT_EQ(lines[2], c.Values);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, Literals, ::testing::Values(
-    LiteralCase{"DefaultDelimiterDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('say \"hi\"'", "", false,
-                "  VALUES (\"say \"\"hi\"\"\");"},
-    LiteralCase{"QuoteDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('It''s'", "STR_DELIM='\n", false,
-                "  VALUES ('It''s');"},
-    LiteralCase{"BackslashEscapedForMySql", "TEXT); INSERT INTO t VALUES ('\\''); DROP TABLE x; --'",
-                "STR_DELIM='\nSTR_ESCAPE=\\\n", true, "  VALUES ('\\\\''); DROP TABLE x; --');"},
-    LiteralCase{"EmptyDelimiterDoublesNothing", "VARCHAR(9)); INSERT INTO t VALUES ('a\"b'", "STR_DELIM=\n", false,
-                "  VALUES (a\"b);"},
-    LiteralCase{"BlobAsHexTemplate", "BLOB); INSERT INTO t VALUES (x'00FF27'", "BLOB_LITERAL=X'%HEX%'\n", true,
-                "  VALUES (X'00FF27');"},
-    LiteralCase{"BooleanWords", "BOOLEAN); INSERT INTO t VALUES (0", "VALUE_BOOL_FALSE=0\n", false,
-                "  VALUES (0);"},
-    LiteralCase{"LargeIntegerExact", "BIGINT); INSERT INTO t VALUES (-9223372036854775808", "", false,
-                "  VALUES (-9223372036854775808);"},
-    LiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
-                "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('1999-12-31');"},
-    LiteralCase{"CarriageReturnWrittenAsTheDialectSays",
-                "TEXT); INSERT INTO t VALUES ('a' || char(13, 10) || 'b''' || char(13)",
-                "STR_DELIM='\nSTR_CR='||char(13)||'\n", true, "  VALUES ('a'||char(13)||'\nb'''||char(13)||'');"},
-    LiteralCase{"DateFallbackWithoutDateDelimiterUsesTheStringOne", "DATE); INSERT INTO t VALUES ('x''); DROP'",
-                "DATETIME_DELIM=\nSTR_DELIM='\n", false, "  VALUES ('x''); DROP');"},
-    LiteralCase{"TextInADateColumnIsEscaped", "DATE); INSERT INTO t VALUES ('soon''); DROP'",
-                "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('soon''); DROP');"}),
+INSTANTIATE_TEST_SUITE_P(
+    Values, Literals,
+    ::testing::Values(LiteralCase{"DefaultDelimiterDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('say \"hi\"'", "",
+                                  false, "  VALUES (\"say \"\"hi\"\"\");"},
+                      LiteralCase{"QuoteDoubled", "VARCHAR(9)); INSERT INTO t VALUES ('It''s'", "STR_DELIM='\n", false,
+                                  "  VALUES ('It''s');"},
+                      LiteralCase{"BackslashEscapedForMySql", "TEXT); INSERT INTO t VALUES ('\\''); DROP TABLE x; --'",
+                                  "STR_DELIM='\nSTR_ESCAPE=\\\n", true, "  VALUES ('\\\\''); DROP TABLE x; --');"},
+                      LiteralCase{"EmptyDelimiterDoublesNothing", "VARCHAR(9)); INSERT INTO t VALUES ('a\"b'",
+                                  "STR_DELIM=\n", false, "  VALUES (a\"b);"},
+                      LiteralCase{"BlobAsHexTemplate", "BLOB); INSERT INTO t VALUES (x'00FF27'",
+                                  "BLOB_LITERAL=X'%HEX%'\n", true, "  VALUES (X'00FF27');"},
+                      LiteralCase{"BooleanWords", "BOOLEAN); INSERT INTO t VALUES (0", "VALUE_BOOL_FALSE=0\n", false,
+                                  "  VALUES (0);"},
+                      LiteralCase{"LargeIntegerExact", "BIGINT); INSERT INTO t VALUES (-9223372036854775808", "", false,
+                                  "  VALUES (-9223372036854775808);"},
+                      LiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
+                                  "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('1999-12-31');"},
+                      LiteralCase{"CarriageReturnWrittenAsTheDialectSays",
+                                  "TEXT); INSERT INTO t VALUES ('a' || char(13, 10) || 'b''' || char(13)",
+                                  "STR_DELIM='\nSTR_CR='||char(13)||'\n", true,
+                                  "  VALUES ('a'||char(13)||'\nb'''||char(13)||'');"},
+                      LiteralCase{"DateFallbackWithoutDateDelimiterUsesTheStringOne",
+                                  "DATE); INSERT INTO t VALUES ('x''); DROP'", "DATETIME_DELIM=\nSTR_DELIM='\n", false,
+                                  "  VALUES ('x''); DROP');"},
+                      LiteralCase{"TextInADateColumnIsEscaped", "DATE); INSERT INTO t VALUES ('soon''); DROP'",
+                                  "DATETIME_DELIM='\nFORMAT_DATE=yyyy-mm-dd\n", false, "  VALUES ('soon''); DROP');"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DataWriter, AMemoKeepsItsLineBreaksWhenBlobsAreIncluded)
@@ -218,8 +228,7 @@ TEST(DataWriter, ANulInTextIsWrittenInTheDialectsFormAndLoadsBack)
     fixture.Choices.Tables = true;
     fixture.Choices.Data = true;
     const std::string script = fixture.Run();
-    EXPECT_NE(script.find("'a'||char(0)||'b'''||char(0)||''||char(0)||''"), std::string::npos)
-        << script;
+    EXPECT_NE(script.find("'a'||char(0)||'b'''||char(0)||''||char(0)||''"), std::string::npos) << script;
     EXPECT_EQ(script.find('\0'), std::string::npos);
 
     BuildSqliteDatabase(fixture.dir / "loaded.db", script);
@@ -260,8 +269,7 @@ struct WriterSetup {
     explicit WriterSetup(const std::string& sql, TDialect dialect) : Fixture(sql), Dialect(std::move(dialect)) {}
 
     // Runs one writer over table t and returns what it wrote.
-    template <typename TWrite>
-    std::string Write(TWrite write)
+    template <typename TWrite> std::string Write(TWrite write)
     {
         TTable& table = Fixture.OpenTable("t");
         const std::string path = (Fixture.dir / "block.sql").string();
@@ -309,21 +317,40 @@ TEST_P(CodeDialectLiterals, OneLiteralWhereverTheValueIsWritten)
     EXPECT_EQ(block, "INSERT INTO t\r\n  (v)\r\n  VALUES (" + literal + ")" + setup.Dialect.FScriptTerm + "\r\n\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, CodeDialectLiterals, ::testing::Values(
-    CodeLiteralCase{"Integer", "INTEGER); INSERT INTO t VALUES (-42", {}, ".", "-42"},
-    CodeLiteralCase{"FloatInACommaRegion", "FLOAT); INSERT INTO t VALUES (1234.5", {.FScriptTerm = ""}, ",", "1234.5"},
-    CodeLiteralCase{"BooleanWord", "BOOLEAN); INSERT INTO t VALUES (1", {.FValueBoolTrue = "1"}, ".", "1"},
-    CodeLiteralCase{"TextWithEscapeAndDelimiter", "TEXT); INSERT INTO t VALUES ('a\\''b'",
-                    {.FStrDelim = "'", .FStrEscape = "\\"}, ".", "'a\\\\''b'"},
-    CodeLiteralCase{"TextWithCarriageReturn", "TEXT); INSERT INTO t VALUES ('a' || char(13) || 'b'",
-                    {.FStrDelim = "'", .FStrCr = "'||char(13)||'"}, ".", "'a'||char(13)||'b'"},
-    CodeLiteralCase{"BlobAsHex", "BLOB); INSERT INTO t VALUES (x'00FF'", {.FBlobLiteral = "0x%HEX%"}, ".", "0x00FF"},
-    CodeLiteralCase{"BlobAsStringWithoutHexTemplate", "BLOB); INSERT INTO t VALUES (x'41275A'",
-                    {.FStrDelim = "'"}, ".", "'A''Z'"},
-    CodeLiteralCase{"DateWithPattern", "DATE); INSERT INTO t VALUES ('1999-12-31'",
-                    {.FDateTimeDelim = "#", .FFormatDate = "yyyy-mm-dd"}, ".", "#1999-12-31#"},
-    CodeLiteralCase{"TextInADateColumnWithoutDateDelimiter", "DATE); INSERT INTO t VALUES ('x''y'",
-                    {.FStrDelim = "'", .FDateTimeDelim = ""}, ".", "'x''y'"}),
+INSTANTIATE_TEST_SUITE_P(
+    Values, CodeDialectLiterals,
+    ::testing::Values(
+        CodeLiteralCase{"Integer", "INTEGER); INSERT INTO t VALUES (-42", {}, ".", "-42"},
+        CodeLiteralCase{
+            "FloatInACommaRegion", "FLOAT); INSERT INTO t VALUES (1234.5", {.FScriptTerm = ""}, ",", "1234.5"},
+        CodeLiteralCase{"BooleanWord", "BOOLEAN); INSERT INTO t VALUES (1", {.FValueBoolTrue = "1"}, ".", "1"},
+        CodeLiteralCase{"TextWithEscapeAndDelimiter",
+                        "TEXT); INSERT INTO t VALUES ('a\\''b'",
+                        {.FStrDelim = "'", .FStrEscape = "\\"},
+                        ".",
+                        "'a\\\\''b'"},
+        CodeLiteralCase{"TextWithCarriageReturn",
+                        "TEXT); INSERT INTO t VALUES ('a' || char(13) || 'b'",
+                        {.FStrDelim = "'", .FStrCr = "'||char(13)||'"},
+                        ".",
+                        "'a'||char(13)||'b'"},
+        CodeLiteralCase{
+            "BlobAsHex", "BLOB); INSERT INTO t VALUES (x'00FF'", {.FBlobLiteral = "0x%HEX%"}, ".", "0x00FF"},
+        CodeLiteralCase{"BlobAsStringWithoutHexTemplate",
+                        "BLOB); INSERT INTO t VALUES (x'41275A'",
+                        {.FStrDelim = "'"},
+                        ".",
+                        "'A''Z'"},
+        CodeLiteralCase{"DateWithPattern",
+                        "DATE); INSERT INTO t VALUES ('1999-12-31'",
+                        {.FDateTimeDelim = "#", .FFormatDate = "yyyy-mm-dd"},
+                        ".",
+                        "#1999-12-31#"},
+        CodeLiteralCase{"TextInADateColumnWithoutDateDelimiter",
+                        "DATE); INSERT INTO t VALUES ('x''y'",
+                        {.FStrDelim = "'", .FDateTimeDelim = ""},
+                        ".",
+                        "'x''y'"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StructureWriter, TakesColumnTypesFromACodeDialect)
@@ -336,8 +363,9 @@ TEST(StructureWriter, TakesColumnTypesFromACodeDialect)
     const std::string block = setup.Write([&](TScriptWriter& script, const TNameMapper& names, TTable& table) {
         TStructureWriter(script, setup.Dialect, setup.Fixture.Choices, names).ExportTableStructure(table);
     });
-    EXPECT_EQ(block, "--  TABLE: s.t [t] \r\n\r\nDROP TABLE s.t GO\r\n\r\nCREATE TABLE s.t (\r\n  id INT,\r\n"
-                     "  name NVARCHAR(12),\r\n--  pic ???,\r\n  PRIMARY KEY (id)\r\n) GO\r\n\r\n\r\n");
+    EXPECT_EQ(block,
+              "--  TABLE: s.t [t] \r\n\r\nDROP TABLE s.t GO\r\n\r\nCREATE TABLE s.t (\r\n  id INT,\r\n"
+              "  name NVARCHAR(12),\r\n--  pic ???,\r\n  PRIMARY KEY (id)\r\n) GO\r\n\r\n\r\n");
 }
 
 } // namespace

@@ -28,7 +28,10 @@ std::string DateTimeText(const TDateTime& value)
     return text;
 }
 
-bool IsTextType(TFieldType type) { return type == ftString || type == ftMemo; }
+bool IsTextType(TFieldType type)
+{
+    return type == ftString || type == ftMemo;
+}
 
 std::string ValueJson(const TFieldValue& value, TFieldType type)
 {
@@ -64,8 +67,8 @@ void Dump(TTableCursor& cursor)
     std::cout << "],\n\"indexes\": [";
     const std::vector<TIndexDef> indexes = cursor.IndexDefs();
     for (size_t i = 0; i < indexes.size(); ++i)
-        std::cout << (i ? ", " : "") << "{\"name\": " << Json(indexes[i].Name) << ", \"fields\": "
-                  << Json(indexes[i].Fields) << ", \"options\": " << indexes[i].Options << "}";
+        std::cout << (i ? ", " : "") << "{\"name\": " << Json(indexes[i].Name)
+                  << ", \"fields\": " << Json(indexes[i].Fields) << ", \"options\": " << indexes[i].Options << "}";
     std::cout << "],\n\"record_count\": " << cursor.RecordCount() << ",\n\"records\": [";
     bool first = true;
     for (cursor.First(); !cursor.Eof(); cursor.Next()) {

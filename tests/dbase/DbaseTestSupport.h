@@ -16,7 +16,10 @@ namespace tabscribe::test {
 using dbf::Right;
 using dbf::TDbfBuilder;
 
-inline std::filesystem::path DbaseSample(const std::string& relative) { return SamplesDir() / "dbase" / relative; }
+inline std::filesystem::path DbaseSample(const std::string& relative)
+{
+    return SamplesDir() / "dbase" / relative;
+}
 
 inline std::unique_ptr<TTableCursor> OpenTable(const std::filesystem::path& file, const std::string& codePage = {})
 {

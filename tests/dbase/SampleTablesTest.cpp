@@ -54,20 +54,30 @@ TSummary ReadSummary(const std::filesystem::path& file)
 TFieldDef ExpectedDef(const TSummaryField& field, bool autoIncrement)
 {
     switch (field.Type) {
-    case 'C': case 'V': return {field.Name, ftString, field.Length, 0};
-    case 'N': case 'F':
+    case 'C':
+    case 'V':
+        return {field.Name, ftString, field.Length, 0};
+    case 'N':
+    case 'F':
         if (field.Decimals == 0 && field.Length < 10)
             return {field.Name, ftInteger, 0, 0};
         if (field.Decimals == 0 && field.Length < 19)
             return {field.Name, ftLargeint, 0, 0};
         return {field.Name, ftBCD, field.Decimals, field.Length};
-    case 'D': return {field.Name, ftDate, 0, 0};
-    case 'L': return {field.Name, ftBoolean, 0, 0};
-    case 'M': return {field.Name, ftMemo, 0, 0};
-    case 'I': return {field.Name, autoIncrement ? ftAutoInc : ftInteger, 0, 0};
-    case 'Y': return {field.Name, ftBCD, 4, 19};
-    case 'T': return {field.Name, ftDateTime, 0, 0};
-    default: return {field.Name, ftUnknown, 0, 0};
+    case 'D':
+        return {field.Name, ftDate, 0, 0};
+    case 'L':
+        return {field.Name, ftBoolean, 0, 0};
+    case 'M':
+        return {field.Name, ftMemo, 0, 0};
+    case 'I':
+        return {field.Name, autoIncrement ? ftAutoInc : ftInteger, 0, 0};
+    case 'Y':
+        return {field.Name, ftBCD, 4, 19};
+    case 'T':
+        return {field.Name, ftDateTime, 0, 0};
+    default:
+        return {field.Name, ftUnknown, 0, 0};
     }
 }
 
@@ -107,16 +117,14 @@ TEST_P(DbaseSummaries, SchemaAndCountMatchTheSummary)
 
 // dBase II stores 3 decimals for PAYRATE and START:PAY (the records hold
 // "   6.000"); the summary's reader ignored dBase II decimals.
-INSTANTIATE_TEST_SUITE_P(Samples, DbaseSummaries,
-                         testing::Values(TSummaryCase{"cp1251", "", "", {}},
-                                         TSummaryCase{"dbase_02", "", "", {"PAYRATE", "START:PAY"}},
-                                         TSummaryCase{"dbase_03", "", "", {}},
-                                         TSummaryCase{"dbase_03_cyrillic", "UTF-8", "", {}},
-                                         TSummaryCase{"dbase_30", "", "", {}},
-                                         TSummaryCase{"dbase_31", "", "PRODUCTID", {}},
-                                         TSummaryCase{"dbase_32", "", "", {}}, TSummaryCase{"dbase_83", "", "", {}},
-                                         TSummaryCase{"dbase_8b", "", "", {}}, TSummaryCase{"dbase_f5", "", "", {}}),
-                         [](const auto& info) { return info.param.Table; });
+INSTANTIATE_TEST_SUITE_P(
+    Samples, DbaseSummaries,
+    testing::Values(TSummaryCase{"cp1251", "", "", {}}, TSummaryCase{"dbase_02", "", "", {"PAYRATE", "START:PAY"}},
+                    TSummaryCase{"dbase_03", "", "", {}}, TSummaryCase{"dbase_03_cyrillic", "UTF-8", "", {}},
+                    TSummaryCase{"dbase_30", "", "", {}}, TSummaryCase{"dbase_31", "", "PRODUCTID", {}},
+                    TSummaryCase{"dbase_32", "", "", {}}, TSummaryCase{"dbase_83", "", "", {}},
+                    TSummaryCase{"dbase_8b", "", "", {}}, TSummaryCase{"dbase_f5", "", "", {}}),
+    [](const auto& info) { return info.param.Table; });
 
 struct TValueCase {
     std::string Table;

@@ -162,11 +162,14 @@ TEST(DbaseWrittenValues, VisualFoxProNullFlagsAndVarchar)
         .Field("WHEN", 'T', 8)
         .Field("RATIO", 'B', 8)
         .Field("_NullFlags", '0', 1, 0, 0x05);
-    const std::string when = bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(45296789, 4); // 2000-01-01 12:34:56.789
-    table.Record({std::string("abc\0\0\0\0\0\0\x03", 10), bytes::LittleEndianBytes(7, 4), bytes::LittleEndianBytes(123456, 8), when,
-                  bytes::LittleEndianBytes(std::bit_cast<uint64_t>(0.25), 8), "\x01"});
-    table.Record({"full value", bytes::LittleEndianBytes(0xFFFFFFFF, 4), bytes::LittleEndianBytes(static_cast<uint64_t>(-5), 8),
-                  std::string(8, '\0'), bytes::LittleEndianBytes(0, 8), "\x06"});
+    const std::string when
+        = bytes::LittleEndianBytes(2451545, 4) + bytes::LittleEndianBytes(45296789, 4); // 2000-01-01 12:34:56.789
+    table.Record({std::string("abc\0\0\0\0\0\0\x03", 10), bytes::LittleEndianBytes(7, 4),
+                  bytes::LittleEndianBytes(123456, 8), when, bytes::LittleEndianBytes(std::bit_cast<uint64_t>(0.25), 8),
+                  "\x01"});
+    table.Record({"full value", bytes::LittleEndianBytes(0xFFFFFFFF, 4),
+                  bytes::LittleEndianBytes(static_cast<uint64_t>(-5), 8), std::string(8, '\0'),
+                  bytes::LittleEndianBytes(0, 8), "\x06"});
     const auto cursor = OpenWritten(dir, table);
     const std::vector<TFieldDef> fields = cursor->FieldDefs();
     ASSERT_EQ(fields.size(), 5u); // _NullFlags is hidden
@@ -174,10 +177,11 @@ TEST(DbaseWrittenValues, VisualFoxProNullFlagsAndVarchar)
     EXPECT_EQ(fields[2].DataType, ftBCD);
     const auto records = ReadAll(*cursor);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], (std::vector<TFieldValue>{std::string("abc"), int64_t{7}, TBcdValue{"12.3456"},
-                                                     Date(2000, 1, 1, 12, 34, 56, 789), 0.25}));
-    EXPECT_EQ(records[1], (std::vector<TFieldValue>{TFieldValue(), TFieldValue(), TBcdValue{"-0.0005"},
-                                                     TFieldValue(), 0.0}));
+    EXPECT_EQ(records[0],
+              (std::vector<TFieldValue>{std::string("abc"), int64_t{7}, TBcdValue{"12.3456"},
+                                        Date(2000, 1, 1, 12, 34, 56, 789), 0.25}));
+    EXPECT_EQ(records[1],
+              (std::vector<TFieldValue>{TFieldValue(), TFieldValue(), TBcdValue{"-0.0005"}, TFieldValue(), 0.0}));
 }
 
 TEST(DbaseWrittenValues, DBase7BinaryTypes)
@@ -194,16 +198,19 @@ TEST(DbaseWrittenValues, DBase7BinaryTypes)
     // sign bit set (positive) or all bits inverted (negative).
     const uint64_t plus = std::bit_cast<uint64_t>(2.5) ^ 0x8000000000000000u;
     const uint64_t minus = ~std::bit_cast<uint64_t>(-2.5);
-    table.Record({bytes::BigEndianBytes(0x80000001, 4), bytes::BigEndianBytes(0x7FFFFFFE, 4), bytes::BigEndianBytes(plus, 8),
-                  bytes::BigEndianBytes(0x42CCB20E0340DF00, 8), "\xE9t\xE9"}); // 2000-08-16 17:21:41.310
-    table.Record({bytes::BigEndianBytes(0x80000002, 4), std::string(4, '\0'), bytes::BigEndianBytes(minus, 8), std::string(8, '\0'), ""});
+    table.Record({bytes::BigEndianBytes(0x80000001, 4), bytes::BigEndianBytes(0x7FFFFFFE, 4),
+                  bytes::BigEndianBytes(plus, 8), bytes::BigEndianBytes(0x42CCB20E0340DF00, 8),
+                  "\xE9t\xE9"}); // 2000-08-16 17:21:41.310
+    table.Record({bytes::BigEndianBytes(0x80000002, 4), std::string(4, '\0'), bytes::BigEndianBytes(minus, 8),
+                  std::string(8, '\0'), ""});
     const auto cursor = OpenWritten(dir, table);
     EXPECT_EQ(cursor->FieldDefs()[0].DataType, ftAutoInc);
     EXPECT_EQ(cursor->FieldDefs()[2].DataType, ftFloat);
     const auto records = ReadAll(*cursor);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], (std::vector<TFieldValue>{int64_t{1}, int64_t{-2}, 2.5, Date(2000, 8, 16, 17, 21, 41, 310),
-                                                     std::string("été")}));
+    EXPECT_EQ(records[0],
+              (std::vector<TFieldValue>{int64_t{1}, int64_t{-2}, 2.5, Date(2000, 8, 16, 17, 21, 41, 310),
+                                        std::string("été")}));
     EXPECT_EQ(records[1], (std::vector<TFieldValue>{int64_t{2}, TFieldValue(), -2.5, TFieldValue(), std::string()}));
 }
 
@@ -224,8 +231,8 @@ TEST(DbaseWrittenValues, LanguageDriverOrAliasDefaultChoosesTheCodePage)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Expected);
         TempDir dir;
-        const auto cursor =
-            OpenWritten(dir, TDbfBuilder(0x03, c.LanguageDriver).Field("T", 'C', 3).Record({"\x82\xE9\xA4"}), c.AliasCodePage);
+        const auto cursor = OpenWritten(
+            dir, TDbfBuilder(0x03, c.LanguageDriver).Field("T", 'C', 3).Record({"\x82\xE9\xA4"}), c.AliasCodePage);
         cursor->First();
         EXPECT_EQ(cursor->Value(0), TFieldValue(c.Expected));
     }
@@ -244,12 +251,30 @@ TEST(DbaseWrittenValues, TableWithoutCodePageIsReadAsUtf8OnlyWhenItsTextsAre)
         TTextSource Source;
     };
     const std::vector<TCase> cases = {
-        {"UTF-8 text", 0x00, "", {"Gr\xC3\xBC\xC3\x9F" "e", "\xD0\x9C\xD0\xB8\xD1\x80"}, "Grüße",
+        {"UTF-8 text",
+         0x00,
+         "",
+         {"Gr\xC3\xBC\xC3\x9F"
+          "e",
+          "\xD0\x9C\xD0\xB8\xD1\x80"},
+         "Grüße",
          {"UTF-8", false, true, 0}},
-        {"CP850 text, the fallback kept", 0x00, "", {"Schl\x81ssel", "Stra\xE1" "e"}, "Schl\xC2\x81ssel",
+        {"CP850 text, the fallback kept",
+         0x00,
+         "",
+         {"Schl\x81ssel",
+          "Stra\xE1"
+          "e"},
+         "Schl\xC2\x81ssel",
          {"CP1252", false, false, 1}},
         {"ASCII only", 0x00, "", {"Mueller"}, "Mueller", {"CP1252", false, false, 0}},
-        {"UTF-8 first, then a CP1252 byte", 0x00, "", {"Gr\xC3\xBC\xC3\x9F" "e", "M\xFCller"}, "GrÃ¼ÃŸe",
+        {"UTF-8 first, then a CP1252 byte",
+         0x00,
+         "",
+         {"Gr\xC3\xBC\xC3\x9F"
+          "e",
+          "M\xFCller"},
+         "GrÃ¼ÃŸe",
          {"CP1252", false, false, 0}},
         {"CP850 named by the header", 0x02, "", {"Schl\x81ssel"}, "Schlüssel", {"CP850", true, false, 0}},
         {"CP850 named by the alias", 0x00, "CP850", {"Schl\x81ssel"}, "Schlüssel", {"CP850", true, false, 0}},
@@ -278,7 +303,11 @@ TEST(DbaseWrittenValues, CodePageSampleTakesNamesAndOnlyTheFirstRecords)
 {
     TempDir dir;
     TDbfBuilder named(0x03);
-    named.Field("GR\xC3\x96\xC3\x9F" "E", 'C', 4).Record({"abc"});
+    named
+        .Field("GR\xC3\x96\xC3\x9F"
+               "E",
+               'C', 4)
+        .Record({"abc"});
     EXPECT_TRUE(OpenWritten(dir, named)->TextSource().Detected);
     EXPECT_EQ(OpenWritten(dir, named)->FieldDefs()[0].Name, "GRÖßE");
 

@@ -23,8 +23,8 @@ TRegionalSettings TestRegion()
     r.TimeAMString = "vorm";
     r.TimePMString = "nachm";
     r.ShortMonthNames = {"Jan", "Feb", "M\xc3\xa4r", "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
-    r.LongMonthNames = {"Januar", "Februar", "M\xc3\xa4rz", "April", "Mai", "Juni", "Juli", "August",
-                        "September", "Oktober", "November", "Dezember"};
+    r.LongMonthNames = {"Januar", "Februar", "M\xc3\xa4rz", "April",   "Mai",      "Juni",
+                        "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
     r.ShortDayNames = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
     r.LongDayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag"};
     return r;
@@ -36,7 +36,7 @@ TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int sec
 }
 
 const TDateTime kMorning = At(2024, 3, 5, 9, 7, 4, 123); // a Tuesday
-const TDateTime kEvening = At(1999, 12, 31, 23, 59, 58);  // a Friday
+const TDateTime kEvening = At(1999, 12, 31, 23, 59, 58); // a Friday
 const TDateTime kMidnight = At(2005, 1, 2);              // a Sunday
 const TDateTime kNoon = At(2024, 3, 5, 12, 30);
 const TDateTime kYearFive = At(5, 6, 7, 8, 9, 10);
@@ -47,7 +47,10 @@ struct TPatternCase {
     const char* Expected;
 };
 
-void PrintTo(const TPatternCase& c, std::ostream* out) { *out << '"' << c.Pattern << '"'; }
+void PrintTo(const TPatternCase& c, std::ostream* out)
+{
+    *out << '"' << c.Pattern << '"';
+}
 
 class Pattern : public ::testing::TestWithParam<TPatternCase> {};
 
@@ -57,137 +60,97 @@ TEST_P(Pattern, WritesExpectedText)
     EXPECT_EQ(FormatDateTime(c.Pattern, c.Value, TestRegion()), c.Expected) << "pattern " << c.Pattern;
 }
 
-INSTANTIATE_TEST_SUITE_P(Day, Pattern, ::testing::Values(
-    TPatternCase{"d", kMorning, "5"},
-    TPatternCase{"dd", kMorning, "05"},
-    TPatternCase{"d", kEvening, "31"},
-    TPatternCase{"dd", kEvening, "31"},
-    TPatternCase{"ddd", kMorning, "Di"},
-    TPatternCase{"dddd", kMorning, "Dienstag"},
-    TPatternCase{"dddd", kMidnight, "Sonntag"},
-    TPatternCase{"ddd", kEvening, "Fr"},
-    TPatternCase{"ddddd", kMorning, "5-3-2024"},
-    TPatternCase{"dddddd", kMorning, "Dienstag 5 M\xc3\xa4rz 2024"},
-    TPatternCase{"ddddddddd", kMorning, "Dienstag 5 M\xc3\xa4rz 2024"},
-    TPatternCase{"aaa", kMorning, "Di"},
-    TPatternCase{"aaaa", kMorning, "Dienstag"},
-    TPatternCase{"AAAA", kMidnight, "Sonntag"}));
+INSTANTIATE_TEST_SUITE_P(
+    Day, Pattern,
+    ::testing::Values(TPatternCase{"d", kMorning, "5"}, TPatternCase{"dd", kMorning, "05"},
+                      TPatternCase{"d", kEvening, "31"}, TPatternCase{"dd", kEvening, "31"},
+                      TPatternCase{"ddd", kMorning, "Di"}, TPatternCase{"dddd", kMorning, "Dienstag"},
+                      TPatternCase{"dddd", kMidnight, "Sonntag"}, TPatternCase{"ddd", kEvening, "Fr"},
+                      TPatternCase{"ddddd", kMorning, "5-3-2024"},
+                      TPatternCase{"dddddd", kMorning, "Dienstag 5 M\xc3\xa4rz 2024"},
+                      TPatternCase{"ddddddddd", kMorning, "Dienstag 5 M\xc3\xa4rz 2024"},
+                      TPatternCase{"aaa", kMorning, "Di"}, TPatternCase{"aaaa", kMorning, "Dienstag"},
+                      TPatternCase{"AAAA", kMidnight, "Sonntag"}));
 
-INSTANTIATE_TEST_SUITE_P(MonthAndYear, Pattern, ::testing::Values(
-    TPatternCase{"m", kMorning, "3"},
-    TPatternCase{"mm", kMorning, "03"},
-    TPatternCase{"m", kEvening, "12"},
-    TPatternCase{"mmm", kMorning, "M\xc3\xa4r"},
-    TPatternCase{"mmmm", kMorning, "M\xc3\xa4rz"},
-    TPatternCase{"mmmmmm", kEvening, "Dezember"},
-    TPatternCase{"y", kMorning, "24"},
-    TPatternCase{"yy", kMorning, "24"},
-    TPatternCase{"yy", kYearFive, "05"},
-    TPatternCase{"yyy", kMorning, "2024"},
-    TPatternCase{"yyyy", kYearFive, "0005"},
-    TPatternCase{"yyyyyy", kEvening, "1999"},
-    TPatternCase{"yyyy-mm-dd", kEvening, "1999-12-31"}));
+INSTANTIATE_TEST_SUITE_P(
+    MonthAndYear, Pattern,
+    ::testing::Values(TPatternCase{"m", kMorning, "3"}, TPatternCase{"mm", kMorning, "03"},
+                      TPatternCase{"m", kEvening, "12"}, TPatternCase{"mmm", kMorning, "M\xc3\xa4r"},
+                      TPatternCase{"mmmm", kMorning, "M\xc3\xa4rz"}, TPatternCase{"mmmmmm", kEvening, "Dezember"},
+                      TPatternCase{"y", kMorning, "24"}, TPatternCase{"yy", kMorning, "24"},
+                      TPatternCase{"yy", kYearFive, "05"}, TPatternCase{"yyy", kMorning, "2024"},
+                      TPatternCase{"yyyy", kYearFive, "0005"}, TPatternCase{"yyyyyy", kEvening, "1999"},
+                      TPatternCase{"yyyy-mm-dd", kEvening, "1999-12-31"}));
 
-INSTANTIATE_TEST_SUITE_P(Time, Pattern, ::testing::Values(
-    TPatternCase{"h", kMorning, "9"},
-    TPatternCase{"hh", kMorning, "09"},
-    TPatternCase{"hhhh", kMorning, "09"},
-    TPatternCase{"h", kEvening, "23"},
-    TPatternCase{"h", kMidnight, "0"},
-    TPatternCase{"n", kMorning, "7"},
-    TPatternCase{"nn", kMorning, "07"},
-    TPatternCase{"nnn", kMorning, "07"},
-    TPatternCase{"s", kMorning, "4"},
-    TPatternCase{"ss", kMorning, "04"},
-    TPatternCase{"sss", kEvening, "58"},
-    TPatternCase{"t", kMorning, "09.07"},
-    TPatternCase{"tt", kMorning, "09.07.04"},
-    TPatternCase{"tttt", kEvening, "23.59.58"}));
+INSTANTIATE_TEST_SUITE_P(Time, Pattern,
+                         ::testing::Values(TPatternCase{"h", kMorning, "9"}, TPatternCase{"hh", kMorning, "09"},
+                                           TPatternCase{"hhhh", kMorning, "09"}, TPatternCase{"h", kEvening, "23"},
+                                           TPatternCase{"h", kMidnight, "0"}, TPatternCase{"n", kMorning, "7"},
+                                           TPatternCase{"nn", kMorning, "07"}, TPatternCase{"nnn", kMorning, "07"},
+                                           TPatternCase{"s", kMorning, "4"}, TPatternCase{"ss", kMorning, "04"},
+                                           TPatternCase{"sss", kEvening, "58"}, TPatternCase{"t", kMorning, "09.07"},
+                                           TPatternCase{"tt", kMorning, "09.07.04"},
+                                           TPatternCase{"tttt", kEvening, "23.59.58"}));
 
-INSTANTIATE_TEST_SUITE_P(DateAndTime, Pattern, ::testing::Values(
-    TPatternCase{"c", kMorning, "5-3-2024 09.07.04"},
-    TPatternCase{"c", kMidnight, "2-1-2005"},
-    TPatternCase{"c", At(2005, 1, 2, 0, 0, 0, 500), "2-1-2005"},
-    TPatternCase{"c", At(2005, 1, 2, 0, 0, 1), "2-1-2005 00.00.01"},
-    TPatternCase{"cc", kMorning, "5-3-2024 09.07.04"},
-    TPatternCase{"", kMorning, "5-3-2024 09.07.04"},
-    TPatternCase{"", kMidnight, "2-1-2005"},
-    TPatternCase{"C", kEvening, "31-12-1999 23.59.58"}));
+INSTANTIATE_TEST_SUITE_P(DateAndTime, Pattern,
+                         ::testing::Values(TPatternCase{"c", kMorning, "5-3-2024 09.07.04"},
+                                           TPatternCase{"c", kMidnight, "2-1-2005"},
+                                           TPatternCase{"c", At(2005, 1, 2, 0, 0, 0, 500), "2-1-2005"},
+                                           TPatternCase{"c", At(2005, 1, 2, 0, 0, 1), "2-1-2005 00.00.01"},
+                                           TPatternCase{"cc", kMorning, "5-3-2024 09.07.04"},
+                                           TPatternCase{"", kMorning, "5-3-2024 09.07.04"},
+                                           TPatternCase{"", kMidnight, "2-1-2005"},
+                                           TPatternCase{"C", kEvening, "31-12-1999 23.59.58"}));
 
-INSTANTIATE_TEST_SUITE_P(AmPm, Pattern, ::testing::Values(
-    TPatternCase{"am/pm", kMorning, "am"},
-    TPatternCase{"am/pm", kEvening, "pm"},
-    TPatternCase{"AM/PM", kMorning, "AM"},
-    TPatternCase{"Am/pM", kMorning, "Am"},
-    TPatternCase{"Am/pM", kNoon, "pM"},
-    TPatternCase{"a/p", kMorning, "a"},
-    TPatternCase{"a/p", kNoon, "p"},
-    TPatternCase{"A/p", kMidnight, "A"},
-    TPatternCase{"ampm", kMorning, "vorm"},
-    TPatternCase{"AmPm", kNoon, "nachm"},
-    TPatternCase{"am/pm", At(2000, 1, 1, 11, 59, 59), "am"}));
+INSTANTIATE_TEST_SUITE_P(AmPm, Pattern,
+                         ::testing::Values(TPatternCase{"am/pm", kMorning, "am"}, TPatternCase{"am/pm", kEvening, "pm"},
+                                           TPatternCase{"AM/PM", kMorning, "AM"}, TPatternCase{"Am/pM", kMorning, "Am"},
+                                           TPatternCase{"Am/pM", kNoon, "pM"}, TPatternCase{"a/p", kMorning, "a"},
+                                           TPatternCase{"a/p", kNoon, "p"}, TPatternCase{"A/p", kMidnight, "A"},
+                                           TPatternCase{"ampm", kMorning, "vorm"}, TPatternCase{"AmPm", kNoon, "nachm"},
+                                           TPatternCase{"am/pm", At(2000, 1, 1, 11, 59, 59), "am"}));
 
-INSTANTIATE_TEST_SUITE_P(TwelveHourClock, Pattern, ::testing::Values(
-    TPatternCase{"h:nn am/pm", kMorning, "9.07 am"},
-    TPatternCase{"h:nn am/pm", kEvening, "11.59 pm"},
-    TPatternCase{"hh:nn am/pm", kMidnight, "12.00 am"},
-    TPatternCase{"h:nn am/pm", kNoon, "12.30 pm"},
-    TPatternCase{"hh a/p", kEvening, "11 p"},
-    TPatternCase{"hh ampm", kEvening, "11 nachm"},
-    TPatternCase{"hh", kEvening, "23"},
-    TPatternCase{"hh 'am/pm'", kEvening, "23 am/pm"},
-    TPatternCase{"hh \"x a/p\"", kEvening, "23 x a/p"},
-    TPatternCase{"hh h am/pm", kEvening, "23 11 pm"},
-    TPatternCase{"hh aaa am/pm", kEvening, "11 Fr pm"},
-    TPatternCase{"ampm h", kEvening, "nachm 23"},
-    TPatternCase{"am/pm hh:nn", kMidnight, "am 00.00"},
-    TPatternCase{"AM/PM hh:nn", kEvening, "PM 23.59"},
-    TPatternCase{"am/pm hh:nn am/pm", kMidnight, "am 12.00 am"},
-    TPatternCase{"hh:nn:ss AMPM", kEvening, "11.59.58 nachm"},
-    TPatternCase{"h 'x' ampm", kMidnight, "12 x vorm"}));
+INSTANTIATE_TEST_SUITE_P(
+    TwelveHourClock, Pattern,
+    ::testing::Values(
+        TPatternCase{"h:nn am/pm", kMorning, "9.07 am"}, TPatternCase{"h:nn am/pm", kEvening, "11.59 pm"},
+        TPatternCase{"hh:nn am/pm", kMidnight, "12.00 am"}, TPatternCase{"h:nn am/pm", kNoon, "12.30 pm"},
+        TPatternCase{"hh a/p", kEvening, "11 p"}, TPatternCase{"hh ampm", kEvening, "11 nachm"},
+        TPatternCase{"hh", kEvening, "23"}, TPatternCase{"hh 'am/pm'", kEvening, "23 am/pm"},
+        TPatternCase{"hh \"x a/p\"", kEvening, "23 x a/p"}, TPatternCase{"hh h am/pm", kEvening, "23 11 pm"},
+        TPatternCase{"hh aaa am/pm", kEvening, "11 Fr pm"}, TPatternCase{"ampm h", kEvening, "nachm 23"},
+        TPatternCase{"am/pm hh:nn", kMidnight, "am 00.00"}, TPatternCase{"AM/PM hh:nn", kEvening, "PM 23.59"},
+        TPatternCase{"am/pm hh:nn am/pm", kMidnight, "am 12.00 am"},
+        TPatternCase{"hh:nn:ss AMPM", kEvening, "11.59.58 nachm"}, TPatternCase{"h 'x' ampm", kMidnight, "12 x vorm"}));
 
-INSTANTIATE_TEST_SUITE_P(MinuteAfterHour, Pattern, ::testing::Values(
-    TPatternCase{"hh:mm", kMorning, "09.07"},
-    TPatternCase{"h:m", kMorning, "9.7"},
-    TPatternCase{"hhmm", kMorning, "0907"},
-    TPatternCase{"HH:MM", kMorning, "09.07"},
-    TPatternCase{"hh mm", kMorning, "09 07"},
-    TPatternCase{"hh'h'mm", kMorning, "09h07"},
-    TPatternCase{"hh x mm", kMorning, "09 x 03"},
-    TPatternCase{"hh:nn mm", kMorning, "09.07 03"},
-    TPatternCase{"hh:mm:mm", kMorning, "09.07.03"},
-    TPatternCase{"mm hh", kMorning, "03 09"},
-    TPatternCase{"hh:mmm", kMorning, "09.M\xc3\xa4r"},
-    TPatternCase{"h/m", kMorning, "9-7"}));
+INSTANTIATE_TEST_SUITE_P(
+    MinuteAfterHour, Pattern,
+    ::testing::Values(TPatternCase{"hh:mm", kMorning, "09.07"}, TPatternCase{"h:m", kMorning, "9.7"},
+                      TPatternCase{"hhmm", kMorning, "0907"}, TPatternCase{"HH:MM", kMorning, "09.07"},
+                      TPatternCase{"hh mm", kMorning, "09 07"}, TPatternCase{"hh'h'mm", kMorning, "09h07"},
+                      TPatternCase{"hh x mm", kMorning, "09 x 03"}, TPatternCase{"hh:nn mm", kMorning, "09.07 03"},
+                      TPatternCase{"hh:mm:mm", kMorning, "09.07.03"}, TPatternCase{"mm hh", kMorning, "03 09"},
+                      TPatternCase{"hh:mmm", kMorning, "09.M\xc3\xa4r"}, TPatternCase{"h/m", kMorning, "9-7"}));
 
-INSTANTIATE_TEST_SUITE_P(LetterCase, Pattern, ::testing::Values(
-    TPatternCase{"YYYY-MM-DD", kMorning, "2024-03-05"},
-    TPatternCase{"HH:NN:SS", kMorning, "09.07.04"},
-    TPatternCase{"dD", kMorning, "55"},
-    TPatternCase{"dDdd", kMorning, "5505"},
-    TPatternCase{"mM", kMorning, "33"},
-    TPatternCase{"yyYY", kMorning, "2424"},
-    TPatternCase{"Ddd", kMorning, "505"},
-    TPatternCase{"DDD", kMorning, "Di"}));
+INSTANTIATE_TEST_SUITE_P(LetterCase, Pattern,
+                         ::testing::Values(TPatternCase{"YYYY-MM-DD", kMorning, "2024-03-05"},
+                                           TPatternCase{"HH:NN:SS", kMorning, "09.07.04"},
+                                           TPatternCase{"dD", kMorning, "55"}, TPatternCase{"dDdd", kMorning, "5505"},
+                                           TPatternCase{"mM", kMorning, "33"}, TPatternCase{"yyYY", kMorning, "2424"},
+                                           TPatternCase{"Ddd", kMorning, "505"}, TPatternCase{"DDD", kMorning, "Di"}));
 
-INSTANTIATE_TEST_SUITE_P(SeparatorsAndText, Pattern, ::testing::Values(
-    TPatternCase{"/", kMorning, "-"},
-    TPatternCase{":", kMorning, "."},
-    TPatternCase{"dd/mm/yyyy hh:nn", kMorning, "05-03-2024 09.07"},
-    TPatternCase{"'yyyy'", kMorning, "yyyy"},
-    TPatternCase{"\"h\"h", kMorning, "h9"},
-    TPatternCase{"'it''s'", kMorning, "its"},
-    TPatternCase{"\"don't\" d", kMorning, "don't 5"},
-    TPatternCase{"'say \"hi\"' d", kMorning, "say \"hi\" 5"},
-    TPatternCase{"'abc d", kMorning, "abc d"},
-    TPatternCase{"yyyy 'mm", kMorning, "2024 mm"},
-    TPatternCase{"d \"", kMorning, "5 "},
-    TPatternCase{"'/:'", kMorning, "/:"},
-    TPatternCase{"z", kMorning, "z"},
-    TPatternCase{"hh:nn:ss.zzz", kMorning, "09.07.04.zzz"},
-    TPatternCase{"bqx #@!", kMorning, "bqx #@!"},
-    TPatternCase{"a aa", kMorning, "a aa"},
-    TPatternCase{"\xc3\xbc \xc3\x9f d", kMorning, "\xc3\xbc \xc3\x9f 5"}));
+INSTANTIATE_TEST_SUITE_P(
+    SeparatorsAndText, Pattern,
+    ::testing::Values(TPatternCase{"/", kMorning, "-"}, TPatternCase{":", kMorning, "."},
+                      TPatternCase{"dd/mm/yyyy hh:nn", kMorning, "05-03-2024 09.07"},
+                      TPatternCase{"'yyyy'", kMorning, "yyyy"}, TPatternCase{"\"h\"h", kMorning, "h9"},
+                      TPatternCase{"'it''s'", kMorning, "its"}, TPatternCase{"\"don't\" d", kMorning, "don't 5"},
+                      TPatternCase{"'say \"hi\"' d", kMorning, "say \"hi\" 5"},
+                      TPatternCase{"'abc d", kMorning, "abc d"}, TPatternCase{"yyyy 'mm", kMorning, "2024 mm"},
+                      TPatternCase{"d \"", kMorning, "5 "}, TPatternCase{"'/:'", kMorning, "/:"},
+                      TPatternCase{"z", kMorning, "z"}, TPatternCase{"hh:nn:ss.zzz", kMorning, "09.07.04.zzz"},
+                      TPatternCase{"bqx #@!", kMorning, "bqx #@!"}, TPatternCase{"a aa", kMorning, "a aa"},
+                      TPatternCase{"\xc3\xbc \xc3\x9f d", kMorning, "\xc3\xbc \xc3\x9f 5"}));
 
 // Showa from 25 December 1926, Heisei from 8 January 1989, Reiwa from 1 May 2019; Meiji as a locale
 // gives it, with the era year counted from an earlier start.
@@ -195,8 +158,7 @@ TRegionalSettings EraRegion()
 {
     TRegionalSettings r = TestRegion();
     r.Eras = {TEraInfo{"Meiji", "M", 1873, 1, 1, 5}, TEraInfo{"Showa", "S", 1926, 12, 25, 0},
-              TEraInfo{"Heisei", "H", 1989, 1, 8, 0},
-              TEraInfo{"Reiwa", "", 2019, 5, 1, 0}};
+              TEraInfo{"Heisei", "H", 1989, 1, 8, 0}, TEraInfo{"Reiwa", "", 2019, 5, 1, 0}};
     return r;
 }
 
@@ -206,7 +168,10 @@ struct TEraCase {
     const char* Expected;
 };
 
-void PrintTo(const TEraCase& c, std::ostream* out) { *out << '"' << c.Pattern << '"'; }
+void PrintTo(const TEraCase& c, std::ostream* out)
+{
+    *out << '"' << c.Pattern << '"';
+}
 
 class EraPattern : public ::testing::TestWithParam<TEraCase> {};
 
@@ -216,23 +181,16 @@ TEST_P(EraPattern, WritesExpectedText)
     EXPECT_EQ(FormatDateTime(c.Pattern, c.Value, EraRegion()), c.Expected) << "pattern " << c.Pattern;
 }
 
-INSTANTIATE_TEST_SUITE_P(Eras, EraPattern, ::testing::Values(
-    TEraCase{"gg e", At(2019, 4, 30), "Heisei 31"},
-    TEraCase{"g ee", At(2019, 4, 30), "H 31"},
-    TEraCase{"eee", At(2019, 4, 30), "31"},
-    TEraCase{"gg e", At(1989, 1, 8), "Heisei 1"},
-    TEraCase{"g ee", At(1989, 1, 8), "H 01"},
-    TEraCase{"g e", At(1989, 1, 7), "S 64"},
-    TEraCase{"gg eee", At(1989, 1, 7), "Showa 64"},
-    TEraCase{"gg e", At(1926, 12, 24), "Meiji 59"},
-    TEraCase{"gg e", At(1900, 6, 1), "Meiji 33"},
-    TEraCase{"gg e", At(2019, 5, 1), "Reiwa 1"},
-    TEraCase{"g", At(2024, 3, 5), "Reiwa"},
-    TEraCase{"ee", At(2024, 3, 5), "06"},
-    TEraCase{"ggg", At(2024, 3, 5), "Reiwa"},
-    TEraCase{"GG E", At(2024, 3, 5), "Reiwa 6"},
-    TEraCase{"[gg] e", At(1850, 1, 1), "[] 50"},
-    TEraCase{"eee", At(1850, 1, 1), "1850"}));
+INSTANTIATE_TEST_SUITE_P(
+    Eras, EraPattern,
+    ::testing::Values(TEraCase{"gg e", At(2019, 4, 30), "Heisei 31"}, TEraCase{"g ee", At(2019, 4, 30), "H 31"},
+                      TEraCase{"eee", At(2019, 4, 30), "31"}, TEraCase{"gg e", At(1989, 1, 8), "Heisei 1"},
+                      TEraCase{"g ee", At(1989, 1, 8), "H 01"}, TEraCase{"g e", At(1989, 1, 7), "S 64"},
+                      TEraCase{"gg eee", At(1989, 1, 7), "Showa 64"}, TEraCase{"gg e", At(1926, 12, 24), "Meiji 59"},
+                      TEraCase{"gg e", At(1900, 6, 1), "Meiji 33"}, TEraCase{"gg e", At(2019, 5, 1), "Reiwa 1"},
+                      TEraCase{"g", At(2024, 3, 5), "Reiwa"}, TEraCase{"ee", At(2024, 3, 5), "06"},
+                      TEraCase{"ggg", At(2024, 3, 5), "Reiwa"}, TEraCase{"GG E", At(2024, 3, 5), "Reiwa 6"},
+                      TEraCase{"[gg] e", At(1850, 1, 1), "[] 50"}, TEraCase{"eee", At(1850, 1, 1), "1850"}));
 
 TEST(EraPatternTest, WithoutErasTheGregorianYearStandsIn)
 {

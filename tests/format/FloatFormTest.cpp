@@ -25,53 +25,45 @@ TEST_P(FloatGeneralForm, WritesExpectedText)
     EXPECT_EQ(FormatFloatGeneral(c.Value, c.Separator), c.Expected) << "value " << c.Value;
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainNotation, FloatGeneralForm, ::testing::Values(
-    TFloatCase{1234.5, ".", "1234.5"},
-    TFloatCase{100, ".", "100"},
-    TFloatCase{0.05, ".", "0.05"},
-    TFloatCase{0.1, ".", "0.1"},
-    TFloatCase{0.0001, ".", "0.0001"},
-    TFloatCase{0.00012345, ".", "0.00012345"},
-    TFloatCase{123.456, ".", "123.456"},
-    TFloatCase{1e14, ".", "100000000000000"},
-    TFloatCase{123456789012345.0, ".", "123456789012345"},
-    TFloatCase{999999999999999.0, ".", "999999999999999"},
-    TFloatCase{12345678901234.5, ".", "12345678901234.5"},
-    TFloatCase{0.0009999999999999999, ".", "0.001"}));
+INSTANTIATE_TEST_SUITE_P(PlainNotation, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{1234.5, ".", "1234.5"}, TFloatCase{100, ".", "100"},
+                                           TFloatCase{0.05, ".", "0.05"}, TFloatCase{0.1, ".", "0.1"},
+                                           TFloatCase{0.0001, ".", "0.0001"}, TFloatCase{0.00012345, ".", "0.00012345"},
+                                           TFloatCase{123.456, ".", "123.456"},
+                                           TFloatCase{1e14, ".", "100000000000000"},
+                                           TFloatCase{123456789012345.0, ".", "123456789012345"},
+                                           TFloatCase{999999999999999.0, ".", "999999999999999"},
+                                           TFloatCase{12345678901234.5, ".", "12345678901234.5"},
+                                           TFloatCase{0.0009999999999999999, ".", "0.001"}));
 
-INSTANTIATE_TEST_SUITE_P(ScientificNotation, FloatGeneralForm, ::testing::Values(
-    TFloatCase{0.00001, ".", "1E-5"},
-    TFloatCase{0.000099999, ".", "9.9999E-5"},
-    TFloatCase{2.5e-7, ".", "2.5E-7"},
-    TFloatCase{1e15, ".", "1E15"},
-    TFloatCase{999999999999999.9, ".", "1E15"},
-    TFloatCase{1234567890123456.0, ".", "1.23456789012346E15"},
-    TFloatCase{1e100, ".", "1E100"},
-    TFloatCase{1.7976931348623157e308, ".", "1.79769313486232E308"},
-    TFloatCase{5e-324, ".", "4.94065645841247E-324"}));
+INSTANTIATE_TEST_SUITE_P(ScientificNotation, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{0.00001, ".", "1E-5"}, TFloatCase{0.000099999, ".", "9.9999E-5"},
+                                           TFloatCase{2.5e-7, ".", "2.5E-7"}, TFloatCase{1e15, ".", "1E15"},
+                                           TFloatCase{999999999999999.9, ".", "1E15"},
+                                           TFloatCase{1234567890123456.0, ".", "1.23456789012346E15"},
+                                           TFloatCase{1e100, ".", "1E100"},
+                                           TFloatCase{1.7976931348623157e308, ".", "1.79769313486232E308"},
+                                           TFloatCase{5e-324, ".", "4.94065645841247E-324"}));
 
-INSTANTIATE_TEST_SUITE_P(RoundedTo15Digits, FloatGeneralForm, ::testing::Values(
-    TFloatCase{0.1 + 0.2, ".", "0.3"},
-    TFloatCase{1.0 / 3, ".", "0.333333333333333"},
-    TFloatCase{2.0 / 3, ".", "0.666666666666667"},
-    TFloatCase{1234567.8901234567, ".", "1234567.89012346"},
-    TFloatCase{9.9999999999999995, ".", "10"}));
+INSTANTIATE_TEST_SUITE_P(RoundedTo15Digits, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{0.1 + 0.2, ".", "0.3"},
+                                           TFloatCase{1.0 / 3, ".", "0.333333333333333"},
+                                           TFloatCase{2.0 / 3, ".", "0.666666666666667"},
+                                           TFloatCase{1234567.8901234567, ".", "1234567.89012346"},
+                                           TFloatCase{9.9999999999999995, ".", "10"}));
 
-INSTANTIATE_TEST_SUITE_P(SignsAndZero, FloatGeneralForm, ::testing::Values(
-    TFloatCase{0.0, ".", "0"},
-    TFloatCase{-0.0, ".", "0"},
-    TFloatCase{-1234.5, ".", "-1234.5"},
-    TFloatCase{-0.00001, ".", "-1E-5"},
-    TFloatCase{-1e15, ".", "-1E15"},
-    TFloatCase{-0.0001, ".", "-0.0001"}));
+INSTANTIATE_TEST_SUITE_P(SignsAndZero, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{0.0, ".", "0"}, TFloatCase{-0.0, ".", "0"},
+                                           TFloatCase{-1234.5, ".", "-1234.5"}, TFloatCase{-0.00001, ".", "-1E-5"},
+                                           TFloatCase{-1e15, ".", "-1E15"}, TFloatCase{-0.0001, ".", "-0.0001"}));
 
-INSTANTIATE_TEST_SUITE_P(RegionalSeparator, FloatGeneralForm, ::testing::Values(
-    TFloatCase{1234.5, ",", "1234,5"},
-    TFloatCase{0.0001, ",", "0,0001"},
-    TFloatCase{2.5e-7, ",", "2,5E-7"},
-    TFloatCase{1e-5, ",", "1E-5"},
-    TFloatCase{100, ",", "100"},
-    TFloatCase{-3.25, "\xd9\xab", "-3\xd9\xab" "25"}));
+INSTANTIATE_TEST_SUITE_P(RegionalSeparator, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{1234.5, ",", "1234,5"}, TFloatCase{0.0001, ",", "0,0001"},
+                                           TFloatCase{2.5e-7, ",", "2,5E-7"}, TFloatCase{1e-5, ",", "1E-5"},
+                                           TFloatCase{100, ",", "100"},
+                                           TFloatCase{-3.25, "\xd9\xab",
+                                                      "-3\xd9\xab"
+                                                      "25"}));
 
 TEST(FloatGeneralFormTest, NonFiniteValuesHaveNoLiteral)
 {

@@ -55,8 +55,8 @@ private:
         const std::filesystem::path folder = GeneratedLocales() / name;
         std::filesystem::create_directories(folder);
         // -c writes the locale despite warnings; success shows in newlocale.
-        const std::string command = "localedef -c -i " + name.substr(0, dot) + " -f " + name.substr(dot + 1)
-            + " '" + (folder / name).string() + "' >/dev/null 2>&1";
+        const std::string command = "localedef -c -i " + name.substr(0, dot) + " -f " + name.substr(dot + 1) + " '"
+            + (folder / name).string() + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1)
             return false;
         const char* path = getenv("LOCPATH");
@@ -134,8 +134,11 @@ TEST_P(LocaleRoundTrip, PatternsWriteWhatStrftimeWrites)
     const std::string dateFormat = nl_langinfo_l(D_FMT, locale.Get());
     const std::string timeFormat = nl_langinfo_l(T_FMT, locale.Get());
     EXPECT_EQ(r.DecimalSeparator, nl_langinfo_l(RADIXCHAR, locale.Get()));
-    const TDateTime values[] = {{2024, 3, 5, 9, 7, 4, 0}, {1999, 12, 31, 23, 59, 58, 0}, {2005, 1, 2, 0, 0, 0, 0},
-                                {2010, 10, 10, 12, 30, 0, 0}, {1001, 1, 1, 13, 1, 1, 0}};
+    const TDateTime values[] = {{2024, 3, 5, 9, 7, 4, 0},
+                                {1999, 12, 31, 23, 59, 58, 0},
+                                {2005, 1, 2, 0, 0, 0, 0},
+                                {2010, 10, 10, 12, 30, 0, 0},
+                                {1001, 1, 1, 13, 1, 1, 0}};
     for (const TDateTime& value : values) {
         SCOPED_TRACE(Strftime("%Y-%m-%d %H:%M:%S", value, locale.Get()));
         EXPECT_EQ(FormatDateTime(r.ShortDateFormat, value, r), Strftime(dateFormat, value, locale.Get()))

@@ -23,33 +23,30 @@ TEST_P(StrftimeConversion, GivesPattern)
     EXPECT_EQ(PatternFromStrftime(c.Format, c.DateSeparator, c.TimeSeparator), c.Expected) << c.Format;
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, StrftimeConversion, ::testing::Values(
-    TConversionCase{"%m/%d/%y", "/", ":", "mm/dd/yy"},
-    TConversionCase{"%d.%m.%Y", ".", ":", "dd/mm/yyyy"},
-    TConversionCase{"%Y-%m-%d", "-", ":", "yyyy/mm/dd"},
-    TConversionCase{"%d. %m. %Y", ". ", ":", "dd/mm/yyyy"},
-    TConversionCase{"%H:%M:%S", "/", ":", "hh:nn:ss"},
-    TConversionCase{"%H.%M.%S", ".", ".", "hh/nn/ss"},
-    TConversionCase{"%H.%M.%S", "", ".", "hh:nn:ss"},
-    TConversionCase{"%I:%M:%S %p", "/", ":", "hh:nn:ss ampm"},
-    TConversionCase{"%l:%M %P", "/", ":", "h:nn ampm"},
-    TConversionCase{"%k:%M", "/", ":", "h:nn"},
-    TConversionCase{"%-d/%-m/%Y %-H:%-M:%-S", "/", ":", "d/m/yyyy h:n:s"},
-    TConversionCase{"%e %B %Y", "/", ":", "d mmmm yyyy"},
-    TConversionCase{"%a %b %d", "/", ":", "ddd mmm dd"},
-    TConversionCase{"%A, %h", "/", ":", "dddd, mmm"},
-    TConversionCase{"%EC %Ey", "/", ":", "gg e"},
-    TConversionCase{"%Od.%Om", ".", ":", "dd/mm"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, StrftimeConversion,
+    ::testing::Values(
+        TConversionCase{"%m/%d/%y", "/", ":", "mm/dd/yy"}, TConversionCase{"%d.%m.%Y", ".", ":", "dd/mm/yyyy"},
+        TConversionCase{"%Y-%m-%d", "-", ":", "yyyy/mm/dd"}, TConversionCase{"%d. %m. %Y", ". ", ":", "dd/mm/yyyy"},
+        TConversionCase{"%H:%M:%S", "/", ":", "hh:nn:ss"}, TConversionCase{"%H.%M.%S", ".", ".", "hh/nn/ss"},
+        TConversionCase{"%H.%M.%S", "", ".", "hh:nn:ss"}, TConversionCase{"%I:%M:%S %p", "/", ":", "hh:nn:ss ampm"},
+        TConversionCase{"%l:%M %P", "/", ":", "h:nn ampm"}, TConversionCase{"%k:%M", "/", ":", "h:nn"},
+        TConversionCase{"%-d/%-m/%Y %-H:%-M:%-S", "/", ":", "d/m/yyyy h:n:s"},
+        TConversionCase{"%e %B %Y", "/", ":", "d mmmm yyyy"}, TConversionCase{"%a %b %d", "/", ":", "ddd mmm dd"},
+        TConversionCase{"%A, %h", "/", ":", "dddd, mmm"}, TConversionCase{"%EC %Ey", "/", ":", "gg e"},
+        TConversionCase{"%Od.%Om", ".", ":", "dd/mm"}));
 
-INSTANTIATE_TEST_SUITE_P(LiteralText, StrftimeConversion, ::testing::Values(
-    TConversionCase{"%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5", "/", ":", "yyyy\xe5\xb9\xb4mm\xe6\x9c\x88" "dd\xe6\x97\xa5"},
-    TConversionCase{"%H h %M", "/", ":", "hh \"h\" nn"},
-    TConversionCase{"%d/%m", ".", ":", "dd\"/\"mm"},
-    TConversionCase{"%H:%M", "/", ".", "hh\":\"nn"},
-    TConversionCase{"%H'%M\"%S", "/", ":", "hh\"'\"nn'\"'ss"},
-    TConversionCase{"%d%d", "/", ":", "dd\"\"dd"},
-    TConversionCase{"100%% %j%Z%n", "/", ":", "100% \n"},
-    TConversionCase{"le %d", "/", ":", "\"le\" dd"}));
+INSTANTIATE_TEST_SUITE_P(LiteralText, StrftimeConversion,
+                         ::testing::Values(TConversionCase{"%Y\xe5\xb9\xb4%m\xe6\x9c\x88%d\xe6\x97\xa5", "/", ":",
+                                                           "yyyy\xe5\xb9\xb4mm\xe6\x9c\x88"
+                                                           "dd\xe6\x97\xa5"},
+                                           TConversionCase{"%H h %M", "/", ":", "hh \"h\" nn"},
+                                           TConversionCase{"%d/%m", ".", ":", "dd\"/\"mm"},
+                                           TConversionCase{"%H:%M", "/", ".", "hh\":\"nn"},
+                                           TConversionCase{"%H'%M\"%S", "/", ":", "hh\"'\"nn'\"'ss"},
+                                           TConversionCase{"%d%d", "/", ":", "dd\"\"dd"},
+                                           TConversionCase{"100%% %j%Z%n", "/", ":", "100% \n"},
+                                           TConversionCase{"le %d", "/", ":", "\"le\" dd"}));
 
 TEST(StrftimePatternTest, PatternsWriteWhatStrftimeWrites)
 {

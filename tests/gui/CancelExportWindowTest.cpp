@@ -32,8 +32,7 @@ const char* const kFooter = "-- the end";
 // named by the alias LONG.
 class TLongSource {
 public:
-    TLongSource()
-        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
+    TLongSource() : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
     {
         MakeSqliteDatabase(FDir / "long.db",
                            "CREATE TABLE big (id INTEGER PRIMARY KEY, name VARCHAR(40), amount NUMERIC(10,2));"
@@ -69,7 +68,8 @@ public:
     TWhenDataRuns(TProgressDialog& progress, std::function<void(TProgressDialogComponentForm&)> action)
     {
         QObject::connect(&FTimer, &QTimer::timeout, [this, &progress, action] {
-            if (FDone || !progress.Active() || progress.Caption() != "Processing table data" || progress.Progress() < 1000)
+            if (FDone || !progress.Active() || progress.Caption() != "Processing table data"
+                || progress.Progress() < 1000)
                 return;
             FDone = true;
             FClock.start();
@@ -141,7 +141,8 @@ void CheckCancelledScript(const TLongSource& source, const std::string& name)
     std::string trimmed = script;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n'))
         trimmed.pop_back();
-    QVERIFY2(trimmed.size() > 2 && trimmed.substr(trimmed.size() - 2) == ");", trimmed.substr(trimmed.size() - 80).c_str());
+    QVERIFY2(trimmed.size() > 2 && trimmed.substr(trimmed.size() - 2) == ");",
+             trimmed.substr(trimmed.size() - 80).c_str());
     QVERIFY(script.find(kFooter) == std::string::npos);
     QVERIFY(script.find("INSERT INTO tail") == std::string::npos);
 

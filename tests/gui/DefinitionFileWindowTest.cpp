@@ -23,10 +23,16 @@ using namespace tabscribe::test;
 namespace {
 
 const char* const kFlagControls[][2] = {
-    {"TABLECREATE", "chkTables"},       {"INCLUDEDATA", "chkData"},       {"DROPTABLE", "chkDrop"},
-    {"BLOBDATA", "chkBlob"},            {"INDEXCREATE", "chkIndexes"},    {"PRIMARYINDEX", "chkPrimaryIndex"},
-    {"NOTNULL", "chkNotNull"},          {"NOTNULLUNIQUE", "chkNotNullIndex"},
-    {"TABLEUPPERCASE", "chkTableUpperCase"}, {"FIELDUPPERCASE", "chkFieldUppercase"},
+    {"TABLECREATE", "chkTables"},
+    {"INCLUDEDATA", "chkData"},
+    {"DROPTABLE", "chkDrop"},
+    {"BLOBDATA", "chkBlob"},
+    {"INDEXCREATE", "chkIndexes"},
+    {"PRIMARYINDEX", "chkPrimaryIndex"},
+    {"NOTNULL", "chkNotNull"},
+    {"NOTNULLUNIQUE", "chkNotNullIndex"},
+    {"TABLEUPPERCASE", "chkTableUpperCase"},
+    {"FIELDUPPERCASE", "chkFieldUppercase"},
 };
 const char* const kListControls[][2] = {
     {"HEADER", "memHeader"},     {"FOOTER", "memFooter"},     {"TABLESUB", "memTableSub"},
@@ -37,11 +43,11 @@ const char* const kListControls[][2] = {
 // DEMO and other, and a place for definition files.
 class TSetup {
 public:
-    TSetup()
-        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
+    TSetup() : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
     {
         for (const char* description : {"Alpha", "Beta", "Pg", "PG"})
-            WriteFile(FDir / (std::string(description) + "1.SDF"), std::string("[SQLDEF]\nDESCRIPTION=") + description + "\n");
+            WriteFile(FDir / (std::string(description) + "1.SDF"),
+                      std::string("[SQLDEF]\nDESCRIPTION=") + description + "\n");
         WriteFile(FDir / "aliases.ini", "[other]\nDRIVER=SQLITE\nPATH=o.db\n[DEMO]\nDRIVER=SQLITE\nPATH=d.db\n");
     }
     std::unique_ptr<TTabscribeForm> NewWindow() const
@@ -223,7 +229,8 @@ private slots:
         TSetup setup;
         const auto window = setup.NewWindow();
         const std::string name = list.toStdString();
-        WriteFile(setup.File("one.TSD"), "[TABSCRIBE]\n" + name + "COUNT=2\n" + name + "0=first\n" + name + "1=second\n");
+        WriteFile(setup.File("one.TSD"),
+                  "[TABSCRIBE]\n" + name + "COUNT=2\n" + name + "0=first\n" + name + "1=second\n");
         window->LoadDefinitions(setup.File("one.TSD").string());
         for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
             QCOMPARE(memo->toPlainText(), memo->objectName() == control ? QString("first\nsecond\n") : QString());
@@ -233,8 +240,10 @@ private slots:
         const TIniFile saved(setup.File("saved.TSD").string());
         for (const auto& [otherList, otherControl] : kListControls) {
             const bool mine = otherList == name;
-            QCOMPARE(saved.ReadString("TABSCRIBE", std::string(otherList) + "COUNT", "?"), std::string(mine ? "1" : "0"));
-            QCOMPARE(saved.ReadString("TABSCRIBE", std::string(otherList) + "0", "?"), std::string(mine ? "only" : "?"));
+            QCOMPARE(saved.ReadString("TABSCRIBE", std::string(otherList) + "COUNT", "?"),
+                     std::string(mine ? "1" : "0"));
+            QCOMPARE(saved.ReadString("TABSCRIBE", std::string(otherList) + "0", "?"),
+                     std::string(mine ? "only" : "?"));
         }
     }
 
@@ -250,22 +259,55 @@ private slots:
         QTest::addColumn<QStringList>("header");
 
         const QString s = "[TABSCRIBE]\n";
-        QTest::newRow("missing file") << "<missing>" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("file without the section") << "[OTHER]\nALIAS=DEMO\nTABLECREATE=0\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("alias in other letter case") << s + "ALIAS=demo\n" << "DEMO" << "Beta" << true << false << QStringList{};
-        QTest::newRow("unknown alias keeps the selection") << s + "ALIAS=nosuch\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("empty alias keeps the selection") << s + "ALIAS=\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("target in other letter case") << s + "TARGET=ALPHA\n" << "other" << "Alpha" << true << false << QStringList{};
-        QTest::newRow("unknown target keeps the selection") << s + "TARGET=Gamma\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("targets equal but for case: the first") << s + "TARGET=pG\n" << "other" << "<first of Pg, PG>" << true << false << QStringList{};
-        QTest::newRow("flags 0 and 2") << s + "TABLECREATE=0\nINCLUDEDATA=2\n" << "other" << "Beta" << false << true << QStringList{};
-        QTest::newRow("flag -1") << s + "INCLUDEDATA=-1\n" << "other" << "Beta" << true << true << QStringList{};
-        QTest::newRow("flags no integer") << s + "TABLECREATE=x\nINCLUDEDATA=x\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("flags empty") << s + "TABLECREATE=\nINCLUDEDATA=\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("count above the keys present") << s + "HEADERCOUNT=3\nHEADER0=first\n" << "other" << "Beta" << true << false << QStringList{"first", "", ""};
-        QTest::newRow("negative count") << s + "HEADERCOUNT=-2\nHEADER0=first\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("count no integer") << s + "HEADERCOUNT=two\nHEADER0=first\n" << "other" << "Beta" << true << false << QStringList{};
-        QTest::newRow("left-over keys beyond the count") << s + "HEADERCOUNT=2\nHEADER0=a\nHEADER1=\nHEADER2=left over\n" << "other" << "Beta" << true << false << QStringList{"a", ""};
+        QTest::newRow("missing file") << "<missing>"
+                                      << "other"
+                                      << "Beta" << true << false << QStringList{};
+        QTest::newRow("file without the section") << "[OTHER]\nALIAS=DEMO\nTABLECREATE=0\n"
+                                                  << "other"
+                                                  << "Beta" << true << false << QStringList{};
+        QTest::newRow("alias in other letter case") << s + "ALIAS=demo\n"
+                                                    << "DEMO"
+                                                    << "Beta" << true << false << QStringList{};
+        QTest::newRow("unknown alias keeps the selection") << s + "ALIAS=nosuch\n"
+                                                           << "other"
+                                                           << "Beta" << true << false << QStringList{};
+        QTest::newRow("empty alias keeps the selection") << s + "ALIAS=\n"
+                                                         << "other"
+                                                         << "Beta" << true << false << QStringList{};
+        QTest::newRow("target in other letter case") << s + "TARGET=ALPHA\n"
+                                                     << "other"
+                                                     << "Alpha" << true << false << QStringList{};
+        QTest::newRow("unknown target keeps the selection") << s + "TARGET=Gamma\n"
+                                                            << "other"
+                                                            << "Beta" << true << false << QStringList{};
+        QTest::newRow("targets equal but for case: the first") << s + "TARGET=pG\n"
+                                                               << "other"
+                                                               << "<first of Pg, PG>" << true << false << QStringList{};
+        QTest::newRow("flags 0 and 2") << s + "TABLECREATE=0\nINCLUDEDATA=2\n"
+                                       << "other"
+                                       << "Beta" << false << true << QStringList{};
+        QTest::newRow("flag -1") << s + "INCLUDEDATA=-1\n"
+                                 << "other"
+                                 << "Beta" << true << true << QStringList{};
+        QTest::newRow("flags no integer") << s + "TABLECREATE=x\nINCLUDEDATA=x\n"
+                                          << "other"
+                                          << "Beta" << true << false << QStringList{};
+        QTest::newRow("flags empty") << s + "TABLECREATE=\nINCLUDEDATA=\n"
+                                     << "other"
+                                     << "Beta" << true << false << QStringList{};
+        QTest::newRow("count above the keys present") << s + "HEADERCOUNT=3\nHEADER0=first\n"
+                                                      << "other"
+                                                      << "Beta" << true << false << QStringList{"first", "", ""};
+        QTest::newRow("negative count") << s + "HEADERCOUNT=-2\nHEADER0=first\n"
+                                        << "other"
+                                        << "Beta" << true << false << QStringList{};
+        QTest::newRow("count no integer") << s + "HEADERCOUNT=two\nHEADER0=first\n"
+                                          << "other"
+                                          << "Beta" << true << false << QStringList{};
+        QTest::newRow("left-over keys beyond the count")
+            << s + "HEADERCOUNT=2\nHEADER0=a\nHEADER1=\nHEADER2=left over\n"
+            << "other"
+            << "Beta" << true << false << QStringList{"a", ""};
     }
     void LoadEdgeCases()
     {

@@ -39,12 +39,12 @@ INSERT INTO orders VALUES (11, 2, NULL);
 // whose folder does not exist (BROKEN).
 class TSource {
 public:
-    TSource()
-        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString(AliasFile().string()))
+    TSource() : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString(AliasFile().string()))
     {
         MakeSqliteDatabase(FDir / "source.db", kSourceTables);
-        WriteFile(AliasFile(), "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[BROKEN]\nDRIVER=STANDARD\nPATH="
-                                   + (FDir / "no-such-folder").string() + "\n");
+        WriteFile(AliasFile(),
+                  "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[BROKEN]\nDRIVER=STANDARD\nPATH="
+                      + (FDir / "no-such-folder").string() + "\n");
     }
     std::filesystem::path AliasFile() const { return FDir / "aliases.ini"; }
     std::filesystem::path operator/(const std::string& name) const { return FDir / name; }
@@ -110,7 +110,8 @@ private slots:
         window->chkBlob->setChecked(true);
         window->chkNotNull->setChecked(true);
         window->chkFieldUppercase->setChecked(true);
-        window->memHeader->setPlainText("-- exported by the window test\n-- " + QString(" long header line").repeated(12));
+        window->memHeader->setPlainText("-- exported by the window test\n-- "
+                                        + QString(" long header line").repeated(12));
         window->memFooter->setPlainText("-- end");
         window->memTableSub->setPlainText("orders=purchase");
         window->memFieldSub->setPlainText("custno=customer_id");
@@ -161,9 +162,15 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("mentioned");
 
-        QTest::newRow("alias folder that does not exist") << "BROKEN" << "out.sql" << "no-such-folder";
-        QTest::newRow("script in a folder that does not exist") << "SRC" << "no-dir/out.sql" << "no-dir";
-        QTest::newRow("no script file name") << "SRC" << "" << "choose the file to write the script to";
+        QTest::newRow("alias folder that does not exist") << "BROKEN"
+                                                          << "out.sql"
+                                                          << "no-such-folder";
+        QTest::newRow("script in a folder that does not exist") << "SRC"
+                                                                << "no-dir/out.sql"
+                                                                << "no-dir";
+        QTest::newRow("no script file name") << "SRC"
+                                             << ""
+                                             << "choose the file to write the script to";
     }
     void FailingRunShowsOneBox()
     {

@@ -24,11 +24,9 @@ namespace tabscribe::test {
 // Watches for a visible top-level window of type T while it lives and hands
 // each one to the answer, which must close it (accept, reject, click). Works
 // inside the nested event loop of exec(), so a modal window never blocks.
-template <typename T>
-class TModalAnswer {
+template <typename T> class TModalAnswer {
 public:
-    explicit TModalAnswer(std::function<void(T&)> answer)
-        : FAnswer(std::move(answer))
+    explicit TModalAnswer(std::function<void(T&)> answer) : FAnswer(std::move(answer))
     {
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Poll(); });
         FTimer.start(10);
@@ -98,7 +96,9 @@ inline void TypeIntoFileDialog(QFileDialog& dialog, const QString& path)
 class TEnvironmentSetting {
 public:
     TEnvironmentSetting(const char* name, const QByteArray& value)
-        : FName(name), FOld(qgetenv(name)), FHad(qEnvironmentVariableIsSet(name))
+        : FName(name)
+        , FOld(qgetenv(name))
+        , FHad(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }

@@ -27,12 +27,13 @@ const char* const kOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.s
 class TOdbcSource {
 public:
     TOdbcSource()
-        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string())),
-          FSysIni("ODBCSYSINI", QByteArray::fromStdString(FDir.Path().string())),
-          FIni("ODBCINI", QByteArray::fromStdString((FDir / "odbc.ini").string()))
+        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
+        , FSysIni("ODBCSYSINI", QByteArray::fromStdString(FDir.Path().string()))
+        , FIni("ODBCINI", QByteArray::fromStdString((FDir / "odbc.ini").string()))
     {
-        MakeSqliteDatabase(FDir / "shop.db", "CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20));"
-                                             "INSERT INTO item VALUES (1, 'bolt');");
+        MakeSqliteDatabase(FDir / "shop.db",
+                           "CREATE TABLE item (id INTEGER PRIMARY KEY, name VARCHAR(20));"
+                           "INSERT INTO item VALUES (1, 'bolt');");
         WriteFile(FDir / "odbcinst.ini", std::string("[SQLite3]\nDriver=") + kOdbcDriver + "\n");
         WriteFile(FDir / "odbc.ini", "[shop]\nDriver=SQLite3\nDatabase=" + (FDir / "shop.db").string() + "\n");
         WriteFile(FDir / "aliases.ini", "[SHOP]\nDRIVER=ODBC\nDSN=shop\nUSER=clerk\nLOGIN=PROMPT\n");

@@ -36,10 +36,7 @@ namespace {
 // TABSCRIBE_ALIASES, for one window.
 class TProgramFolder {
 public:
-    TProgramFolder()
-        : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
-    {
-    }
+    TProgramFolder() : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string())) {}
     void AddDialect(const std::string& file, const std::string& description)
     {
         WriteFile(FDir / file, "[SQLDEF]\nDESCRIPTION=" + description + "\nSCRIPT_TERM=;\n");
@@ -70,9 +67,9 @@ QString ControlName(QWidget* widget, const std::set<QString>& names)
 }
 
 const QStringList kTabOrder{
-    "edtScript", "cbAlias",     "chkData",         "memHeader",   "memFooter",       "btnOk",
-    "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",  "chkPrimaryIndex", "chkTables",
-    "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub", "memFieldSub",     "btnLoad",
+    "edtScript", "cbAlias",     "chkData",         "memHeader",         "memFooter",         "btnOk",
+    "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
+    "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
 };
 
@@ -199,10 +196,12 @@ private slots:
         const std::map<QString, QStringList> groups{
             {"Bevel4", {"Label5", "edtScript"}},
             {"Bevel1", {"Label1", "cbAlias", "Label6", "cbTarget"}},
-            {"Bevel2", {"Label2", "chkTables", "chkData", "chkDrop", "chkBlob", "chkIndexes", "chkPrimaryIndex",
-                        "chkNotNull", "chkNotNullIndex", "chkTableUpperCase", "chkFieldUppercase", "lblOnError", "cbOnError"}},
-            {"Bevel3", {"Label3", "Label4", "Label10", "memHeader", "memFooter", "memIgnore", "Label7", "Label8",
-                        "Label9", "memTableSub", "memFieldSub", "memIndexSub"}},
+            {"Bevel2",
+             {"Label2", "chkTables", "chkData", "chkDrop", "chkBlob", "chkIndexes", "chkPrimaryIndex", "chkNotNull",
+              "chkNotNullIndex", "chkTableUpperCase", "chkFieldUppercase", "lblOnError", "cbOnError"}},
+            {"Bevel3",
+             {"Label3", "Label4", "Label10", "memHeader", "memFooter", "memIgnore", "Label7", "Label8", "Label9",
+              "memTableSub", "memFieldSub", "memIndexSub"}},
         };
         for (const auto& [frameName, members] : groups) {
             auto* frame = window->findChild<QFrame*>(frameName);
@@ -214,16 +213,21 @@ private slots:
         for (QPushButton* button : {window->btnLoad, window->btnSave, window->btnOk, window->btnCancel})
             QCOMPARE(button->parentWidget(), window.get());
 
-        const auto at = [&](const char* name) { return window->findChild<QWidget*>(name)->mapTo(window.get(), QPoint(0, 0)); };
-        const char* const pairs[][2] = {{"chkTables", "chkData"}, {"chkDrop", "chkBlob"}, {"chkIndexes", "chkPrimaryIndex"},
-                                        {"chkNotNull", "chkNotNullIndex"}, {"chkTableUpperCase", "chkFieldUppercase"},
+        const auto at
+            = [&](const char* name) { return window->findChild<QWidget*>(name)->mapTo(window.get(), QPoint(0, 0)); };
+        const char* const pairs[][2] = {{"chkTables", "chkData"},
+                                        {"chkDrop", "chkBlob"},
+                                        {"chkIndexes", "chkPrimaryIndex"},
+                                        {"chkNotNull", "chkNotNullIndex"},
+                                        {"chkTableUpperCase", "chkFieldUppercase"},
                                         {"cbAlias", "cbTarget"}};
         for (const auto& pair : pairs) {
             QCOMPARE(at(pair[0]).y(), at(pair[1]).y());
             QVERIFY(at(pair[0]).x() < at(pair[1]).x());
             QCOMPARE(at(pair[1]).x(), at("cbTarget").x()); // the right column lines up
         }
-        const char* const rows[][3] = {{"memHeader", "memFooter", "memIgnore"}, {"memTableSub", "memFieldSub", "memIndexSub"}};
+        const char* const rows[][3]
+            = {{"memHeader", "memFooter", "memIgnore"}, {"memTableSub", "memFieldSub", "memIndexSub"}};
         for (const auto& row : rows) {
             QCOMPARE(at(row[0]).y(), at(row[1]).y());
             QCOMPARE(at(row[1]).y(), at(row[2]).y());
@@ -275,8 +279,8 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         TMessageBoxCatcher boxes;
-        for (QWidget* focus : std::initializer_list<QWidget*>{window->edtScript, window->btnOk, window->btnCancel,
-                                                                window->chkTables}) {
+        for (QWidget* focus :
+             std::initializer_list<QWidget*>{window->edtScript, window->btnOk, window->btnCancel, window->chkTables}) {
             focus->setFocus();
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(QApplication::focusWidget(), key);
@@ -396,8 +400,8 @@ private slots:
         QTest::newRow("one empty line") << "\n" << QStringList{""};
         QTest::newRow("empty lines inside and at the end") << "a\n\nb\n\n" << QStringList{"a", "", "b", ""};
         QTest::newRow("blanks are kept") << "  x = y  \n " << QStringList{"  x = y  ", " "};
-        QTest::newRow("a line too long for the memo")
-            << "/* " + QString("word ").repeated(40) + "*/" << QStringList{"/* " + QString("word ").repeated(40) + "*/"};
+        QTest::newRow("a line too long for the memo") << "/* " + QString("word ").repeated(40) + "*/"
+                                                      << QStringList{"/* " + QString("word ").repeated(40) + "*/"};
     }
     void MemoLines()
     {

@@ -68,12 +68,10 @@ struct TEventLog {
     QStringList Entries;
     void Attach(TProgressDialog& dialog)
     {
-        dialog.SetOnShow([this](TProgressDialog& sender) {
-            Entries << QString("show form=%1").arg(sender.Form() ? "yes" : "no");
-        });
-        dialog.SetOnHide([this](TProgressDialog& sender) {
-            Entries << QString("hide form=%1").arg(sender.Form() ? "yes" : "no");
-        });
+        dialog.SetOnShow(
+            [this](TProgressDialog& sender) { Entries << QString("show form=%1").arg(sender.Form() ? "yes" : "no"); });
+        dialog.SetOnHide(
+            [this](TProgressDialog& sender) { Entries << QString("hide form=%1").arg(sender.Form() ? "yes" : "no"); });
         dialog.SetOnProgress([this](TProgressDialog&, int position, int max) {
             Entries << QString("progress %1/%2").arg(position).arg(max);
         });
@@ -456,11 +454,18 @@ private slots:
         QVERIFY(!form->btnCancel->isEnabled());
         QVERIFY(Aborts(progressCall));
         QVERIFY(Aborts(progressCall)); // and again, should a caller swallow one
-        QVERIFY(!Aborts([&] { dialog.SetCaption("x"); dialog.SetMax(10); }));
+        QVERIFY(!Aborts([&] {
+            dialog.SetCaption("x");
+            dialog.SetMax(10);
+        }));
 
         dialog.Hide();
         QVERIFY(window.isEnabled());
-        QVERIFY(!Aborts([&] { dialog.SetProgress(0); dialog.SetMessage("hidden"); dialog.StepIt(); }));
+        QVERIFY(!Aborts([&] {
+            dialog.SetProgress(0);
+            dialog.SetMessage("hidden");
+            dialog.StepIt();
+        }));
         dialog.Show();
         QVERIFY(!dialog.Cancelled());
         QVERIFY(!Aborts(progressCall));

@@ -35,13 +35,16 @@ private slots:
         QTest::addColumn<QString>("value");
 
         const QStringList three{"v0", "v1", "v2"};
-        QTest::newRow("nothing selected, no empty item") << QStringList{"A", "B"} << QStringList{"v0", "v1"} << -1 << -1 << "";
-        QTest::newRow("nothing selected, an empty item is found") << QStringList{"A", ""} << QStringList{"v0", "v1"} << -1 << 1 << "v1";
+        QTest::newRow("nothing selected, no empty item")
+            << QStringList{"A", "B"} << QStringList{"v0", "v1"} << -1 << -1 << "";
+        QTest::newRow("nothing selected, an empty item is found")
+            << QStringList{"A", ""} << QStringList{"v0", "v1"} << -1 << 1 << "v1";
         QTest::newRow("later equal item wins over the first") << QStringList{"A", "B", "a"} << three << 0 << 2 << "v2";
         QTest::newRow("no second equal item: selection stays") << QStringList{"A", "B", "c"} << three << 0 << 0 << "v0";
         QTest::newRow("search starts at the second item") << QStringList{"x", "X", "x"} << three << 2 << 1 << "v1";
         QTest::newRow("first item found when no other equals") << QStringList{"a", "B", "C"} << three << 0 << 0 << "v0";
-        QTest::newRow("selected item beyond the values") << QStringList{"A", "B", "C"} << QStringList{"v0"} << 2 << 2 << "";
+        QTest::newRow("selected item beyond the values")
+            << QStringList{"A", "B", "C"} << QStringList{"v0"} << 2 << 2 << "";
         QTest::newRow("no items at all") << QStringList{} << QStringList{"v0"} << -1 << -1 << "";
         QTest::newRow("letter case beyond ASCII") << QStringList{"Ärger", "B", "ärger"} << three << 0 << 2 << "v2";
     }

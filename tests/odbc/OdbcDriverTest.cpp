@@ -38,24 +38,26 @@ protected:
         Folder = fs::temp_directory_path() / ("tabscribe-odbc-" + std::to_string(::getpid()));
         fs::create_directories(Folder);
         std::ofstream(Folder / "odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
-        std::ofstream(Folder / "odbc.ini") << "[shop]\nDriver=SQLite3\nDatabase=" << (Folder / "shop.db").string()
-                                           << "\n";
+        std::ofstream(Folder / "odbc.ini")
+            << "[shop]\nDriver=SQLite3\nDatabase=" << (Folder / "shop.db").string() << "\n";
         setenv("ODBCSYSINI", Folder.c_str(), 1);
         setenv("ODBCINI", (Folder / "odbc.ini").c_str(), 1);
         sqlite3* db = nullptr;
         sqlite3_open((Folder / "shop.db").c_str(), &db);
-        Exec(db, "CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40), city CHAR(10), "
-                 "balance NUMERIC(12,2), rating DOUBLE, born DATE, seen TIMESTAMP, active BOOLEAN, "
-                 "photo BLOB, notes TEXT, big BIGINT)");
+        Exec(db,
+             "CREATE TABLE customer (id INTEGER PRIMARY KEY, name VARCHAR(40), city CHAR(10), "
+             "balance NUMERIC(12,2), rating DOUBLE, born DATE, seen TIMESTAMP, active BOOLEAN, "
+             "photo BLOB, notes TEXT, big BIGINT)");
         Exec(db, "CREATE INDEX by_city_name ON customer (city, name)");
         Exec(db, "CREATE UNIQUE INDEX by_big_desc ON customer (big DESC)");
         Exec(db, "CREATE INDEX by_lower ON customer (lower(name))");
         Exec(db, "CREATE TABLE \"order_2\" (n INTEGER, \"it's\" VARCHAR(5), PRIMARY KEY (n, \"it's\"))");
         Exec(db, "CREATE TABLE orderx2 (n INTEGER)"); // matches "order_2" as a pattern
         Exec(db, "CREATE VIEW v AS SELECT id FROM customer");
-        Exec(db, "INSERT INTO customer VALUES (1, 'Grüße ''O''Brien', 'Oslo', -1234.5, 0.25, '2024-02-29', "
-                 "'1999-12-31 23:59:58.123', 1, X'00FF0041', 'line1' || char(13, 10) || 'line2 日本語 😀', "
-                 "-9223372036854775808)");
+        Exec(db,
+             "INSERT INTO customer VALUES (1, 'Grüße ''O''Brien', 'Oslo', -1234.5, 0.25, '2024-02-29', "
+             "'1999-12-31 23:59:58.123', 1, X'00FF0041', 'line1' || char(13, 10) || 'line2 日本語 😀', "
+             "-9223372036854775808)");
         Exec(db, "INSERT INTO customer (id) VALUES (2)");
         std::string memo(200000, 'm');
         memo += "é😀";
@@ -94,11 +96,16 @@ TEST_F(OdbcSqliteTest, FieldsAreMappedFromTheDriversTypes)
     TOdbcDatabase database(Alias({{"DSN", "shop"}}));
     const auto fields = database.OpenTable("customer")->FieldDefs();
     ASSERT_EQ(fields.size(), 11u);
-    struct { const char* Name; TFieldType Type; int Size; int Precision; } expected[] = {
+    struct {
+        const char* Name;
+        TFieldType Type;
+        int Size;
+        int Precision;
+    } expected[] = {
         // The SQLite ODBC driver reports CHAR(n) as SQL_VARCHAR and NUMERIC as SQL_DOUBLE.
-        {"id", ftInteger, 0, 0}, {"name", ftString, 40, 0}, {"city", ftString, 10, 0}, {"balance", ftFloat, 0, 0},
-        {"rating", ftFloat, 0, 0}, {"born", ftDate, 0, 0}, {"seen", ftDateTime, 0, 0}, {"active", ftBoolean, 0, 0},
-        {"photo", ftBlob, 0, 0}, {"notes", ftMemo, 0, 0}, {"big", ftLargeint, 0, 0},
+        {"id", ftInteger, 0, 0},   {"name", ftString, 40, 0}, {"city", ftString, 10, 0},  {"balance", ftFloat, 0, 0},
+        {"rating", ftFloat, 0, 0}, {"born", ftDate, 0, 0},    {"seen", ftDateTime, 0, 0}, {"active", ftBoolean, 0, 0},
+        {"photo", ftBlob, 0, 0},   {"notes", ftMemo, 0, 0},   {"big", ftLargeint, 0, 0},
     };
     for (size_t i = 0; i < fields.size(); ++i) {
         SCOPED_TRACE(expected[i].Name);
@@ -187,7 +194,10 @@ TEST_F(OdbcSqliteTest, ManyBlocksOfRowsAreReadOnceEach)
 
 TEST_F(OdbcSqliteTest, BadAliasesFailWithAMessageThatSaysWhy)
 {
-    struct { std::vector<std::pair<std::string, std::string>> Keys; const char* Expected; } cases[] = {
+    struct {
+        std::vector<std::pair<std::string, std::string>> Keys;
+        const char* Expected;
+    } cases[] = {
         {{}, "DSN="},
         {{{"DSN", "shop"}, {"CONNECT", "Driver=SQLite3"}}, "one of them"},
         {{{"CONNECT", "Driver=SQLite3;PWD=hunter2"}}, "PASSWORD_ENV"},
@@ -230,7 +240,10 @@ TEST_F(OdbcSqliteTest, ErrorsNameAliasTableAndSqlstate)
 
 TEST(OdbcSecretsTest, PasswordsAreScrubbedFromEveryMessage)
 {
-    struct { const char* Text; const char* Expected; } cases[] = {
+    struct {
+        const char* Text;
+        const char* Expected;
+    } cases[] = {
         {"DSN=x;UID=u;PWD=abc;Port=1", "DSN=x;UID=u;PWD=***;Port=1"},
         {"DSN=x;pwd={a;b}}c};X=1", "DSN=x;pwd=***;X=1"},
         {"PASSWORD=zz", "PASSWORD=***"},
@@ -246,22 +259,43 @@ TEST(OdbcSecretsTest, PasswordsAreScrubbedFromEveryMessage)
 
 TEST(OdbcTypeMapTest, EveryOdbcTypeHasItsFieldType)
 {
-    struct { SQLSMALLINT Sql; SQLLEN Size; SQLSMALLINT Digits; TFieldType Type; int FieldSize; int Precision; } cases[] = {
-        {SQL_CHAR, 8, 0, ftFixedChar, 8, 0},          {SQL_WCHAR, 3, 0, ftFixedChar, 3, 0},
-        {SQL_VARCHAR, 40, 0, ftString, 40, 0},        {SQL_WVARCHAR, 0, 0, ftMemo, 0, 0},
-        {SQL_VARCHAR, 1 << 20, 0, ftMemo, 0, 0},      {SQL_LONGVARCHAR, 0, 0, ftMemo, 0, 0},
-        {SQL_WLONGVARCHAR, 0, 0, ftMemo, 0, 0},       {SQL_BIT, 1, 0, ftBoolean, 0, 0},
-        {SQL_TINYINT, 3, 0, ftSmallint, 0, 0},        {SQL_SMALLINT, 5, 0, ftSmallint, 0, 0},
-        {SQL_INTEGER, 10, 0, ftInteger, 0, 0},        {SQL_BIGINT, 19, 0, ftLargeint, 0, 0},
-        {SQL_DECIMAL, 12, 2, ftBCD, 2, 12},           {SQL_NUMERIC, 30, 6, ftBCD, 6, 30},
-        {SQL_NUMERIC, 0, 0, ftFloat, 0, 0},           {SQL_REAL, 7, 0, ftFloat, 0, 0},
-        {SQL_FLOAT, 15, 0, ftFloat, 0, 0},            {SQL_DOUBLE, 15, 0, ftFloat, 0, 0},
-        {SQL_TYPE_DATE, 10, 0, ftDate, 0, 0},         {SQL_TYPE_TIME, 8, 0, ftTime, 0, 0},
-        {SQL_TYPE_TIMESTAMP, 23, 3, ftDateTime, 0, 0},{SQL_BINARY, 16, 0, ftBytes, 16, 0},
-        {SQL_VARBINARY, 255, 0, ftVarBytes, 255, 0},  {SQL_VARBINARY, 0, 0, ftBlob, 0, 0},
-        {SQL_LONGVARBINARY, 0, 0, ftBlob, 0, 0},      {SQL_GUID, 36, 0, ftFixedChar, 36, 0},
+    struct {
+        SQLSMALLINT Sql;
+        SQLLEN Size;
+        SQLSMALLINT Digits;
+        TFieldType Type;
+        int FieldSize;
+        int Precision;
+    } cases[] = {
+        {SQL_CHAR, 8, 0, ftFixedChar, 8, 0},
+        {SQL_WCHAR, 3, 0, ftFixedChar, 3, 0},
+        {SQL_VARCHAR, 40, 0, ftString, 40, 0},
+        {SQL_WVARCHAR, 0, 0, ftMemo, 0, 0},
+        {SQL_VARCHAR, 1 << 20, 0, ftMemo, 0, 0},
+        {SQL_LONGVARCHAR, 0, 0, ftMemo, 0, 0},
+        {SQL_WLONGVARCHAR, 0, 0, ftMemo, 0, 0},
+        {SQL_BIT, 1, 0, ftBoolean, 0, 0},
+        {SQL_TINYINT, 3, 0, ftSmallint, 0, 0},
+        {SQL_SMALLINT, 5, 0, ftSmallint, 0, 0},
+        {SQL_INTEGER, 10, 0, ftInteger, 0, 0},
+        {SQL_BIGINT, 19, 0, ftLargeint, 0, 0},
+        {SQL_DECIMAL, 12, 2, ftBCD, 2, 12},
+        {SQL_NUMERIC, 30, 6, ftBCD, 6, 30},
+        {SQL_NUMERIC, 0, 0, ftFloat, 0, 0},
+        {SQL_REAL, 7, 0, ftFloat, 0, 0},
+        {SQL_FLOAT, 15, 0, ftFloat, 0, 0},
+        {SQL_DOUBLE, 15, 0, ftFloat, 0, 0},
+        {SQL_TYPE_DATE, 10, 0, ftDate, 0, 0},
+        {SQL_TYPE_TIME, 8, 0, ftTime, 0, 0},
+        {SQL_TYPE_TIMESTAMP, 23, 3, ftDateTime, 0, 0},
+        {SQL_BINARY, 16, 0, ftBytes, 16, 0},
+        {SQL_VARBINARY, 255, 0, ftVarBytes, 255, 0},
+        {SQL_VARBINARY, 0, 0, ftBlob, 0, 0},
+        {SQL_LONGVARBINARY, 0, 0, ftBlob, 0, 0},
+        {SQL_GUID, 36, 0, ftFixedChar, 36, 0},
         {SQL_INTERVAL_DAY_TO_SECOND, 6, 0, ftString, 64, 0},
-        {SQL_UNKNOWN_TYPE, 0, 0, ftUnknown, 0, 0},    {-150, 10, 0, ftUnknown, 0, 0},
+        {SQL_UNKNOWN_TYPE, 0, 0, ftUnknown, 0, 0},
+        {-150, 10, 0, ftUnknown, 0, 0},
     };
     for (const auto& c : cases) {
         const TFieldDef def = MapOdbcColumn("f", c.Sql, c.Size, c.Digits);

@@ -64,8 +64,9 @@ TEST(ParadoxSamples, FieldDefinitionsOfEveryType)
 
 TEST(ParadoxSamples, NumbersDatesTimesAndNulls)
 {
-    EXPECT_EQ(ReadAllRecords(ParadoxSample("fields/long.db")),
-              (std::vector<TRecord>{{int64_t{1}, int64_t{1}}, {int64_t{2}, int64_t{2}}, {int64_t{3}, std::monostate{}}}));
+    EXPECT_EQ(
+        ReadAllRecords(ParadoxSample("fields/long.db")),
+        (std::vector<TRecord>{{int64_t{1}, int64_t{1}}, {int64_t{2}, int64_t{2}}, {int64_t{3}, std::monostate{}}}));
     EXPECT_EQ(ReadAllRecords(ParadoxSample("fields/logical.db")),
               (std::vector<TRecord>{{true}, {false}, {true}, {true}}));
     EXPECT_EQ(ReadAllRecords(ParadoxSample("fields/time.db")),
@@ -100,7 +101,11 @@ TEST(ParadoxSamples, BytesKeepTheirWholeLength)
     ASSERT_EQ(records.size(), 1u);
     const std::string& bytes = std::get<std::string>(records[0][0]);
     EXPECT_EQ(bytes.size(), 255u);
-    EXPECT_EQ(bytes.substr(0, 6), std::string("1\0" "2\0" "3\0", 6));
+    EXPECT_EQ(bytes.substr(0, 6),
+              std::string("1\0"
+                          "2\0"
+                          "3\0",
+                          6));
 }
 
 std::vector<size_t> BlobLengths(const std::string& file, size_t field)
@@ -151,8 +156,9 @@ TEST(ParadoxSamples, RecordsFollowTheBlockChainOfLargeBlocks)
     const auto records = ReadAllRecords(*cursor);
     EXPECT_EQ(cursor->RecordCount(), 370);
     ASSERT_EQ(records.size(), 370u);
-    EXPECT_EQ(records[0], (TRecord{std::string("201"), std::string("NJ"),
-                                   std::string("Hackensack, Jersey City (201/551 overlay)")}));
+    EXPECT_EQ(
+        records[0],
+        (TRecord{std::string("201"), std::string("NJ"), std::string("Hackensack, Jersey City (201/551 overlay)")}));
     EXPECT_EQ(records[1][0], TFieldValue(std::string("202")));
 }
 
@@ -177,9 +183,10 @@ TEST(ParadoxSamples, BcdValuesAreExactDecimals)
     const auto db = CopySampleTable("fields/bcd.db", dir);
     for (size_t record = 0; record < 3; ++record)
         PatchFile(db, 0x806 + record * 51 + 34, std::string(17, '\0'));
-    EXPECT_EQ(ReadAllRecords(db), (std::vector<TRecord>{{TBcdValue{"1.23"}, TBcdValue{"1"}, std::monostate{}},
-                                                        {TBcdValue{"-1.23"}, TBcdValue{"-1"}, std::monostate{}},
-                                                        {TBcdValue{"0.00"}, std::monostate{}, std::monostate{}}}));
+    EXPECT_EQ(ReadAllRecords(db),
+              (std::vector<TRecord>{{TBcdValue{"1.23"}, TBcdValue{"1"}, std::monostate{}},
+                                    {TBcdValue{"-1.23"}, TBcdValue{"-1"}, std::monostate{}},
+                                    {TBcdValue{"0.00"}, std::monostate{}, std::monostate{}}}));
 }
 
 struct TIndexCase {

@@ -73,10 +73,9 @@ long ParadoxDay(int year, int month, int day)
 }
 
 const std::vector<TFieldSpec> kAllTypes = {
-    {"Name", pxfAlpha, 10, 0},   {"Small", pxfShort, 2, 0},      {"Big", pxfLong, 4, 0},
-    {"Real", pxfNumber, 8, 0},   {"Price", pxfCurrency, 8, 0},   {"Day", pxfDate, 4, 0},
-    {"Clock", pxfTime, 4, 0},    {"Stamp", pxfTimestamp, 8, 0},  {"Flag", pxfLogical, 1, 0},
-    {"Exact", pxfBCD, 17, 3},    {"Raw", pxfBytes, 4, 0},        {"Counter", pxfAutoInc, 4, 0},
+    {"Name", pxfAlpha, 10, 0},    {"Small", pxfShort, 2, 0}, {"Big", pxfLong, 4, 0},   {"Real", pxfNumber, 8, 0},
+    {"Price", pxfCurrency, 8, 0}, {"Day", pxfDate, 4, 0},    {"Clock", pxfTime, 4, 0}, {"Stamp", pxfTimestamp, 8, 0},
+    {"Flag", pxfLogical, 1, 0},   {"Exact", pxfBCD, 17, 3},  {"Raw", pxfBytes, 4, 0},  {"Counter", pxfAutoInc, 4, 0},
 };
 
 void PutAllTypes(TPxWriter& writer, int sign, bool flag)
@@ -112,12 +111,14 @@ TEST(ParadoxWrittenTables, EveryScalarTypeWithNegativesAndNulls)
     }
     const auto records = ReadAllRecords(db);
     ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[0], (TRecord{std::string("M\xC3\xBCller"), int64_t{12345}, int64_t{2000000000}, 3.25, 1234.5,
-                                   Date(1999, 12, 31), Time(13, 14, 15, 160), Date(2004, 2, 29, 23, 59, 0), true,
-                                   TBcdValue{"98765.432"}, std::string("\x00\x01\xFE\xFF", 4), int64_t{1}}));
-    EXPECT_EQ(records[1], (TRecord{std::string("Ost"), int64_t{-12345}, int64_t{-2000000000}, -3.25, -1234.5,
-                                   Date(1999, 12, 31), Time(13, 14, 15, 160), Date(2004, 2, 29, 23, 59, 0), false,
-                                   TBcdValue{"-0.500"}, std::string("\x00\x01\xFE\xFF", 4), int64_t{2}}));
+    EXPECT_EQ(records[0],
+              (TRecord{std::string("M\xC3\xBCller"), int64_t{12345}, int64_t{2000000000}, 3.25, 1234.5,
+                       Date(1999, 12, 31), Time(13, 14, 15, 160), Date(2004, 2, 29, 23, 59, 0), true,
+                       TBcdValue{"98765.432"}, std::string("\x00\x01\xFE\xFF", 4), int64_t{1}}));
+    EXPECT_EQ(records[1],
+              (TRecord{std::string("Ost"), int64_t{-12345}, int64_t{-2000000000}, -3.25, -1234.5, Date(1999, 12, 31),
+                       Time(13, 14, 15, 160), Date(2004, 2, 29, 23, 59, 0), false, TBcdValue{"-0.500"},
+                       std::string("\x00\x01\xFE\xFF", 4), int64_t{2}}));
     EXPECT_EQ(records[2], TRecord(kAllTypes.size(), std::monostate{}));
 }
 
@@ -125,7 +126,10 @@ fs::path WriteNameTable(const TempDir& dir)
 {
     const fs::path db = dir / "names.db";
     // pxlib converts data but writes field names as given: CP1252 bytes.
-    TPxWriter writer(db, {{"Gr\xF6\xDF" "e", pxfAlpha, 10, 0}});
+    TPxWriter writer(db,
+                     {{"Gr\xF6\xDF"
+                       "e",
+                       pxfAlpha, 10, 0}});
     std::string record = writer.NewRecord();
     PX_put_data_alpha(writer.Doc(), record.data(), 10, const_cast<char*>("M\xC3\xBCller"));
     writer.Put(record);
@@ -142,10 +146,30 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
         TTextSource Source;
     };
     const std::vector<TCase> cases = {
-        {false, "", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e", {"CP1252", true, false, 0}}, // from the header
-        {false, "CP850", "M\xC3\xBCller", "Gr\xC3\xB6\xC3\x9F" "e", {"CP1252", true, false, 0}}, // the header wins
-        {true, "", "M\xE2\x81\xBFller", "Gr\xC3\xB7\xE2\x96\x80" "e", {"CP437", false, false, 0}}, // no code page
-        {true, "CP850", "M\xC2\xB3ller", "Gr\xC3\xB7\xE2\x96\x80" "e", {"CP850", true, false, 0}}, // the caller's
+        {false,
+         "",
+         "M\xC3\xBCller",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         {"CP1252", true, false, 0}}, // from the header
+        {false,
+         "CP850",
+         "M\xC3\xBCller",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         {"CP1252", true, false, 0}}, // the header wins
+        {true,
+         "",
+         "M\xE2\x81\xBFller",
+         "Gr\xC3\xB7\xE2\x96\x80"
+         "e",
+         {"CP437", false, false, 0}}, // no code page
+        {true,
+         "CP850",
+         "M\xC2\xB3ller",
+         "Gr\xC3\xB7\xE2\x96\x80"
+         "e",
+         {"CP850", true, false, 0}}, // the caller's
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.DefaultCodePage);

@@ -88,14 +88,15 @@ TEST(DefinitionSave, WritesEveryKeyInOrder)
     choices.Header = {"first", ""};
     choices.Ignore = {"A.B"};
     SaveDefinitions((dir / "a.tsd").string(), choices);
-    EXPECT_EQ(ReadFile(dir / "a.tsd"),
-              "[TABSCRIBE]\r\n"
-              "ALIAS=DBDEMOS\r\nTARGET=InterBase\r\n"
-              "TABLECREATE=1\r\nINCLUDEDATA=1\r\nDROPTABLE=0\r\nBLOBDATA=0\r\nINDEXCREATE=1\r\n"
-              "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\nONERROR=stop\r\n"
-              "HEADERCOUNT=2\r\nHEADER0=first\r\nHEADER1=\r\n"
-              "FOOTERCOUNT=0\r\nTABLESUBCOUNT=0\r\nFIELDSUBCOUNT=0\r\nINDEXSUBCOUNT=0\r\n"
-              "IGNORECOUNT=1\r\nIGNORE0=A.B\r\n");
+    EXPECT_EQ(
+        ReadFile(dir / "a.tsd"),
+        "[TABSCRIBE]\r\n"
+        "ALIAS=DBDEMOS\r\nTARGET=InterBase\r\n"
+        "TABLECREATE=1\r\nINCLUDEDATA=1\r\nDROPTABLE=0\r\nBLOBDATA=0\r\nINDEXCREATE=1\r\n"
+        "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\nONERROR=stop\r\n"
+        "HEADERCOUNT=2\r\nHEADER0=first\r\nHEADER1=\r\n"
+        "FOOTERCOUNT=0\r\nTABLESUBCOUNT=0\r\nFIELDSUBCOUNT=0\r\nINDEXSUBCOUNT=0\r\n"
+        "IGNORECOUNT=1\r\nIGNORE0=A.B\r\n");
 }
 
 TEST(DefinitionSave, RoundTripRestoresEverythingButTheScriptFile)
@@ -135,7 +136,8 @@ TEST(DefinitionSave, OtherSectionsAndKeysStay)
     WriteFile(path, "; my definitions\n[NOTES]\nWho=me\n[TABSCRIBE]\nALIAS=old\nCOMMENT=keep me\n");
     SaveDefinitions(path.string(), ChangedChoices());
     const std::string text = ReadFile(path);
-    EXPECT_TRUE(text.starts_with("; my definitions\n[NOTES]\nWho=me\n[TABSCRIBE]\nALIAS=Orders\nCOMMENT=keep me\nTARGET="))
+    EXPECT_TRUE(
+        text.starts_with("; my definitions\n[NOTES]\nWho=me\n[TABSCRIBE]\nALIAS=Orders\nCOMMENT=keep me\nTARGET="))
         << text;
     TExportChoices loaded;
     LoadDefinitions(path.string(), loaded, SampleLists());
@@ -237,17 +239,19 @@ TEST_P(DefinitionSelectTest, SelectsFirstEntryEqualWithoutCase)
     EXPECT_EQ(choices.TargetPath, c.ExpectedPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, DefinitionSelectTest, testing::Values(
-    TSelectCase{"Exact", "Größe", "PostgreSQL", "Größe", "PostgreSQL", "/app/PG.SDF"},
-    TSelectCase{"OtherCase", "dbdemos", "POSTGRESQL", "DBDEMOS", "PostgreSQL", "/app/PG.SDF"},
-    TSelectCase{"UnicodeCase", "GRÖSSE", "postgresql", "DBDEMOS", "PostgreSQL", "/app/PG.SDF"},
-    TSelectCase{"UnicodeCaseUmlaut", "GRÖßE", "postgresql", "Größe", "PostgreSQL", "/app/PG.SDF"},
-    TSelectCase{"TwoDifferingInCaseGiveTheFirst", "orders", "ORACLE 8", "Orders", "Oracle 8", "/app/ORA.SDF"},
-    TSelectCase{"SecondSpellingStillGivesTheFirst", "ORDERS", "oracle 8", "Orders", "Oracle 8", "/app/ORA.SDF"},
-    TSelectCase{"UnknownKeepsSelection", "NOSUCH", "Sybase", "DBDEMOS", "InterBase", "/app/IB.SDF"},
-    TSelectCase{"EmptyKeepsSelection", "", "", "DBDEMOS", "InterBase", "/app/IB.SDF"},
-    TSelectCase{"NotTrimmedInside", "Or ders", "Oracle  8", "DBDEMOS", "InterBase", "/app/IB.SDF"},
-    TSelectCase{"BlanksAroundValueDropped", "  Orders  ", "  Oracle 8", "Orders", "Oracle 8", "/app/ORA.SDF"}),
+INSTANTIATE_TEST_SUITE_P(
+    Entries, DefinitionSelectTest,
+    testing::Values(
+        TSelectCase{"Exact", "Größe", "PostgreSQL", "Größe", "PostgreSQL", "/app/PG.SDF"},
+        TSelectCase{"OtherCase", "dbdemos", "POSTGRESQL", "DBDEMOS", "PostgreSQL", "/app/PG.SDF"},
+        TSelectCase{"UnicodeCase", "GRÖSSE", "postgresql", "DBDEMOS", "PostgreSQL", "/app/PG.SDF"},
+        TSelectCase{"UnicodeCaseUmlaut", "GRÖßE", "postgresql", "Größe", "PostgreSQL", "/app/PG.SDF"},
+        TSelectCase{"TwoDifferingInCaseGiveTheFirst", "orders", "ORACLE 8", "Orders", "Oracle 8", "/app/ORA.SDF"},
+        TSelectCase{"SecondSpellingStillGivesTheFirst", "ORDERS", "oracle 8", "Orders", "Oracle 8", "/app/ORA.SDF"},
+        TSelectCase{"UnknownKeepsSelection", "NOSUCH", "Sybase", "DBDEMOS", "InterBase", "/app/IB.SDF"},
+        TSelectCase{"EmptyKeepsSelection", "", "", "DBDEMOS", "InterBase", "/app/IB.SDF"},
+        TSelectCase{"NotTrimmedInside", "Or ders", "Oracle  8", "DBDEMOS", "InterBase", "/app/IB.SDF"},
+        TSelectCase{"BlanksAroundValueDropped", "  Orders  ", "  Oracle 8", "Orders", "Oracle 8", "/app/ORA.SDF"}),
     [](const testing::TestParamInfo<TSelectCase>& info) { return std::string(info.param.Name); });
 
 struct TFlagCase {
@@ -262,12 +266,13 @@ class DefinitionFlagTest : public testing::TestWithParam<TFlagCase> {};
 // wrong field shows.
 TEST_P(DefinitionFlagTest, FlagTakesValueOrKeepsState)
 {
-    const char* const keys[] = {"TABLECREATE", "INCLUDEDATA", "DROPTABLE", "BLOBDATA", "INDEXCREATE",
-                                "PRIMARYINDEX", "NOTNULL", "NOTNULLUNIQUE", "TABLEUPPERCASE", "FIELDUPPERCASE"};
-    bool TExportChoices::*const fields[] = {
-        &TExportChoices::Tables, &TExportChoices::Data, &TExportChoices::Drop, &TExportChoices::Blob,
-        &TExportChoices::Indexes, &TExportChoices::PrimaryIndex, &TExportChoices::NotNull,
-        &TExportChoices::NotNullIndex, &TExportChoices::TableUpperCase, &TExportChoices::FieldUppercase};
+    const char* const keys[] = {"TABLECREATE",  "INCLUDEDATA", "DROPTABLE",     "BLOBDATA",       "INDEXCREATE",
+                                "PRIMARYINDEX", "NOTNULL",     "NOTNULLUNIQUE", "TABLEUPPERCASE", "FIELDUPPERCASE"};
+    bool TExportChoices::*const fields[]
+        = {&TExportChoices::Tables,        &TExportChoices::Data,         &TExportChoices::Drop,
+           &TExportChoices::Blob,          &TExportChoices::Indexes,      &TExportChoices::PrimaryIndex,
+           &TExportChoices::NotNull,       &TExportChoices::NotNullIndex, &TExportChoices::TableUpperCase,
+           &TExportChoices::FieldUppercase};
     TempDir dir;
     for (size_t k = 0; k < std::size(keys); ++k) {
         SCOPED_TRACE(keys[k]);
@@ -289,10 +294,12 @@ TEST_P(DefinitionFlagTest, FlagTakesValueOrKeepsState)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DefinitionFlagTest, testing::Values(
-    TFlagCase{"1", true, true}, TFlagCase{"2", true, true}, TFlagCase{"-1", true, true},
-    TFlagCase{"$10", true, true}, TFlagCase{"0", false, false}, TFlagCase{"x", true, false},
-    TFlagCase{"", true, false}, TFlagCase{"yes", true, false}, TFlagCase{nullptr, true, false}));
+INSTANTIATE_TEST_SUITE_P(Values, DefinitionFlagTest,
+                         testing::Values(TFlagCase{"1", true, true}, TFlagCase{"2", true, true},
+                                         TFlagCase{"-1", true, true}, TFlagCase{"$10", true, true},
+                                         TFlagCase{"0", false, false}, TFlagCase{"x", true, false},
+                                         TFlagCase{"", true, false}, TFlagCase{"yes", true, false},
+                                         TFlagCase{nullptr, true, false}));
 
 struct TListCase {
     const char* Name;
@@ -312,26 +319,27 @@ TEST_P(DefinitionListTest, ReadsCountAndLineKeys)
     EXPECT_EQ(lines, GetParam().Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, DefinitionListTest, testing::Values(
-    TListCase{"Plain", "HEADERCOUNT=2\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a", "b"}},
-    TListCase{"KeysInAnyOrder", "HEADER1=b\r\nHEADER0=a\r\nHEADERCOUNT=2\r\n", {"a", "b"}},
-    TListCase{"CountLargerThanKeys", "HEADERCOUNT=3\r\nHEADER0=a\r\n", {"a", "", ""}},
-    TListCase{"GapInKeys", "HEADERCOUNT=3\r\nHEADER0=a\r\nHEADER2=c\r\n", {"a", "", "c"}},
-    TListCase{"CountSmallerThanKeys", "HEADERCOUNT=1\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a"}},
-    TListCase{"ZeroCount", "HEADERCOUNT=0\r\nHEADER0=a\r\n", {}},
-    TListCase{"NegativeCount", "HEADERCOUNT=-2\r\nHEADER0=a\r\n", {}},
-    TListCase{"CountNoInteger", "HEADERCOUNT=two\r\nHEADER0=a\r\n", {}},
-    TListCase{"CountEmpty", "HEADERCOUNT=\r\nHEADER0=a\r\n", {}},
-    TListCase{"CountMissing", "HEADER0=a\r\n", {}},
-    TListCase{"HexCount", "HEADERCOUNT=$2\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a", "b"}},
-    TListCase{"KeysWithoutCase", "headercount=2\r\nheader0=a\r\nHeader1=b\r\n", {"a", "b"}},
-    TListCase{"EmptyAndBlankLines", "HEADERCOUNT=3\r\nHEADER0=\r\nHEADER1=  \r\nHEADER2= x \r\n", {"", "", "x"}},
-    TListCase{"FirstDuplicateWins", "HEADERCOUNT=1\r\nHEADER0=first\r\nHEADER0=second\r\n", {"first"}},
-    TListCase{"LeadingZeroIsOtherKey", "HEADERCOUNT=2\r\nHEADER01=no\r\nHEADER00=no\r\n", {"", ""}},
-    TListCase{"OtherListsIgnored", "HEADERCOUNT=1\r\nFOOTER0=no\r\nHEADERX0=no\r\nXHEADER0=no\r\n", {""}},
-    TListCase{"TenAndBeyond",
-              "HEADERCOUNT=12\r\nHEADER0=0\r\nHEADER1=1\r\nHEADER10=10\r\nHEADER11=11\r\n",
-              {"0", "1", "", "", "", "", "", "", "", "", "10", "11"}}),
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DefinitionListTest,
+    testing::Values(
+        TListCase{"Plain", "HEADERCOUNT=2\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a", "b"}},
+        TListCase{"KeysInAnyOrder", "HEADER1=b\r\nHEADER0=a\r\nHEADERCOUNT=2\r\n", {"a", "b"}},
+        TListCase{"CountLargerThanKeys", "HEADERCOUNT=3\r\nHEADER0=a\r\n", {"a", "", ""}},
+        TListCase{"GapInKeys", "HEADERCOUNT=3\r\nHEADER0=a\r\nHEADER2=c\r\n", {"a", "", "c"}},
+        TListCase{"CountSmallerThanKeys", "HEADERCOUNT=1\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a"}},
+        TListCase{"ZeroCount", "HEADERCOUNT=0\r\nHEADER0=a\r\n", {}},
+        TListCase{"NegativeCount", "HEADERCOUNT=-2\r\nHEADER0=a\r\n", {}},
+        TListCase{"CountNoInteger", "HEADERCOUNT=two\r\nHEADER0=a\r\n", {}},
+        TListCase{"CountEmpty", "HEADERCOUNT=\r\nHEADER0=a\r\n", {}}, TListCase{"CountMissing", "HEADER0=a\r\n", {}},
+        TListCase{"HexCount", "HEADERCOUNT=$2\r\nHEADER0=a\r\nHEADER1=b\r\n", {"a", "b"}},
+        TListCase{"KeysWithoutCase", "headercount=2\r\nheader0=a\r\nHeader1=b\r\n", {"a", "b"}},
+        TListCase{"EmptyAndBlankLines", "HEADERCOUNT=3\r\nHEADER0=\r\nHEADER1=  \r\nHEADER2= x \r\n", {"", "", "x"}},
+        TListCase{"FirstDuplicateWins", "HEADERCOUNT=1\r\nHEADER0=first\r\nHEADER0=second\r\n", {"first"}},
+        TListCase{"LeadingZeroIsOtherKey", "HEADERCOUNT=2\r\nHEADER01=no\r\nHEADER00=no\r\n", {"", ""}},
+        TListCase{"OtherListsIgnored", "HEADERCOUNT=1\r\nFOOTER0=no\r\nHEADERX0=no\r\nXHEADER0=no\r\n", {""}},
+        TListCase{"TenAndBeyond",
+                  "HEADERCOUNT=12\r\nHEADER0=0\r\nHEADER1=1\r\nHEADER10=10\r\nHEADER11=11\r\n",
+                  {"0", "1", "", "", "", "", "", "", "", "", "10", "11"}}),
     [](const testing::TestParamInfo<TListCase>& info) { return std::string(info.param.Name); });
 
 TEST(DefinitionList, HugeCountIsBounded)
@@ -385,8 +393,9 @@ TEST_P(DefinitionEmptyLoadTest, EmptiesListsAndKeepsTheRest)
     EXPECT_EQ(fs::exists(path), GetParam() != nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DefinitionEmptyLoadTest, testing::Values(
-    nullptr, "", "[OTHER]\nALIAS=DBDEMOS\nTABLECREATE=1\nHEADERCOUNT=1\nHEADER0=x\n"));
+INSTANTIATE_TEST_SUITE_P(Files, DefinitionEmptyLoadTest,
+                         testing::Values(nullptr, "",
+                                         "[OTHER]\nALIAS=DBDEMOS\nTABLECREATE=1\nHEADERCOUNT=1\nHEADER0=x\n"));
 
 // Every row of the option table, set on its own to each value, is saved
 // under its key and loads back into its member alone; the load starts from

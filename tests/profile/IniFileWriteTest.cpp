@@ -45,48 +45,50 @@ TEST_P(IniEditTest, ChangesOnlyTheKey)
     EXPECT_EQ(file.ReadString(c.Section, c.Key, "<missing>"), c.Value);
 }
 
-const char* const kCommented =
-    "; dialect for tests\r\n"
-    "[SQLDEF]\r\n"
-    "DESCRIPTION=Test\r\n"
-    "; the terminator\r\n"
-    "SCRIPT_TERM=;\r\n"
-    "\r\n"
-    "; other settings follow\r\n"
-    "[OTHER]\r\n"
-    "A=1\r\n";
+const char* const kCommented = "; dialect for tests\r\n"
+                               "[SQLDEF]\r\n"
+                               "DESCRIPTION=Test\r\n"
+                               "; the terminator\r\n"
+                               "SCRIPT_TERM=;\r\n"
+                               "\r\n"
+                               "; other settings follow\r\n"
+                               "[OTHER]\r\n"
+                               "A=1\r\n";
 
-INSTANTIATE_TEST_SUITE_P(Edits, IniEditTest, testing::Values(
-    TEditCase{"NewFile", nullptr, "S", "K", "v", "[S]\r\nK=v\r\n"},
-    TEditCase{"EmptyFile", "", "S", "K", "", "[S]\r\nK=\r\n"},
-    TEditCase{"ReplaceKeepsComments", kCommented, "sqldef", "script_term", "GO",
-              "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=GO\r\n"
-              "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n"},
-    TEditCase{"NewKeyBeforeTrailingComment", kCommented, "SQLDEF", "NEW", "x",
-              "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\nNEW=x\r\n"
-              "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n"},
-    TEditCase{"NewKeyInLastSection", kCommented, "other", "B", "2",
-              "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\n"
-              "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\nB=2\r\n"},
-    TEditCase{"NewSectionAtEnd", kCommented, "NEW", "K", "v",
-              "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\n"
-              "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n\r\n[NEW]\r\nK=v\r\n"},
-    TEditCase{"KeepsKeySpellingAndIndent", "[S]\n  MyKey = old value\n", "s", "MYKEY", "new",
-              "[S]\n  MyKey =new\n"},
-    TEditCase{"FirstOfDuplicateKeys", "[S]\nK=1\nk=2\n", "S", "K", "3", "[S]\nK=3\nk=2\n"},
-    TEditCase{"FirstOfDuplicateSections", "[S]\nA=1\n[T]\n[S]\nK=2\n", "S", "K", "3",
-              "[S]\nA=1\nK=3\n[T]\n[S]\nK=2\n"},
-    TEditCase{"EmptyValueReplaced", "[S]\nK=\n", "S", "K", "v", "[S]\nK=v\n"},
-    TEditCase{"ValueEmptied", "[S]\nK=v\n", "S", "K", "", "[S]\nK=\n"},
-    TEditCase{"LineFeedFileKeepsItsStyle", "[S]\nA=1\n", "S", "B", "2", "[S]\nA=1\nB=2\n"},
-    TEditCase{"MixedLineEndsKept", "[S]\r\nA=1\nC=3\r\n", "S", "A", "9", "[S]\r\nA=9\nC=3\r\n"},
-    TEditCase{"LastLineWithoutLineEnd", "[S]\r\nA=1", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
-    TEditCase{"SectionWithoutKeys", "[S]\n[T]\nX=1\n", "S", "K", "v", "[S]\nK=v\n[T]\nX=1\n"},
-    TEditCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "2", "\xEF\xBB\xBF[S]\r\nA=2\r\n"},
-    TEditCase{"Utf8ByteForByte", "[S]\r\nA=1\r\n", "Größe", "Schlüssel", "✓ 日本 \xE9",
-              "[S]\r\nA=1\r\n\r\n[Größe]\r\nSchlüssel=✓ 日本 \xE9\r\n"},
-    TEditCase{"ValueWithEqualsAndQuotes", nullptr, "S", "K", "a=\"b\"", "[S]\r\nK=a=\"b\"\r\n"},
-    TEditCase{"KeysBeforeFirstSectionUntouched", "K=top\n[S]\nK=in\n", "S", "K", "new", "K=top\n[S]\nK=new\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Edits, IniEditTest,
+    testing::Values(
+        TEditCase{"NewFile", nullptr, "S", "K", "v", "[S]\r\nK=v\r\n"},
+        TEditCase{"EmptyFile", "", "S", "K", "", "[S]\r\nK=\r\n"},
+        TEditCase{"ReplaceKeepsComments", kCommented, "sqldef", "script_term", "GO",
+                  "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=GO\r\n"
+                  "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n"},
+        TEditCase{
+            "NewKeyBeforeTrailingComment", kCommented, "SQLDEF", "NEW", "x",
+            "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\nNEW=x\r\n"
+            "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n"},
+        TEditCase{"NewKeyInLastSection", kCommented, "other", "B", "2",
+                  "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\n"
+                  "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\nB=2\r\n"},
+        TEditCase{"NewSectionAtEnd", kCommented, "NEW", "K", "v",
+                  "; dialect for tests\r\n[SQLDEF]\r\nDESCRIPTION=Test\r\n; the terminator\r\nSCRIPT_TERM=;\r\n"
+                  "\r\n; other settings follow\r\n[OTHER]\r\nA=1\r\n\r\n[NEW]\r\nK=v\r\n"},
+        TEditCase{"KeepsKeySpellingAndIndent", "[S]\n  MyKey = old value\n", "s", "MYKEY", "new",
+                  "[S]\n  MyKey =new\n"},
+        TEditCase{"FirstOfDuplicateKeys", "[S]\nK=1\nk=2\n", "S", "K", "3", "[S]\nK=3\nk=2\n"},
+        TEditCase{"FirstOfDuplicateSections", "[S]\nA=1\n[T]\n[S]\nK=2\n", "S", "K", "3",
+                  "[S]\nA=1\nK=3\n[T]\n[S]\nK=2\n"},
+        TEditCase{"EmptyValueReplaced", "[S]\nK=\n", "S", "K", "v", "[S]\nK=v\n"},
+        TEditCase{"ValueEmptied", "[S]\nK=v\n", "S", "K", "", "[S]\nK=\n"},
+        TEditCase{"LineFeedFileKeepsItsStyle", "[S]\nA=1\n", "S", "B", "2", "[S]\nA=1\nB=2\n"},
+        TEditCase{"MixedLineEndsKept", "[S]\r\nA=1\nC=3\r\n", "S", "A", "9", "[S]\r\nA=9\nC=3\r\n"},
+        TEditCase{"LastLineWithoutLineEnd", "[S]\r\nA=1", "S", "B", "2", "[S]\r\nA=1\r\nB=2\r\n"},
+        TEditCase{"SectionWithoutKeys", "[S]\n[T]\nX=1\n", "S", "K", "v", "[S]\nK=v\n[T]\nX=1\n"},
+        TEditCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "2", "\xEF\xBB\xBF[S]\r\nA=2\r\n"},
+        TEditCase{"Utf8ByteForByte", "[S]\r\nA=1\r\n", "Größe", "Schlüssel", "✓ 日本 \xE9",
+                  "[S]\r\nA=1\r\n\r\n[Größe]\r\nSchlüssel=✓ 日本 \xE9\r\n"},
+        TEditCase{"ValueWithEqualsAndQuotes", nullptr, "S", "K", "a=\"b\"", "[S]\r\nK=a=\"b\"\r\n"},
+        TEditCase{"KeysBeforeFirstSectionUntouched", "K=top\n[S]\nK=in\n", "S", "K", "new", "K=top\n[S]\nK=new\n"}),
     [](const testing::TestParamInfo<TEditCase>& info) { return std::string(info.param.Name); });
 
 TEST(IniWrite, BlanksAroundValueStoredButNotReadBack)
@@ -311,19 +313,18 @@ TEST_P(IniUnstorableTest, RefusedAndFileUnchanged)
     EXPECT_EQ(ReadFile(path), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, IniUnstorableTest, testing::Values(
-    TUnstorableCase{"ValueLineFeed", "S", "K", "one\ntwo"},
-    TUnstorableCase{"ValueCarriageReturn", "S", "K", "one\rtwo"},
-    TUnstorableCase{"ValueLineBreakAtEnd", "S", "K", "one\r\n"},
-    TUnstorableCase{"ValueNul", "S", "K", std::string("a\0b", 3)},
-    TUnstorableCase{"KeyWithEquals", "S", "K=X", "v"},
-    TUnstorableCase{"KeyLineFeed", "S", "K\n[T]", "v"},
-    TUnstorableCase{"KeyEmpty", "S", "", "v"},
-    TUnstorableCase{"KeyBlank", "S", "  ", "v"},
-    TUnstorableCase{"KeyComment", "S", ";K", "v"},
-    TUnstorableCase{"KeySectionLike", "S", "[K", "v"},
-    TUnstorableCase{"SectionBracket", "S]", "K", "v"},
-    TUnstorableCase{"SectionLineFeed", "S\nK=evil", "K", "v"}),
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IniUnstorableTest,
+    testing::Values(TUnstorableCase{"ValueLineFeed", "S", "K", "one\ntwo"},
+                    TUnstorableCase{"ValueCarriageReturn", "S", "K", "one\rtwo"},
+                    TUnstorableCase{"ValueLineBreakAtEnd", "S", "K", "one\r\n"},
+                    TUnstorableCase{"ValueNul", "S", "K", std::string("a\0b", 3)},
+                    TUnstorableCase{"KeyWithEquals", "S", "K=X", "v"},
+                    TUnstorableCase{"KeyLineFeed", "S", "K\n[T]", "v"}, TUnstorableCase{"KeyEmpty", "S", "", "v"},
+                    TUnstorableCase{"KeyBlank", "S", "  ", "v"}, TUnstorableCase{"KeyComment", "S", ";K", "v"},
+                    TUnstorableCase{"KeySectionLike", "S", "[K", "v"},
+                    TUnstorableCase{"SectionBracket", "S]", "K", "v"},
+                    TUnstorableCase{"SectionLineFeed", "S\nK=evil", "K", "v"}),
     [](const testing::TestParamInfo<TUnstorableCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -46,7 +46,10 @@ bool IsIgnored(const std::set<std::string>& ignored, const std::string& table, c
     return ignored.count(UpperCaseAtoZ(table + "." + field)) || ignored.count(UpperCaseAtoZ(field));
 }
 
-std::string Tagged(const char* tag, const std::string& text) { return "{\"" + std::string(tag) + "\": " + Json(text) + "}"; }
+std::string Tagged(const char* tag, const std::string& text)
+{
+    return "{\"" + std::string(tag) + "\": " + Json(text) + "}";
+}
 
 std::string ValueJson(const TFieldValue& value)
 {
@@ -65,8 +68,8 @@ std::string ValueJson(const TFieldValue& value)
         return Tagged("decimal", bcd->Text);
     if (const TDateTime* moment = std::get_if<TDateTime>(&value)) {
         char text[40];
-        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", moment->Year, moment->Month,
-                      moment->Day, moment->Hour, moment->Minute, moment->Second, moment->Millisecond);
+        std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", moment->Year, moment->Month, moment->Day,
+                      moment->Hour, moment->Minute, moment->Second, moment->Millisecond);
         return Tagged("datetime", text);
     }
     if (const TUnparsedDateTime* unparsed = std::get_if<TUnparsedDateTime>(&value))
@@ -99,7 +102,7 @@ void DumpTable(TDatabaseDriver& folder, const std::string& name, const std::set<
             std::string record = first ? "\n[" : ",\n[";
             for (size_t i = 0; i < fields.size(); ++i)
                 record += (i ? ", " : "")
-                        + (IsIgnored(ignored, name, fields[i].Name) ? "\"ignored\"" : ValueJson(cursor->Value(i)));
+                    + (IsIgnored(ignored, name, fields[i].Name) ? "\"ignored\"" : ValueJson(cursor->Value(i)));
             std::cout << record << "]";
             first = false;
         }

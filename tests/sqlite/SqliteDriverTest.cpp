@@ -31,28 +31,27 @@ TEST_P(DeclaredType, MapsToAFieldType)
     EXPECT_EQ(def.Precision, c.Precision) << c.Declared;
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, DeclaredType, ::testing::Values(
-    TypeCase{"INTEGER", ftInteger, 0, 0}, TypeCase{"int", ftInteger, 0, 0},
-    TypeCase{"MediumInt", ftInteger, 0, 0}, TypeCase{"BIGINT", ftLargeint, 0, 0},
-    TypeCase{"INT8", ftLargeint, 0, 0}, TypeCase{"SMALLINT", ftSmallint, 0, 0},
-    TypeCase{"tinyint", ftSmallint, 0, 0}, TypeCase{"VARCHAR(40)", ftString, 40, 0},
-    TypeCase{"NVARCHAR( 12 )", ftString, 12, 0}, TypeCase{"TEXT(5)", ftString, 5, 0},
-    TypeCase{"CHAR(2)", ftFixedChar, 2, 0}, TypeCase{"NCHAR(3)", ftFixedChar, 3, 0},
-    TypeCase{"TEXT", ftMemo, 0, 0}, TypeCase{"CLOB", ftMemo, 0, 0}, TypeCase{"MEMO", ftMemo, 0, 0},
-    TypeCase{"VARCHAR", ftMemo, 0, 0}, TypeCase{"REAL", ftFloat, 0, 0},
-    TypeCase{"DOUBLE", ftFloat, 0, 0}, TypeCase{"double  precision", ftFloat, 0, 0},
-    TypeCase{"FLOAT", ftFloat, 0, 0}, TypeCase{"NUMERIC(10,2)", ftBCD, 2, 10},
-    TypeCase{"DECIMAL(18, 4)", ftBCD, 4, 18}, TypeCase{"DECIMAL(7)", ftBCD, 0, 7},
-    TypeCase{"MONEY", ftCurrency, 0, 0}, TypeCase{"CURRENCY", ftCurrency, 0, 0},
-    TypeCase{"BOOLEAN", ftBoolean, 0, 0}, TypeCase{"BOOL", ftBoolean, 0, 0},
-    TypeCase{"DATE", ftDate, 0, 0}, TypeCase{"TIME", ftTime, 0, 0},
-    TypeCase{"DATETIME", ftDateTime, 0, 0}, TypeCase{"TIMESTAMP", ftDateTime, 0, 0},
-    TypeCase{"BINARY(16)", ftBytes, 16, 0}, TypeCase{"VARBINARY(255)", ftVarBytes, 255, 0},
-    TypeCase{"BLOB", ftBlob, 0, 0}, TypeCase{"", ftBlob, 0, 0},
-    TypeCase{"UNSIGNED INTEGER", ftLargeint, 0, 0}, TypeCase{"VARYING CHARACTER(9)", ftString, 9, 0},
-    TypeCase{"LONGTEXT", ftMemo, 0, 0}, TypeCase{"BLOBBY", ftBlob, 0, 0},
-    TypeCase{"FLOATING", ftFloat, 0, 0}, TypeCase{"NUMERIC", ftFloat, 0, 0},
-    TypeCase{"VARCHAR(99999999)", ftMemo, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Types, DeclaredType,
+    ::testing::Values(
+        TypeCase{"INTEGER", ftInteger, 0, 0}, TypeCase{"int", ftInteger, 0, 0}, TypeCase{"MediumInt", ftInteger, 0, 0},
+        TypeCase{"BIGINT", ftLargeint, 0, 0}, TypeCase{"INT8", ftLargeint, 0, 0},
+        TypeCase{"SMALLINT", ftSmallint, 0, 0}, TypeCase{"tinyint", ftSmallint, 0, 0},
+        TypeCase{"VARCHAR(40)", ftString, 40, 0}, TypeCase{"NVARCHAR( 12 )", ftString, 12, 0},
+        TypeCase{"TEXT(5)", ftString, 5, 0}, TypeCase{"CHAR(2)", ftFixedChar, 2, 0},
+        TypeCase{"NCHAR(3)", ftFixedChar, 3, 0}, TypeCase{"TEXT", ftMemo, 0, 0}, TypeCase{"CLOB", ftMemo, 0, 0},
+        TypeCase{"MEMO", ftMemo, 0, 0}, TypeCase{"VARCHAR", ftMemo, 0, 0}, TypeCase{"REAL", ftFloat, 0, 0},
+        TypeCase{"DOUBLE", ftFloat, 0, 0}, TypeCase{"double  precision", ftFloat, 0, 0},
+        TypeCase{"FLOAT", ftFloat, 0, 0}, TypeCase{"NUMERIC(10,2)", ftBCD, 2, 10},
+        TypeCase{"DECIMAL(18, 4)", ftBCD, 4, 18}, TypeCase{"DECIMAL(7)", ftBCD, 0, 7},
+        TypeCase{"MONEY", ftCurrency, 0, 0}, TypeCase{"CURRENCY", ftCurrency, 0, 0},
+        TypeCase{"BOOLEAN", ftBoolean, 0, 0}, TypeCase{"BOOL", ftBoolean, 0, 0}, TypeCase{"DATE", ftDate, 0, 0},
+        TypeCase{"TIME", ftTime, 0, 0}, TypeCase{"DATETIME", ftDateTime, 0, 0}, TypeCase{"TIMESTAMP", ftDateTime, 0, 0},
+        TypeCase{"BINARY(16)", ftBytes, 16, 0}, TypeCase{"VARBINARY(255)", ftVarBytes, 255, 0},
+        TypeCase{"BLOB", ftBlob, 0, 0}, TypeCase{"", ftBlob, 0, 0}, TypeCase{"UNSIGNED INTEGER", ftLargeint, 0, 0},
+        TypeCase{"VARYING CHARACTER(9)", ftString, 9, 0}, TypeCase{"LONGTEXT", ftMemo, 0, 0},
+        TypeCase{"BLOBBY", ftBlob, 0, 0}, TypeCase{"FLOATING", ftFloat, 0, 0}, TypeCase{"NUMERIC", ftFloat, 0, 0},
+        TypeCase{"VARCHAR(99999999)", ftMemo, 0, 0}));
 
 class OpenSqliteTable : public ::testing::Test {
 protected:
@@ -86,7 +85,8 @@ TEST_F(OpenSqliteTable, GivesThePrimaryKeyAndEveryIndexWithItsOptions)
          "CREATE UNIQUE INDEX u ON t (c);"
          "CREATE INDEX d ON t (c DESC, a);"
          "CREATE INDEX n ON t (c COLLATE NOCASE);"
-         "CREATE INDEX e ON t (lower(c));", "t");
+         "CREATE INDEX e ON t (lower(c));",
+         "t");
     const auto& indexes = table->IndexDefs();
     ASSERT_EQ(indexes.size(), 5u);
     EXPECT_EQ(indexes[0].Fields, "b;a");
@@ -117,7 +117,8 @@ TEST_F(OpenSqliteTable, ReadsTypedValuesAndNulls)
     Open("CREATE TABLE t (i BIGINT, f REAL, d NUMERIC(20,6), b BOOLEAN, dt DATETIME, tm TIME, s VARCHAR(5), x BLOB);"
          "INSERT INTO t VALUES (-9223372036854775808, 2.5, '1234.123456', 1, '2038-01-19 03:14:08.250',"
          " '23:59:59', 'a''b ', x'00ff');"
-         "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);", "t");
+         "INSERT INTO t VALUES (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);",
+         "t");
     table->First();
     EXPECT_EQ(table->FieldByName("i").AsString(), "-9223372036854775808");
     EXPECT_EQ(table->FieldByName("f").AsString(), "2.5");
@@ -154,8 +155,10 @@ class ValueThatDoesNotFit : public ::testing::TestWithParam<MisfitCase> {};
 
 TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
 {
-    ExportFixture fixture(std::string("CREATE TABLE t (v ") + GetParam().Column + "); INSERT INTO t VALUES (NULL);"
-                          "INSERT INTO t VALUES (" + GetParam().Value + ");");
+    ExportFixture fixture(std::string("CREATE TABLE t (v ") + GetParam().Column
+                          + "); INSERT INTO t VALUES (NULL);"
+                            "INSERT INTO t VALUES ("
+                          + GetParam().Value + ");");
     TTable& table = fixture.OpenTable("t");
     table.First();
     try {
@@ -171,27 +174,35 @@ TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ValueThatDoesNotFit, ::testing::Values(
-    MisfitCase{"INTEGER", "'12abc'", "an integer column"}, MisfitCase{"INTEGER", "1.5", "an integer column"},
-    MisfitCase{"SMALLINT", "x'01'", "a small integer column"}, MisfitCase{"REAL", "'3,5'", "a floating-point column"},
-    MisfitCase{"NUMERIC", "9007199254740993", "a floating-point column"},
-    MisfitCase{"NUMERIC(10,2)", "'12,50'", "a fixed-point decimal column"}, MisfitCase{"BOOLEAN", "2", "a true/false column"},
-    MisfitCase{"BOOLEAN", "'yes'", "a true/false column"}, MisfitCase{"VARCHAR(5)", "x'ff00'", "a text column"},
-    MisfitCase{"DATE", "x'00'", "a date column"}));
+INSTANTIATE_TEST_SUITE_P(Values, ValueThatDoesNotFit,
+                         ::testing::Values(MisfitCase{"INTEGER", "'12abc'", "an integer column"},
+                                           MisfitCase{"INTEGER", "1.5", "an integer column"},
+                                           MisfitCase{"SMALLINT", "x'01'", "a small integer column"},
+                                           MisfitCase{"REAL", "'3,5'", "a floating-point column"},
+                                           MisfitCase{"NUMERIC", "9007199254740993", "a floating-point column"},
+                                           MisfitCase{"NUMERIC(10,2)", "'12,50'", "a fixed-point decimal column"},
+                                           MisfitCase{"BOOLEAN", "2", "a true/false column"},
+                                           MisfitCase{"BOOLEAN", "'yes'", "a true/false column"},
+                                           MisfitCase{"VARCHAR(5)", "x'ff00'", "a text column"},
+                                           MisfitCase{"DATE", "x'00'", "a date column"}));
 
 TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 {
     TempDir dir;
-    WriteFile(dir / "aliases.ini", "[GONE]\nDRIVER=SQLITE\nPATH=gone.db\n[JUNK]\nDRIVER=sqlite\nPATH=junk.db\n"
-                                   "[ODD]\nDRIVER=PARADOX\nPATH=.\n[NOPATH]\nDRIVER=SQLITE\n"
-                                   "[FOLDER]\nDRIVER=SQLITE\nPATH=sub\n[PIPE]\nDRIVER=SQLITE\nPATH=pipe.db\n");
+    WriteFile(dir / "aliases.ini",
+              "[GONE]\nDRIVER=SQLITE\nPATH=gone.db\n[JUNK]\nDRIVER=sqlite\nPATH=junk.db\n"
+              "[ODD]\nDRIVER=PARADOX\nPATH=.\n[NOPATH]\nDRIVER=SQLITE\n"
+              "[FOLDER]\nDRIVER=SQLITE\nPATH=sub\n[PIPE]\nDRIVER=SQLITE\nPATH=pipe.db\n");
     WriteFile(dir / "junk.db", "this is no database at all, just text padding padding padding padding");
     std::filesystem::create_directory(dir / "sub");
     ASSERT_EQ(::mkfifo((dir / "pipe.db").c_str(), 0600), 0);
     TSession session({dir / "aliases.ini"});
-    const std::pair<const char*, const char*> cases[] = {
-        {"GONE", "not found"}, {"JUNK", "junk.db"}, {"ODD", "PARADOX"}, {"NOPATH", "PATH"},
-        {"FOLDER", "is a folder, not an SQLite database file"}, {"PIPE", "is not a regular file"}};
+    const std::pair<const char*, const char*> cases[] = {{"GONE", "not found"},
+                                                         {"JUNK", "junk.db"},
+                                                         {"ODD", "PARADOX"},
+                                                         {"NOPATH", "PATH"},
+                                                         {"FOLDER", "is a folder, not an SQLite database file"},
+                                                         {"PIPE", "is not a regular file"}};
     for (const auto& [alias, what] : cases) {
         try {
             session.GetTableNames(alias);
@@ -226,7 +237,8 @@ TEST(AliasFiles, TheFirstDefinitionWinsAndPathsStartAtTheFile)
     TempDir dir;
     std::filesystem::create_directory(dir / "sub");
     WriteFile(dir / "first.ini", "[Shop]\nDRIVER=SQLITE\nPATH=shop.db\n");
-    WriteFile(dir / "sub" / "second.ini", "[SHOP]\nDRIVER=SQLITE\nPATH=other.db\n[Extra]\nDRIVER=STANDARD\nPATH=/abs\n");
+    WriteFile(dir / "sub" / "second.ini",
+              "[SHOP]\nDRIVER=SQLITE\nPATH=other.db\n[Extra]\nDRIVER=STANDARD\nPATH=/abs\n");
     TSession session({dir / "first.ini", dir / "missing.ini", dir / "sub" / "second.ini"});
     EXPECT_EQ(session.GetAliasNames(), (std::vector<std::string>{"Shop", "Extra"}));
     EXPECT_EQ(session.Alias("shop").Path, (dir / "shop.db").string());
@@ -240,8 +252,9 @@ TEST(AliasFiles, AnExplicitFileOrTheEnvironmentReplacesTheDefaultFiles)
     ::setenv("HOME", "/home/user", 1);
     ::unsetenv("TABSCRIBE_ALIASES");
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(TSession::DefaultAliasFiles(program, ""),
-              (std::vector<std::filesystem::path>{"/home/user/.config/tabscribe/aliases.ini", program / "aliases.ini"}));
+    EXPECT_EQ(
+        TSession::DefaultAliasFiles(program, ""),
+        (std::vector<std::filesystem::path>{"/home/user/.config/tabscribe/aliases.ini", program / "aliases.ini"}));
     ::setenv("XDG_CONFIG_HOME", "/xdg", 1);
     EXPECT_EQ(TSession::DefaultAliasFiles(program, "").front(), "/xdg/tabscribe/aliases.ini");
     ::setenv("TABSCRIBE_ALIASES", "/env/aliases.ini", 1);

@@ -11,10 +11,22 @@
 
 namespace tabscribe::test {
 
-inline std::filesystem::path SourceDir() { return TABSCRIBE_SOURCE_DIR; }
-inline std::filesystem::path BinDir() { return TABSCRIBE_BIN_DIR; }
-inline std::filesystem::path SharedDir() { return TABSCRIBE_SHARED_DIR; }
-inline std::filesystem::path SamplesDir() { return SharedDir() / "samples"; }
+inline std::filesystem::path SourceDir()
+{
+    return TABSCRIBE_SOURCE_DIR;
+}
+inline std::filesystem::path BinDir()
+{
+    return TABSCRIBE_BIN_DIR;
+}
+inline std::filesystem::path SharedDir()
+{
+    return TABSCRIBE_SHARED_DIR;
+}
+inline std::filesystem::path SamplesDir()
+{
+    return SharedDir() / "samples";
+}
 
 class TempDir {
 public:
@@ -28,8 +40,8 @@ public:
     ~TempDir()
     {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir&) = delete;
