@@ -99,7 +99,9 @@ TEST(FileBundle, SplitsWhatItPacked)
     ASSERT_TRUE(parts.Index);
     EXPECT_EQ(*parts.Index, "index");
 
-    const bytes::TFileBundle alone = bytes::SplitBundle(bytes::MakeBundle("table", std::nullopt, std::nullopt));
+    // The parts are views into the bundle, which must outlive them.
+    const std::string tableOnly = bytes::MakeBundle("table", std::nullopt, std::nullopt);
+    const bytes::TFileBundle alone = bytes::SplitBundle(tableOnly);
     EXPECT_EQ(alone.Table, "table");
     EXPECT_FALSE(alone.Memo);
     EXPECT_FALSE(alone.Index);
