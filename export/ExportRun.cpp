@@ -203,7 +203,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
                              + dialect.FCommentEnd);
             script.WriteLine("");
         }
-        TStructureWriter writer(script, dialect, choices, names);
+        TStructureWriter writer(script, dialect, choices, names, FProgress);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableStructure(open); });
     }

@@ -1,6 +1,7 @@
 #include "export/StructureWriter.h"
 
 #include "export/ColumnTypes.h"
+#include "export/NullScan.h"
 #include "platform/session/Table.h"
 
 namespace tabscribe {
@@ -12,6 +13,11 @@ std::string ReplaceToken(std::string text, const std::string& token, const std::
     for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + with.size()))
         text.replace(at, token.size(), with);
     return text;
+}
+
+void AddNote(TFieldName& name, const std::string& note)
+{
+    name.Note += name.Note.empty() ? note : "; " + note;
 }
 
 } // namespace
@@ -30,7 +36,7 @@ std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names, 
         + names.CommentSafe(mappedName) + "] " + dialect.FCommentEnd;
 }
 
-void TStructureWriter::ExportTableStructure(const TTable& table)
+void TStructureWriter::ExportTableStructure(TTable& table)
 {
     const std::string mappedName = FNames.MapTableName(table.TableName());
     const std::string qualifiedName = FDialect.FTableAppend + mappedName;
@@ -53,18 +59,56 @@ void TStructureWriter::ExportTableStructure(const TTable& table)
             FScript.WriteLine(FDialect.FDropTableEnd);
         FScript.WriteLine("");
     }
-    const std::vector<TFieldName> names = FNames.FieldNames(table);
+    std::vector<TFieldName> names = FNames.FieldNames(table);
+    const std::vector<bool> notNull = NotNullColumns(table, names);
     WriteNameNotes(table, names);
     const std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
     const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
     FScript.WriteLine(create + " " + qualifiedName + " (");
-    WriteColumns(table, names, primaryKey);
+    WriteColumns(table, names, notNull, primaryKey);
     if (!primaryKey.empty())
         FScript.WriteLine(primaryKey);
     FScript.WriteLine(")" + FDialect.FScriptTerm);
     FScript.WriteLine("");
     if (FChoices.Indexes)
         WriteIndexes(table, qualifiedName);
+}
+
+TProgress& TStructureWriter::SilentProgress()
+{
+    static TSilentProgress silent;
+    return silent;
+}
+
+std::vector<bool> TStructureWriter::NotNullColumns(TTable& table, std::vector<TFieldName>& names) const
+{
+    const auto& defs = table.FieldDefs();
+    std::vector<bool> notNull(defs.size(), false);
+    if (!FChoices.NotNull)
+        return notNull;
+    std::vector<size_t> toScan;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        notNull[i] = IsNotNullField(table, defs[i].Name);
+        if (!notNull[i] || !FChoices.Data)
+            continue;
+        const bool leftOut = (!FChoices.Blob && IsBlobType(defs[i].DataType))
+            || FNames.IsIgnoredField(table.TableName(), defs[i].Name);
+        if (leftOut)
+            AddNote(names[i], "left out of the data, so not declared NOT NULL");
+        else
+            toScan.push_back(i);
+        notNull[i] = !leftOut;
+    }
+    if (toScan.empty())
+        return notNull;
+    const std::vector<int64_t> nullAt = FirstNullRecords(table, toScan, FProgress);
+    for (size_t k = 0; k < toScan.size(); ++k) {
+        if (nullAt[k] == 0)
+            continue;
+        notNull[toScan[k]] = false;
+        AddNote(names[toScan[k]], "NULL in record " + std::to_string(nullAt[k]) + ", so not declared NOT NULL");
+    }
+    return notNull;
 }
 
 void TStructureWriter::WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names)
@@ -94,14 +138,13 @@ std::vector<bool> TStructureWriter::IndexedFields(const TTable& table) const
 }
 
 void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFieldName>& names,
-                                    const std::string& primaryKey)
+                                    const std::vector<bool>& notNull, const std::string& primaryKey)
 {
     const auto& defs = table.FieldDefs();
     const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
     const std::vector<std::string> types
         = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
     for (size_t i = 0; i < defs.size(); ++i) {
-        const TFieldDef& def = defs[i];
         std::string typeText = types[i];
         std::string lead = "  ", tail;
         if (typeText.empty()) {
@@ -111,12 +154,11 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
             tail = FDialect.FCommentEnd;
             typeText = "???";
         }
-        const std::string notNull = FChoices.NotNull && IsNotNullField(table, def.Name) ? " NOT NULL" : "";
         const std::string comma = i + 1 < defs.size() || !primaryKey.empty() ? "," : "";
         std::string name = names[i].Name;
         if (!tail.empty() || lead != "  ")
             name = FNames.CommentSafe(name);
-        FScript.WriteLine(lead + name + " " + typeText + notNull + comma + tail);
+        FScript.WriteLine(lead + name + " " + typeText + (notNull[i] ? " NOT NULL" : "") + comma + tail);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/NameMapping.h"
+#include "export/Progress.h"
 #include "export/ScriptWriter.h"
 
 #include <string>
@@ -17,23 +18,33 @@ class TTable;
 class TStructureWriter {
 public:
     TStructureWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
-                     const TNameMapper& names)
+                     const TNameMapper& names, TProgress& progress = SilentProgress())
         : FScript(script)
         , FDialect(dialect)
         , FChoices(choices)
         , FNames(names)
+        , FProgress(progress)
     {
     }
 
-    void ExportTableStructure(const TTable& table);
+    // Reads the table's records too when NOT NULL fields are asked for and
+    // the data is written (see NotNullColumns).
+    void ExportTableStructure(TTable& table);
     // "  PRIMARY KEY (<fields>)" from the first primary index, or "".
     std::string GetPrimaryKeyClause(const TTable& table) const;
     // True when an index that counts lists the field (exact name). Never throws.
     bool IsNotNullField(const TTable& table, const std::string& fieldName) const;
 
 private:
+    static TProgress& SilentProgress();
+    // The columns declared NOT NULL. When the script holds the data too, a
+    // field that holds NULL in some record, or that the data leaves out of
+    // every INSERT, is not: the script's own INSERTs would break on it. Such
+    // a field gets a note that says why.
+    std::vector<bool> NotNullColumns(TTable& table, std::vector<TFieldName>& names) const;
     void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
-    void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::string& primaryKey);
+    void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::vector<bool>& notNull,
+                      const std::string& primaryKey);
     bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
     std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
@@ -42,6 +53,7 @@ private:
     const TDialect& FDialect;
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
+    TProgress& FProgress;
 };
 
 // The table comment line shared by both sections:

@@ -77,6 +77,43 @@ TEST(StructureWriter, OnlyPrimaryOrUniqueIndexesCountWhenAsked)
     EXPECT_NE(Structure(unique).find("  b INTEGER\r\n"), std::string::npos);
 }
 
+// With the data in the same script, NOT NULL may not break its own INSERTs:
+// a field that holds NULL, or that the data leaves out, stays nullable, and
+// a note says why. Without the data, the indexes alone decide.
+TEST(StructureWriter, NotNullGivesWayToTheDataTheScriptWrites)
+{
+    const char* sql = "CREATE TABLE t (a INTEGER PRIMARY KEY, b INTEGER, c INTEGER, d BLOB, e INTEGER);"
+                      "CREATE UNIQUE INDEX ub ON t (b); CREATE UNIQUE INDEX uc ON t (c);"
+                      "CREATE UNIQUE INDEX ud ON t (d); CREATE UNIQUE INDEX ue ON t (e);"
+                      "INSERT INTO t VALUES (1, 10, 100, x'00', 7), (2, 20, NULL, x'01', 8), (3, NULL, 300, x'02', 9);";
+    const std::string dialect = Dialect("COMMENT_BEGIN=--\n");
+    ExportFixture withData(sql, dialect);
+    withData.Choices.NotNull = true;
+    withData.Choices.Data = true;
+    withData.Choices.Blob = false;
+    withData.Choices.Ignore = {"t.e"};
+    const std::string script = Structure(withData);
+    EXPECT_NE(script.find("--  FIELD: b [b] NULL in record 3, so not declared NOT NULL \r\n"
+                          "--  FIELD: c [c] NULL in record 2, so not declared NOT NULL \r\n"
+                          "--  FIELD: d [d] left out of the data, so not declared NOT NULL \r\n"
+                          "--  FIELD: e [e] left out of the data, so not declared NOT NULL \r\n\r\n"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("  a INTEGER NOT NULL,\r\n  b INTEGER,\r\n  c INTEGER,\r\n  d BLOB,\r\n  e INTEGER,\r\n"),
+              std::string::npos)
+        << script;
+    EXPECT_NE(script.find("VALUES (3, 300);"), std::string::npos) << "the data section still writes the rows";
+
+    ExportFixture structureOnly(sql, dialect);
+    structureOnly.Choices.NotNull = true;
+    structureOnly.Choices.Data = false;
+    const std::string structure = Structure(structureOnly);
+    EXPECT_EQ(structure.find("FIELD:"), std::string::npos) << structure;
+    EXPECT_NE(structure.find("  b INTEGER NOT NULL,\r\n  c INTEGER NOT NULL,\r\n  d BLOB NOT NULL,\r\n"),
+              std::string::npos)
+        << structure;
+}
+
 TEST(StructureWriter, ColumnsWithoutATypeAreCommentedOrLeftOut)
 {
     const char* sql = "CREATE TABLE t (NOTES BLOB, ID INTEGER);";

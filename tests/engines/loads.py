@@ -54,18 +54,7 @@ class Known:
 
 # What fails today. A problem reads "load N: <statement>: <message>" or
 # "compare: <what differs>".
-# The user's choice against the data: phone is a UNIQUE index's field, so
-# NOT NULL even for primary and unique indexes only, and row 4 holds NULL.
-_NOT_NULL = "--not-null makes the field of a unique index NOT NULL, but a record holds NULL there"
-
-
-def _known(source, table, pattern, reason):
-    return Known(source, table, pattern, reason)
-
-
-_COMMON = [
-    _known("DEMO", "customer", r"INSERT INTO customer .*(NOT NULL|not-null|default value|validation error)", _NOT_NULL),
-]
+_COMMON = []
 KNOWN_FAILURES = {
     "sqlite": _COMMON,
     "postgresql": _COMMON,
