@@ -160,13 +160,12 @@ std::string DetailLine(const TPassedOver& entry)
 
 TTableReport& TRunReport::Table(const std::string& name)
 {
-    const auto found
-        = std::find_if(Tables.begin(), Tables.end(), [&](const TTableReport& table) { return table.Name == name; });
-    if (found != Tables.end())
-        return *found;
-    Tables.push_back({});
-    Tables.back().Name = name;
-    return Tables.back();
+    const auto [at, added] = FTableAt.try_emplace(name, Tables.size());
+    if (added) {
+        Tables.push_back({});
+        Tables.back().Name = name;
+    }
+    return Tables[at->second];
 }
 
 void TRunReport::PassOver(TPassedOver entry, const std::exception& failure)

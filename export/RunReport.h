@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabscribe {
@@ -53,16 +54,22 @@ struct TRunReport {
     std::string ScriptFile;
     uint64_t ScriptBytes = 0; // bytes handed to the script file
     double ElapsedSeconds = 0;
-    std::vector<TTableReport> Tables; // in the order the run met them
+    std::vector<TTableReport> Tables; // in the order the run met them; add with Table()
     std::vector<TPassedOver> PassedOver;
 
-    // The table's entry, added at the end when the run has not met it yet.
+    // The table's entry, added at the end when the run has not met it yet
+    // (entries are added only here).
     TTableReport& Table(const std::string& name);
     // Records one value, record or table passed over, with the failure's
     // stored bytes when it carries them.
     void PassOver(TPassedOver entry, const std::exception& failure);
     size_t Count(TPassedOverKind kind) const;
     bool PassedOverData() const { return !PassedOver.empty(); }
+
+private:
+    // Where Table() found each name in Tables, so that a run through
+    // thousands of tables does not search the list for each.
+    std::unordered_map<std::string, size_t> FTableAt;
 };
 
 const char* OutcomeName(TRunOutcome outcome);

@@ -1,14 +1,33 @@
 #pragma once
-// What a folder alias (DRIVER=STANDARD) tells the reader of each table file.
+// What a folder alias (DRIVER=STANDARD) tells the reader of each table file,
+// and how a reader finds the files that belong to a table (memo, index).
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tabscribe {
 
 struct TTableFileOptions {
     std::string TableName; // the name the alias lists, for messages
-    std::string
-        DefaultCodePage; // alias key CODEPAGE (iconv name, "CP1252"); empty: UTF-8 when the texts are, else the reader's fallback
+    // Alias key CODEPAGE (iconv name, "CP1252"); empty: UTF-8 when the
+    // texts are, else the reader's fallback.
+    std::string DefaultCodePage;
+    // The regular files of the table's folder that share its stem in any
+    // letter case (the table file among them), as the folder driver listed
+    // them once for the whole run. Null: the reader lists the folder.
+    const std::vector<std::filesystem::path>* Family = nullptr;
 };
+
+// The files beside tableFile with the same stem in any letter case: the
+// options' list when it has one, else a listing of the folder.
+std::vector<std::filesystem::path> TableFamily(const std::filesystem::path& tableFile,
+                                               const TTableFileOptions& options);
+
+// The file of the family with the extension (".DBT"): the one named
+// exactly as tableFile with that extension, else one in another letter
+// case; empty when there is none.
+std::filesystem::path FamilyMember(const std::vector<std::filesystem::path>& family,
+                                   const std::filesystem::path& tableFile, const std::string& extension);
 
 } // namespace tabscribe

@@ -67,7 +67,7 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
     }
     for (auto& [stem, path] : files)
         if (paradox.count(stem) || dbase.count(stem))
-            listing.TableFamily.push_back(std::move(path));
+            listing.FamilyByStem[stem].push_back(std::move(path));
     return listing;
 }
 
@@ -93,13 +93,17 @@ std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tabl
     if (found == listing.ByUpperName.end())
         throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
     const TTableFile& table = listing.Tables[found->second];
-    const TTableFileOptions options{table.Name, FCodePage};
+    const TTableFileOptions options{table.Name, FCodePage,
+                                   &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
     return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
 }
 
 std::vector<std::filesystem::path> TFolderDatabase::SourceFiles()
 {
-    return Listing().TableFamily;
+    std::vector<std::filesystem::path> files;
+    for (const auto& [stem, family] : Listing().FamilyByStem)
+        files.insert(files.end(), family.begin(), family.end());
+    return files;
 }
 
 std::vector<std::string> TFolderDatabase::SkippedEntries()

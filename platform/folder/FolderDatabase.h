@@ -38,7 +38,9 @@ private:
     struct TListing {
         std::vector<TTableFile> Tables;                 // in listing order
         std::map<std::string, size_t> ByUpperName;      // index into Tables
-        std::vector<std::filesystem::path> TableFamily; // files sharing a table's stem
+        // The files sharing a table's stem, by upper-cased stem: the readers
+        // find memo and index files here, without listing the folder again.
+        std::map<std::string, std::vector<std::filesystem::path>> FamilyByStem;
         std::vector<std::string> Skipped;
     };
     const TListing& Listing();

@@ -103,17 +103,12 @@ TIndexDef ReadSecondaryIndex(const bytes::TByteView& file, const TParadoxHeader&
     return def;
 }
 
-std::vector<std::filesystem::path> SecondaryIndexFiles(const std::filesystem::path& dbFile)
+std::vector<std::filesystem::path> SecondaryIndexFiles(const std::vector<std::filesystem::path>& family)
 {
     std::vector<std::filesystem::path> found;
-    const std::string stem = UpperCaseAtoZ(dbFile.stem().string());
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dbFile.parent_path(), error)) {
-        const std::filesystem::path& path = entry.path();
-        if (UpperCaseAtoZ(path.stem().string()) == stem && IsIndexExtension(UpperCaseAtoZ(path.extension().string()))
-            && entry.is_regular_file(error))
+    for (const std::filesystem::path& path : family)
+        if (IsIndexExtension(UpperCaseAtoZ(path.extension().string())))
             found.push_back(path);
-    }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return UpperCaseAtoZ(a.extension().string()) < UpperCaseAtoZ(b.extension().string());
     });

@@ -31,8 +31,9 @@ std::vector<TIndexDef> PrimaryIndexDefs(const TParadoxHeader& table, const std::
 TIndexDef ReadSecondaryIndex(const bytes::TByteView& file, const TParadoxHeader& table,
                              const std::vector<std::string>& fieldNames, const bytes::TCodePageDecoder& codePage);
 
-// The .Xnn and .XGn files beside a .DB file, in the order .Xnn, .XGn (each
-// by number); the extension is matched without regard to case.
-std::vector<std::filesystem::path> SecondaryIndexFiles(const std::filesystem::path& dbFile);
+// The .Xnn and .XGn files of a .DB file's family (the files beside it with
+// its stem), in the order .Xnn, .XGn (each by number); the extension is
+// matched without regard to case.
+std::vector<std::filesystem::path> SecondaryIndexFiles(const std::vector<std::filesystem::path>& family);
 
 } // namespace tabscribe::paradox

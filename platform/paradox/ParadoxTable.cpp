@@ -92,18 +92,6 @@ std::optional<bytes::TByteView> BlobView(const TParadoxBuffers& buffers)
     return ParadoxView(*buffers.Mb, buffers.MbName);
 }
 
-std::optional<std::filesystem::path> FindCompanion(const std::filesystem::path& dbFile, const std::string& extension)
-{
-    std::error_code error;
-    const std::string stem = UpperCaseAtoZ(dbFile.stem().string());
-    for (const auto& entry : std::filesystem::directory_iterator(dbFile.parent_path(), error)) {
-        const std::filesystem::path& path = entry.path();
-        if (UpperCaseAtoZ(path.stem().string()) == stem && UpperCaseAtoZ(path.extension().string()) == extension)
-            return path;
-    }
-    return std::nullopt;
-}
-
 bool NeedsBlobFile(const bytes::TByteView& db)
 {
     const TParadoxHeader header = ReadParadoxHeader(db);
@@ -184,13 +172,14 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     buffers.DbIsMapped = true;
     std::filesystem::path mbFile = dbFile;
     buffers.MbName = mbFile.replace_extension(".MB").string();
+    const std::vector<std::filesystem::path> family = TableFamily(dbFile, options);
     if (NeedsBlobFile(ParadoxView(buffers.Db, buffers.DbName))) {
-        if (const auto found = FindCompanion(dbFile, ".MB")) {
-            buffers.MbName = found->string();
-            buffers.Mb = mapped->Files.emplace_back(*found).Bytes();
+        if (const std::filesystem::path found = FamilyMember(family, dbFile, ".MB"); !found.empty()) {
+            buffers.MbName = found.string();
+            buffers.Mb = mapped->Files.emplace_back(found).Bytes();
         }
     }
-    for (const std::filesystem::path& index : SecondaryIndexFiles(dbFile))
+    for (const std::filesystem::path& index : SecondaryIndexFiles(family))
         buffers.IndexFiles.emplace_back(index.string(), mapped->Files.emplace_back(index).Bytes());
     auto cursor = OpenParadoxBuffers(buffers);
     static_cast<TParadoxCursor&>(*cursor).Keep(std::move(mapped));

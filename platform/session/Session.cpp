@@ -19,8 +19,10 @@ TSession::TSession(std::vector<std::filesystem::path> aliasFiles) : FAliasFiles(
     std::unordered_set<std::string> known; // upper-cased names
     for (const auto& file : FAliasFiles) {
         for (auto& alias : ReadAliasFile(file)) {
-            if (known.insert(UpperCaseAtoZ(alias.Name)).second)
-                FAliases.push_back(std::move(alias));
+            if (!known.insert(UpperCaseAtoZ(alias.Name)).second)
+                continue;
+            FAliasAt.try_emplace(UpperCaseUnicode(alias.Name), FAliases.size());
+            FAliases.push_back(std::move(alias));
         }
     }
 }
@@ -56,9 +58,8 @@ const TAliasDefinition& TSession::Alias(const std::string& alias) const
 {
     if (alias.empty())
         throw EDatabaseError("No alias chosen");
-    for (const auto& definition : FAliases)
-        if (SameText(definition.Name, alias))
-            return definition;
+    if (const auto found = FAliasAt.find(UpperCaseUnicode(alias)); found != FAliasAt.end())
+        return FAliases[found->second];
     throw EDatabaseError("Unknown alias: " + alias);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabscribe {
@@ -46,6 +47,7 @@ public:
 private:
     std::vector<std::filesystem::path> FAliasFiles;
     std::vector<TAliasDefinition> FAliases;
+    std::unordered_map<std::string, size_t> FAliasAt; // by UpperCaseUnicode of the name
     std::vector<std::pair<std::string, std::unique_ptr<TDatabaseDriver>>> FOpen;
 };
 

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Names, QuoteSourceNames,
 TEST(QuoteNames, ANameWithControlCharactersIsRefusedWithASubstitutionHint)
 {
     MappingSetup s;
-    for (const std::string name : {std::string("Id\x1a\x01"), std::string("line\nbreak"), std::string("a\x7f")}) {
+    for (const std::string& name : {std::string("Id\x1a\x01"), std::string("line\nbreak"), std::string("a\x7f")}) {
         try {
             s.Names.MapFieldName(name);
             ADD_FAILURE() << "expected a refusal";

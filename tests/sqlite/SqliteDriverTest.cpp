@@ -218,7 +218,7 @@ TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 TEST(AliasFiles, ANulCharacterIsRefusedWithTheWholeName)
 {
     TempDir dir;
-    for (const std::string text : {std::string("[SRC]\nDRIVER=SQLITE\nPATH=a\0b.db\n", 32),
+    for (const std::string& text : {std::string("[SRC]\nDRIVER=SQLITE\nPATH=a\0b.db\n", 32),
                                    std::string("[SR\0C]\nDRIVER=SQLITE\nPATH=ab.db\n", 32)}) {
         WriteFile(dir / "aliases.ini", text);
         try {
