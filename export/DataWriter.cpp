@@ -23,6 +23,14 @@ struct TDataColumn {
     std::string Name;
 };
 
+// A big binary value whose literal is not built in the values line but
+// written straight to the script at its place: the line would otherwise
+// hold twice the value's size once more.
+struct TStreamedLiteral {
+    size_t At;    // where in the values line it goes
+    size_t Field; // the field's index
+};
+
 namespace {
 
 // Types whose values are bytes, not text. A formatted memo is the editor's
@@ -187,16 +195,17 @@ void TDataWriter::ExportTableData(TTable& table)
     const std::string defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
                                                                   : InsertDefaultsLine(FDialect, names[0].Name);
     std::string columns, values;
+    std::vector<TStreamedLiteral> streamed;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
-        if (!AppendRecord(table, candidates, checkValue, columns, values))
+        if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
             continue;
         FScript.WriteLine(head);
         if (columns.empty()) {
             FScript.WriteLine(defaults);
         } else {
             FScript.WriteLine(columns);
-            FScript.WriteLine(values);
+            WriteValues(table, values, streamed);
         }
         if (report)
             ++report->Records;
@@ -229,10 +238,12 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
 // (a value that cannot be read or written, under skip-record); under stop
 // such a value's failure leaves as it is.
 bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates,
-                               const TValueCheck& checkValue, std::string& columns, std::string& values) const
+                               const TValueCheck& checkValue, std::string& columns, std::string& values,
+                               std::vector<TStreamedLiteral>& streamed) const
 {
     columns = "  (";
     values = "  VALUES (";
+    streamed.clear();
     bool first = true;
     for (const TDataColumn& column : candidates) {
         const size_t mark = values.size();
@@ -243,7 +254,10 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
             checkValue(field, column.Index);
             if (!first)
                 values += ", ";
-            AppendColumnLiteral(values, field, table);
+            if (StreamsLiteral(field))
+                streamed.push_back({values.size(), column.Index});
+            else
+                AppendColumnLiteral(values, field, table);
         } catch (const std::exception& failure) {
             if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -275,6 +289,42 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
     values += ')';
     values += FDialect.FScriptTerm;
     return true;
+}
+
+namespace {
+
+// Binary values from this size on are streamed.
+constexpr size_t kStreamedBytes = 1024 * 1024;
+
+} // namespace
+
+bool TDataWriter::StreamsLiteral(const TField& field) const
+{
+    if (!IsBinaryType(field.DataType()) || FDialect.FBlobLiteral.empty())
+        return false;
+    const std::string* bytes = std::get_if<std::string>(&field.Value());
+    if (!bytes || bytes->size() < kStreamedBytes)
+        return false;
+    FLiterals.CheckBinary(bytes->size());
+    return true;
+}
+
+void TDataWriter::WriteValues(const TTable& table, const std::string& values,
+                              const std::vector<TStreamedLiteral>& streamed) const
+{
+    if (streamed.empty()) {
+        FScript.WriteLine(values);
+        return;
+    }
+    const std::string_view line(values);
+    size_t from = 0;
+    for (const TStreamedLiteral& literal : streamed) {
+        FScript.Write(line.substr(from, literal.At - from));
+        const std::string& bytes = std::get<std::string>(table.Field(literal.Field).Value());
+        FLiterals.WriteBinary(bytes, [this](std::string_view part) { FScript.Write(part); });
+        from = literal.At;
+    }
+    FScript.WriteLine(line.substr(from));
 }
 
 // A value that has no literal in the target, or no room in memory, ends the

@@ -20,6 +20,7 @@ namespace tabscribe {
 
 class TField;
 struct TDataColumn;
+struct TStreamedLiteral;
 class TTable;
 
 class TDataWriter {
@@ -47,7 +48,12 @@ private:
     std::vector<TDataColumn> ChooseColumns(const TTable& table, const std::string& rawName,
                                            const std::vector<TFieldName>& names) const;
     bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TValueCheck& checkValue,
-                      std::string& columns, std::string& values) const;
+                      std::string& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
+    // True when the field's literal is to be streamed, checked now.
+    bool StreamsLiteral(const TField& field) const;
+    // The values line, with the streamed literals written where they go.
+    void WriteValues(const TTable& table, const std::string& values,
+                     const std::vector<TStreamedLiteral>& streamed) const;
     void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
     void AppendDateTimeLiteral(std::string& out, const TField& field) const;
     void AppendNumberLiteral(std::string& out, const TField& field) const;

@@ -162,22 +162,51 @@ void TLiteralForms::AppendQuotedPieces(std::string& out, std::string_view text) 
 
 void TLiteralForms::AppendBinary(std::string& out, std::string_view bytes) const
 {
+    BuildBinary(out, bytes, AppendHexDigits);
+}
+
+void TLiteralForms::WriteBinary(std::string_view bytes, const std::function<void(std::string_view)>& write) const
+{
+    constexpr size_t kPartBytes = 32 * 1024;
+    std::string out;
+    // Whatever the template put before the digits leaves first, then the
+    // digits part by part.
+    BuildBinary(out, bytes, [&](std::string& o, std::string_view digitsOf) {
+        for (size_t at = 0; at < digitsOf.size(); at += kPartBytes) {
+            AppendHexDigits(o, digitsOf.substr(at, kPartBytes));
+            write(o);
+            o.clear();
+        }
+    });
+    write(out);
+}
+
+void TLiteralForms::CheckBinary(size_t bytes) const
+{
+    const size_t limit = FDialect.FBlobMaxBytes;
+    if (limit == 0 || bytes <= limit)
+        return;
+    if (FDialect.FBlobPiece.empty())
+        throw EConvertError("the binary value of " + std::to_string(bytes)
+                            + " bytes is longer than the target's binary literals (" + std::to_string(limit)
+                            + " bytes) and the dialect has no form for pieces of one (BLOB_PIECE)");
+    CheckPieces((bytes + limit - 1) / limit, bytes);
+}
+
+void TLiteralForms::BuildBinary(std::string& out, std::string_view bytes, const THexFiller& hexDigits) const
+{
+    CheckBinary(bytes.size());
     const size_t limit = FDialect.FBlobMaxBytes;
     if (limit == 0 || bytes.size() <= limit) {
-        AppendTemplate(out, FDialect.FBlobLiteral, "%HEX%", [&](std::string& o) { AppendHexDigits(o, bytes); });
+        AppendTemplate(out, FDialect.FBlobLiteral, "%HEX%", [&](std::string& o) { hexDigits(o, bytes); });
         return;
     }
     const size_t count = (bytes.size() + limit - 1) / limit;
-    if (FDialect.FBlobPiece.empty())
-        throw EConvertError("the binary value of " + std::to_string(bytes.size())
-                            + " bytes is longer than the target's binary literals (" + std::to_string(limit)
-                            + " bytes) and the dialect has no form for pieces of one (BLOB_PIECE)");
-    CheckPieces(count, bytes.size());
     for (size_t i = 0; i < count; ++i) {
         AppendJoined(out, FDialect.FLiteralJoin, i);
         const std::string_view piece = bytes.substr(i * limit, limit);
         AppendTemplate(out, FDialect.FBlobPiece, "%BLOB%", [&](std::string& o) {
-            AppendTemplate(o, FDialect.FBlobLiteral, "%HEX%", [&](std::string& h) { AppendHexDigits(h, piece); });
+            AppendTemplate(o, FDialect.FBlobLiteral, "%HEX%", [&](std::string& h) { hexDigits(h, piece); });
         });
     }
 }

@@ -7,6 +7,7 @@
 #include "export/Dialect.h"
 #include "export/StringQuoting.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,16 @@ public:
     // Throws EConvertError when the value cannot be written for the target.
     void AppendText(std::string& out, std::string_view text) const;
     void AppendBinary(std::string& out, std::string_view bytes) const;
+    // Throws what AppendBinary throws for a value of that many bytes.
+    void CheckBinary(size_t bytes) const;
+    // The same literal as AppendBinary, handed to write in parts of a few
+    // ten thousand bytes, so that a big value never has its whole literal
+    // in memory.
+    void WriteBinary(std::string_view bytes, const std::function<void(std::string_view)>& write) const;
 
 private:
+    using THexFiller = std::function<void(std::string& out, std::string_view bytes)>;
+    void BuildBinary(std::string& out, std::string_view bytes, const THexFiller& hexDigits) const;
     bool NeedsHexForm(std::string_view text) const;
     void AppendHexText(std::string& out, std::string_view text) const;
     void AppendQuotedPieces(std::string& out, std::string_view text) const;

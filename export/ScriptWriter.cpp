@@ -94,6 +94,20 @@ void TScriptWriter::WriteLine(std::string_view text)
     FBuffer.push_back('\n');
 }
 
+void TScriptWriter::Write(std::string_view text)
+{
+    if (FHandle < 0)
+        Fail("Cannot write to", EBADF);
+    FLineBytes += text.size();
+    if (FBuffer.size() + text.size() > kBufferSize)
+        Flush();
+    if (text.size() > kBufferSize) {
+        WriteOut(text.data(), text.size());
+        return;
+    }
+    FBuffer.insert(FBuffer.end(), text.begin(), text.end());
+}
+
 void TScriptWriter::Flush()
 {
     try {

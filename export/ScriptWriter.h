@@ -35,10 +35,12 @@ public:
 
     // Appends the text and CR LF.
     void WriteLine(std::string_view text);
+    // Appends the text alone: a line written in parts ends with WriteLine.
+    void Write(std::string_view text);
     // Writes the buffer out and puts the script in place; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
-    // Bytes of every line handed to WriteLine, line ends included.
+    // Bytes of every text handed to Write and WriteLine, line ends included.
     uint64_t LineBytes() const { return FLineBytes; }
 
 private:

@@ -20,6 +20,11 @@ TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::s
 
 void TStringQuoting::Append(std::string& out, std::string_view text) const
 {
+    // A big text gets its room at once, with some to spare for the rest of
+    // the line, so that the line holding it is not moved (and for a moment
+    // held twice) when the text or its closing is appended.
+    if (text.size() >= 64 * 1024)
+        out.reserve(out.size() + text.size() + text.size() / 64 + 2 * FDelimiter.size() + 64);
     out += FDelimiter;
     size_t pos = 0;
     while (pos < text.size()) {

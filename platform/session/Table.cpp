@@ -5,6 +5,8 @@
 #include "platform/session/Session.h"
 #include "platform/Text.h"
 
+#include <new>
+
 namespace tabscribe {
 
 namespace {
@@ -186,7 +188,14 @@ bool TTable::Eof() const
 
 const TFieldValue& TTable::ValueAt(size_t index) const
 {
-    return Cursor().Value(index);
+    try {
+        return Cursor().Value(index);
+    } catch (const std::bad_alloc&) {
+        // A value bigger than the memory left: say which one it was.
+        const std::string field = index < FFieldDefs.size() ? FFieldDefs[index].Name : std::to_string(index + 1);
+        throw EDatabaseError("Table '" + FTableName + "', field '" + field + "', record "
+                             + std::to_string(FRecordNumber) + ": not enough memory for the value");
+    }
 }
 
 } // namespace tabscribe

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <new>
 
 namespace tabscribe {
 
@@ -143,6 +144,10 @@ void TSqliteTable::LoadRecord()
             FValues[i] = ReadSqliteValue(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType);
         } catch (const EConvertError& e) {
             Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber) + " " + e.what());
+        } catch (const std::bad_alloc&) {
+            FValues.clear(); // room for the message
+            Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber)
+                 + ": not enough memory for the value");
         }
     }
 }

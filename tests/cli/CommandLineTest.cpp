@@ -255,10 +255,11 @@ TEST_F(ScriptUnderStress, TwoRunsWritingOneScriptLeaveOneOfTheirScriptsWhole)
         EXPECT_FALSE(entry.path().filename().string().starts_with(".out.sql")) << entry.path();
 }
 
-// A 200 MB blob is written as a 400 MB hex literal: the run holds the
-// value, the line and SQLite's own copy, well within 1.4 GB of address
-// space. With less room than that the run ends with a message naming the
-// table, record and field, and the old script stays.
+// A 200 MB blob is written as a 400 MB hex literal, streamed to the script:
+// the run holds the value and SQLite's own copy, about twice its size, and
+// fits in 640 MB of address space. With less room than that the run ends
+// with a message naming the table, record and field, and the old script
+// stays.
 TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
 {
     BuildSqliteDatabase(fixture.dir / "blob.db",
@@ -270,12 +271,12 @@ TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
     const std::string run
         = "--aliases aliases.ini --dialect-dir dialects --alias BLOB --target Hex --data --blob -q -o out.sql";
 
-    const Result fits = RunBare(run, "prlimit --as=1400000000");
+    const Result fits = RunBare(run, "prlimit --as=640000000");
     ASSERT_EQ(fits.Status, 0) << fits.Err;
     EXPECT_GT(std::filesystem::file_size(fixture.dir / "out.sql"), 2u * 200 * 1024 * 1024);
 
     WriteFile(fixture.dir / "out.sql", "-- kept\n");
-    const Result shortOfMemory = RunBare(run, "prlimit --as=700000000");
+    const Result shortOfMemory = RunBare(run, "prlimit --as=380000000");
     EXPECT_EQ(shortOfMemory.Status, 1) << shortOfMemory.Err;
     EXPECT_NE(shortOfMemory.Err.find("'pictures'"), std::string::npos) << shortOfMemory.Err;
     EXPECT_NE(shortOfMemory.Err.find("record 2"), std::string::npos) << shortOfMemory.Err;

@@ -95,6 +95,30 @@ INSTANTIATE_TEST_SUITE_P(
                                   "CAST(X'0102' AS BLOB)||CAST(X'0304' AS BLOB)||CAST(X'05' AS BLOB)"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// A binary value of some megabytes is written straight to the script, not
+// built in the line: between small values, whole, and in the same pieces.
+TEST(BigBinaryValues, AreStreamedBetweenTheOtherValuesInTheirPieces)
+{
+    std::string bytes; // the hex digits of a value 3 MiB and 5 bytes long
+    for (int i = 0; i < 2 * (3 * 1024 * 1024 + 5); ++i)
+        bytes += "0123456789ABCDEF"[(i * 7) % 16];
+    const std::string sql
+        = "CREATE TABLE t (a INTEGER, v BLOB, b TEXT); INSERT INTO t VALUES (1, x'" + bytes + "', 'it''s');";
+    const TDialect plain{.FStrDelim = "'", .FBlobLiteral = "X'%HEX%'"};
+    EXPECT_EQ(DataBlock(sql, plain),
+              "INSERT INTO t\r\n  (a, v, b)\r\n  VALUES (1, X'" + bytes + "', 'it''s');\r\n\r\n");
+
+    const TDialect pieces{.FStrDelim = "'",
+                          .FBlobLiteral = "X'%HEX%'",
+                          .FBlobMaxBytes = 1024 * 1024,
+                          .FLiteralJoin = "||",
+                          .FBlobPiece = "CAST(%BLOB% AS BLOB)"};
+    std::string joined;
+    for (size_t at = 0; at < bytes.size(); at += 2 * 1024 * 1024)
+        joined += (at ? "||CAST(X'" : "CAST(X'") + bytes.substr(at, 2 * 1024 * 1024) + "' AS BLOB)";
+    EXPECT_EQ(DataBlock(sql, pieces), "INSERT INTO t\r\n  (a, v, b)\r\n  VALUES (1, " + joined + ", 'it''s');\r\n\r\n");
+}
+
 // U+066B, the Arabic decimal separator of the Pashto and Persian regions.
 constexpr const char* kArabicDecimal = "\xd9\xab";
 
