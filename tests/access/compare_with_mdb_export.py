@@ -25,16 +25,14 @@ import csv
 import io
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 from collections import Counter
 from decimal import Decimal
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "engines"))
 
+from checkrun import run_check  # noqa: E402
 from engines import ENGINES, EngineError  # noqa: E402
 from fixture import Column  # noqa: E402
 
@@ -190,10 +188,6 @@ def compare(args, folder):
     return checker
 
 
-def stop_on_signal(number, _frame):
-    raise SystemExit(f"stopped by signal {number}")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
@@ -202,27 +196,12 @@ def main():
     parser.add_argument("--samples", required=True, help="folder of nwind.mdb and ASampleDatabase.accdb")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, stop_on_signal)
-    folder = tempfile.mkdtemp(prefix=f"tabscribe-access-{args.engine}-")
-    try:
+    def check(folder):
         checker = compare(args, folder)
-        problems = checker.problems
-    except EngineError as error:
-        checker, problems = None, [str(error)]
-    finally:
-        if args.keep:
-            print(f"kept {folder}")
-        else:
-            shutil.rmtree(folder, ignore_errors=True)
-    if problems:
-        print(f"{args.engine}: {len(problems)} problem(s)")
-        for line in problems:
-            print(line)
-        return 1
-    print(f"{args.engine}: {checker.values} values equal to mdb-export's; "
-          f"{checker.unshown_dates} dates before 1899-12-30 that mdb-export cannot show")
-    return 0
+        return checker.problems, (f"{checker.values} values equal to mdb-export's; "
+                                  f"{checker.unshown_dates} dates before 1899-12-30 that mdb-export cannot show")
+
+    return run_check(args.engine, f"tabscribe-access-{args.engine}-", args.keep, check)
 
 
 if __name__ == "__main__":

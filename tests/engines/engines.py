@@ -297,8 +297,11 @@ class MariadbEngine:
         self.log = None
         user = pwd.getpwuid(os.geteuid()).pw_name
         try:
+            # Its own temporary folder: bootstraps running side by side in
+            # one /tmp trip over each other's temporary tables.
             run([self.install, "--no-defaults", f"--user={user}", f"--datadir={self.data}",
-                 "--auth-root-authentication-method=normal", "--skip-test-db"], "mariadb-install-db")
+                 "--auth-root-authentication-method=normal", "--skip-test-db", f"--tmpdir={self.folder}"],
+                "mariadb-install-db")
             self.log = open(os.path.join(self.folder, "mariadb.log"), "wb")
             self.process = subprocess.Popen(
                 [self.server, "--no-defaults", f"--user={user}", f"--datadir={self.data}", f"--socket={self.socket}",

@@ -13,13 +13,12 @@ and the table named victim must keep its rows.
 import argparse
 import os
 import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+from checkrun import run_check  # noqa: E402
 from compare import compare_rows  # noqa: E402
 from engines import ENGINES, EngineError  # noqa: E402
 from fixture import PARTS, create_source, fixture_tables, read_source  # noqa: E402
@@ -98,10 +97,6 @@ def round_trip(args, folder):
     return problems
 
 
-def stop_on_signal(number, _frame):
-    raise SystemExit(f"stopped by signal {number}")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
@@ -114,26 +109,8 @@ def main():
                                          "instead of C.UTF-8")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (script, databases)")
     args = parser.parse_args()
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, stop_on_signal)
-
-    folder = tempfile.mkdtemp(prefix=f"tabscribe-{args.engine}-")
-    try:
-        problems = round_trip(args, folder)
-    except EngineError as error:
-        problems = [str(error)]
-    finally:
-        if args.keep:
-            print(f"kept {folder}")
-        else:
-            shutil.rmtree(folder, ignore_errors=True)
-    if problems:
-        print(f"{args.engine}: {len(problems)} problem(s)")
-        for line in problems:
-            print(line)
-        return 1
-    print(f"{args.engine}: every table and value arrived")
-    return 0
+    return run_check(args.engine, f"tabscribe-{args.engine}-", args.keep,
+                     lambda folder: (round_trip(args, folder), "every table and value arrived"))
 
 
 if __name__ == "__main__":

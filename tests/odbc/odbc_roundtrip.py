@@ -15,18 +15,16 @@ command line.
 import argparse
 import decimal
 import os
-import shutil
 import secrets
-import signal
 import subprocess
 import sys
-import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "engines"))
 sys.path.insert(0, HERE)
 
+from checkrun import run_check  # noqa: E402
 from compare import compare_rows  # noqa: E402
 from engines import ENGINES, EngineError  # noqa: E402
 from odbc_fixture import script, table_for  # noqa: E402
@@ -230,10 +228,6 @@ def round_trip(args, folder):
     return problems
 
 
-def stop_on_signal(number, _frame):
-    raise SystemExit(f"stopped by signal {number}")
-
-
 def main():
     decimal.getcontext().prec = 80  # the 30-digit decimals compare exactly
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -242,26 +236,9 @@ def main():
     parser.add_argument("--cli", required=True)
     parser.add_argument("--keep", action="store_true")
     args = parser.parse_args()
-    for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
-        signal.signal(number, stop_on_signal)
-    folder = tempfile.mkdtemp(prefix=f"tabscribe-odbc-{args.source}-")
-    os.chmod(folder, 0o755)
-    try:
-        problems = round_trip(args, folder)
-    except EngineError as error:
-        problems = [str(error)]
-    finally:
-        if args.keep:
-            print(f"kept {folder}")
-        else:
-            shutil.rmtree(folder, ignore_errors=True)
-    if problems:
-        print(f"{args.source} -> {args.target}: {len(problems)} problem(s)")
-        for line in problems:
-            print(line)
-        return 1
-    print(f"{args.source} -> {args.target}: every value arrived; the password stayed secret")
-    return 0
+    return run_check(f"{args.source} -> {args.target}", f"tabscribe-odbc-{args.source}-", args.keep,
+                     lambda folder: (round_trip(args, folder), "every value arrived; the password stayed secret"),
+                     mode=0o755)
 
 
 if __name__ == "__main__":
