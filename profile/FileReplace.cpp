@@ -1,5 +1,7 @@
 #include "profile/FileReplace.h"
 
+#include "platform/FileHandle.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -16,23 +18,6 @@ namespace {
 {
     throw std::system_error(error, std::generic_category(), what);
 }
-
-// An open file descriptor, closed when it goes.
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 void WriteAll(int fd, std::string_view content)
 {
@@ -86,13 +71,13 @@ std::optional<std::string> ReadExistingFile(const std::string& path)
 {
     // Non-blocking, so a pipe without a writer does not hold the open.
     TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (file.Get() < 0) {
+    if (file.Fd() < 0) {
         if (errno == ENOENT)
             return std::nullopt;
         ThrowErrno(errno, path);
     }
     struct stat status {};
-    if (::fstat(file.Get(), &status) != 0)
+    if (::fstat(file.Fd(), &status) != 0)
         ThrowErrno(errno, path);
     if (S_ISDIR(status.st_mode))
         ThrowErrno(EISDIR, path);
@@ -105,7 +90,7 @@ std::optional<std::string> ReadExistingFile(const std::string& path)
     std::string content;
     char buffer[16384];
     for (;;) {
-        const ssize_t count = ::read(file.Get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(file.Fd(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

@@ -1,6 +1,7 @@
 #include "platform/bytes/MappedFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileHandle.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,22 +13,6 @@
 namespace tabscribe::bytes {
 
 namespace {
-
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
 
 [[noreturn]] void FailOpen(const std::filesystem::path& path, int error)
 {

@@ -1,0 +1,24 @@
+#pragma once
+// An open file descriptor, closed when it goes.
+
+#include <unistd.h>
+
+namespace tabscribe {
+
+class TFileHandle {
+public:
+    explicit TFileHandle(int fd) : FFd(fd) {}
+    ~TFileHandle()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+} // namespace tabscribe
