@@ -157,6 +157,8 @@ void PrintBenchReport(std::ostream& out, const TBenchResult& result)
                "less so\n";
     for (const TSourceResult& source : result.Sources)
         PrintSource(out, result, source);
+    for (const std::string& skipped : result.Skipped)
+        out << "\n" << skipped << "\n";
     out << "\n";
 }
 
