@@ -234,7 +234,6 @@ SELECT i,
   TIMESTAMP '2000-01-01' + (h % 800000000) * INTERVAL '1 second' + (i % 1000) * INTERVAL '1 millisecond'
 FROM (SELECT i, (i * 2654435761) % 4294967296 AS h FROM generate_series(1::bigint, )"
         + std::to_string(rowCount) + R"() AS i) AS numbers;
-VACUUM (FREEZE, ANALYZE) bench;
 )";
 }
 
@@ -349,6 +348,8 @@ void TBenchPostgres::BuildDatabase(const std::string& database, int64_t rowCount
     Psql("postgres", "DROP DATABASE IF EXISTS " + database);
     Psql("postgres", "CREATE DATABASE " + database);
     Psql(database, TableScript(rowCount));
+    // Every run then reads the same settled pages (no hint bits left to set).
+    Psql(database, "VACUUM (FREEZE, ANALYZE) bench");
 }
 
 uint64_t TBenchPostgres::TableBytes(const std::string& database) const
