@@ -272,8 +272,8 @@ TBenchPostgres::TBenchPostgres(const TPostgresTools& tools, const fs::path& fold
     ::chmod(FFolder.c_str(), 0700);
     const fs::path log = FFolder / "server.log";
     std::cerr << "Starting a PostgreSQL server in " << FFolder.string() << "\n";
-    RunLogged({(FTools.BinDir / "initdb").string(), "-D", (FFolder / "data").string(), "-A", "trust", "-U", kUser,
-               "-E", "UTF8", "--locale=C", "--no-sync"},
+    RunLogged({(FTools.BinDir / "initdb").string(), "-D", (FFolder / "data").string(), "-A", "trust", "-U", kUser, "-E",
+               "UTF8", "--locale=C", "--no-sync"},
               log, user);
     TFd out = OpenLog(log);
     // A throwaway server: nothing it writes needs to survive a crash.
@@ -306,7 +306,8 @@ void TBenchPostgres::WaitUntilReady()
         int status = 0;
         if (::waitpid(FServer, &status, WNOHANG) == FServer) {
             FServer = -1;
-            throw std::runtime_error("The PostgreSQL server stopped while starting:\n" + LogTail(FFolder / "server.log"));
+            throw std::runtime_error("The PostgreSQL server stopped while starting:\n"
+                                     + LogTail(FFolder / "server.log"));
         }
         if (WaitExit(Spawn(probe, quiet.get(), TServerUser{}, true)) == 0)
             return;

@@ -22,7 +22,7 @@ namespace tabscribe {
 
 // The programs the PostgreSQL source needs.
 struct TPostgresTools {
-    std::filesystem::path BinDir; // initdb, postgres, pg_isready, psql, pg_dump
+    std::filesystem::path BinDir;     // initdb, postgres, pg_isready, psql, pg_dump
     std::filesystem::path OdbcDriver; // psqlodbcw.so
 };
 

@@ -268,8 +268,7 @@ TBenchCase PreparePostgresCase(const TBenchOptions& options, const TBenchPostgre
     const std::string database = "bench_" + size;
     TBenchCase bench;
     const fs::path aliases = dir / ("aliases-postgresql-" + size + ".ini");
-    std::ofstream(aliases) << "[BENCH]\nDRIVER=ODBC\nDSN=" << database << "\nUSER=" << TBenchPostgres::kUser
-                           << "\n";
+    std::ofstream(aliases) << "[BENCH]\nDRIVER=ODBC\nDSN=" << database << "\nUSER=" << TBenchPostgres::kUser << "\n";
     bench.TabscribeOutput = (dir / ("tabscribe-postgresql-" + size + ".sql")).string();
     bench.TabscribeCommand
         = {options.Cli,   "--aliases", aliases.string(), "--alias", "BENCH", "--target",           "PostgreSQL",
@@ -336,7 +335,8 @@ int main(int argc, char** argv)
     options.Cli = (ProgramDir() / "tabscribe-cli").string();
     CLI::App app("tabscribe-bench - times tabscribe-cli on a generated SQLite database (against \"sqlite3 DB "
                  ".dump\"), dBase III table (against pgdbf), Paradox table (against the dBase table's speed) and "
-                 "PostgreSQL table read through ODBC (against \"pg_dump --inserts\"), and shows the peak memory (max RSS) of each at two row counts.");
+                 "PostgreSQL table read through ODBC (against \"pg_dump --inserts\"), and shows the peak memory (max "
+                 "RSS) of each at two row counts.");
     app.add_option("-n,--rows", options.Rows, "Rows of the timed database")
         ->capture_default_str()
         ->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));

@@ -125,8 +125,7 @@ bool NormaliseDecimal(std::string& text)
 
 // The value as an empty T (a text, or a decimal's text), keeping the memory
 // of the text it held.
-template <typename T>
-T& ReusedText(TFieldValue& value)
+template <typename T> T& ReusedText(TFieldValue& value)
 {
     if (T* held = std::get_if<T>(&value)) {
         if constexpr (std::is_same_v<T, std::string>)
