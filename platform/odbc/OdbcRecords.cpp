@@ -110,7 +110,7 @@ bool NormaliseDecimal(std::string& text)
         text.erase(0, 1);
     const size_t digitsStart = (!text.empty() && text[0] == '-') ? 1 : 0;
     if (digitsStart < text.size() && text[digitsStart] == '.')
-        text.insert(digitsStart, "0");
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(digitsStart), '0');
     bool digit = false, point = false;
     for (size_t i = digitsStart; i < text.size(); ++i) {
         if (text[i] >= '0' && text[i] <= '9')
