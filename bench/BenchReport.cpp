@@ -56,7 +56,7 @@ std::string RunList(const std::vector<TChildMeasure>& runs)
 
 void PrintSpeedLine(std::ostream& out, const TProgramRuns& program, int64_t rows)
 {
-    out << "  " << Padded(program.Name, 15, true) << Padded(Fixed(MedianWallSeconds(program.Large), 3), 10)
+    out << "  " << Padded(program.Name, 18, true) << Padded(Fixed(MedianWallSeconds(program.Large), 3), 10)
         << Padded(GroupedNumber(static_cast<int64_t>(RowsPerSecond(rows, program.Large))), 13)
         << Padded(Fixed(MedianCpuSeconds(program.Large), 3), 10)
         << Padded(MiB(static_cast<double>(program.OutputBytes)), 13) << "   runs: " << RunList(program.Large) << "\n";
@@ -65,7 +65,7 @@ void PrintSpeedLine(std::ostream& out, const TProgramRuns& program, int64_t rows
 void PrintMemoryLine(std::ostream& out, const TProgramRuns& program)
 {
     const long small = PeakRssKiB(program.Small), large = PeakRssKiB(program.Large);
-    out << "  " << Padded(program.Name, 15, true) << Padded(MiB(small * 1024.0), 16) << Padded(MiB(large * 1024.0), 16)
+    out << "  " << Padded(program.Name, 18, true) << Padded(MiB(small * 1024.0), 16) << Padded(MiB(large * 1024.0), 16)
         << Padded(small > 0 ? Fixed(static_cast<double>(large) / static_cast<double>(small), 2) + "x" : "-", 10)
         << "\n";
 }
@@ -81,7 +81,7 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
     out << "\n"
         << source.Title << " (" << MiB(static_cast<double>(source.SourceBytes)) << ", built in "
         << Fixed(source.BuildSeconds, 2) << " s), " << GroupedNumber(result.Rows) << " rows\n\n";
-    out << "  " << Padded("program", 15, true) << Padded("wall s", 10) << Padded("rows/s", 13) << Padded("CPU s", 10)
+    out << "  " << Padded("program", 18, true) << Padded("wall s", 10) << Padded("rows/s", 13) << Padded("CPU s", 10)
         << Padded("script", 13) << "\n";
     PrintSpeedLine(out, source.Tabscribe, result.Rows);
     if (hasPeer)
@@ -100,7 +100,7 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
         out << "  CPU-time ratio " << other.Title << " / this: " << Ratio(MedianCpuSeconds(other.Tabscribe.Large), cpu)
             << "\n";
     }
-    out << "\n  " << Padded("peak memory", 15, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
+    out << "\n  " << Padded("peak memory", 18, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
         << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";
     PrintMemoryLine(out, source.Tabscribe);
     if (hasPeer)
@@ -157,6 +157,8 @@ void PrintBenchReport(std::ostream& out, const TBenchResult& result)
                "less so\n";
     for (const TSourceResult& source : result.Sources)
         PrintSource(out, result, source);
+    for (const std::string& skipped : result.Skipped)
+        out << "\n" << skipped << "\n";
     out << "\n";
 }
 

@@ -39,6 +39,7 @@ struct TBenchResult {
     double LoadAverage = 0; // one-minute load average after the timed runs
     int Cores = 1;
     std::vector<TSourceResult> Sources;
+    std::vector<std::string> Skipped; // "<source>: skipped, <why>"
 };
 
 double MedianWallSeconds(const std::vector<TChildMeasure>& runs);

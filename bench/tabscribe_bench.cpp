@@ -3,11 +3,15 @@
 // memory each needs at a small and at a large row count:
 //   a SQLite database against "sqlite3 DB .dump",
 //   a dBase III table against pgdbf,
-//   the same table as a Paradox table against the dBase table's speed.
+//   the same table as a Paradox table against the dBase table's speed,
+//   a PostgreSQL table read through ODBC against "pg_dump --inserts" (a
+//   throwaway server in the work folder, skipped when PostgreSQL or
+//   psqlODBC is missing).
 // It builds its sources in a work folder, runs the programs alternately and
 // prints medians.
 
 #include "bench/BenchDatabase.h"
+#include "bench/BenchPostgres.h"
 #include "bench/BenchReport.h"
 #include "bench/BenchTables.h"
 #include "bench/ChildProcess.h"
@@ -36,7 +40,8 @@ struct TBenchOptions {
     std::string Cli;
     std::string Sqlite = "sqlite3";
     std::string Pgdbf = "pgdbf";
-    std::string Only; // one source's label, or all
+    std::string PostgresBin; // empty: the newest /usr/lib/postgresql/*/bin
+    std::string Only;        // one source's label, or all
     std::string WorkDir;
     bool Keep = false;
 };
@@ -215,20 +220,12 @@ void CheckScript(const std::string& program, const std::string& fileName, int64_
                                  + std::to_string(rows) + " rows (" + fileName + ")");
 }
 
-TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir)
+// Times both programs on the large source and measures their peak memory
+// on the small one; the scripts of the large source must hold one INSERT
+// per row (the peer's too when checkPeer).
+void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const TBenchCase& small, bool checkPeer,
+                  TSourceResult& result)
 {
-    TSourceResult result;
-    result.Title = kind.Title;
-    result.Tabscribe.Name = "tabscribe-cli";
-    result.Peer.Name = kind.PeerName;
-    result.CompareWithSource = kind.CompareWithSource;
-
-    const auto start = std::chrono::steady_clock::now();
-    const TBenchCase large = PrepareCase(options, kind, dir, "large", options.Rows);
-    result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.SourceBytes = fs::file_size(large.Source);
-    const TBenchCase small = PrepareCase(options, kind, dir, "small", options.SmallRows);
-
     std::cerr << "Warming up (one untimed run of each)\n";
     RunTabscribe(large);
     if (!large.PeerCommand.empty())
@@ -242,9 +239,72 @@ TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kin
     CheckScript("tabscribe-cli", large.TabscribeOutput, options.Rows);
     if (!large.PeerCommand.empty())
         result.Peer.OutputBytes = fs::file_size(large.PeerOutput);
-    if (kind.Label == "sqlite")
-        CheckScript(kind.PeerName, large.PeerOutput, options.Rows);
+    if (checkPeer)
+        CheckScript(result.Peer.Name, large.PeerOutput, options.Rows);
+}
+
+TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir)
+{
+    TSourceResult result;
+    result.Title = kind.Title;
+    result.Tabscribe.Name = "tabscribe-cli";
+    result.Peer.Name = kind.PeerName;
+    result.CompareWithSource = kind.CompareWithSource;
+
+    const auto start = std::chrono::steady_clock::now();
+    const TBenchCase large = PrepareCase(options, kind, dir, "large", options.Rows);
+    result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.SourceBytes = fs::file_size(large.Source);
+    const TBenchCase small = PrepareCase(options, kind, dir, "small", options.SmallRows);
+    MeasureCases(options, large, small, kind.Label == "sqlite", result);
     return result;
+}
+
+// A database of the PostgreSQL server, read by tabscribe-cli through its
+// ODBC driver (psqlODBC) and by pg_dump.
+TBenchCase PreparePostgresCase(const TBenchOptions& options, const TBenchPostgres& server, const fs::path& dir,
+                               const std::string& size, int64_t rows)
+{
+    const std::string database = "bench_" + size;
+    TBenchCase bench;
+    const fs::path aliases = dir / ("aliases-postgresql-" + size + ".ini");
+    std::ofstream(aliases) << "[BENCH]\nDRIVER=ODBC\nDSN=" << database << "\nUSER=" << TBenchPostgres::kUser << "\n";
+    bench.TabscribeOutput = (dir / ("tabscribe-postgresql-" + size + ".sql")).string();
+    bench.TabscribeCommand
+        = {options.Cli,   "--aliases", aliases.string(), "--alias", "BENCH", "--target",           "PostgreSQL",
+           "--no-tables", "--data",    "--blob",         "-q",      "-o",    bench.TabscribeOutput};
+    bench.PeerCommand = server.DumpCommand(database);
+    bench.PeerOutput = (dir / ("peer-postgresql-" + size + ".sql")).string();
+    std::cerr << "Filling " << GroupedNumber(rows) << " rows into the database " << database << "\n";
+    server.BuildDatabase(database, rows);
+    return bench;
+}
+
+void MeasurePostgres(const TBenchOptions& options, const fs::path& dir, TBenchResult& result)
+{
+    const std::string title = "PostgreSQL table through ODBC (psqlODBC), 7 columns";
+    TPostgresTools tools;
+    try {
+        tools = FindPostgresTools(options.PostgresBin);
+    } catch (const std::exception& e) {
+        std::cerr << "Skipping the " << title << ": " << e.what() << "\n";
+        result.Skipped.push_back(title + ": skipped, " + e.what());
+        return;
+    }
+    std::cerr << "== " << title << "\n";
+    const TBenchPostgres server(tools, dir / "postgresql");
+    TSourceResult source;
+    source.Title = title;
+    source.Tabscribe.Name = "tabscribe-cli";
+    source.Peer.Name = "pg_dump --inserts";
+    const auto start = std::chrono::steady_clock::now();
+    const TBenchCase large = PreparePostgresCase(options, server, dir, "large", options.Rows);
+    source.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    source.SourceBytes = server.TableBytes("bench_large");
+    const TBenchCase small = PreparePostgresCase(options, server, dir, "small", options.SmallRows);
+    server.WriteOdbcFiles({"bench_large", "bench_small"});
+    MeasureCases(options, large, small, true, source);
+    result.Sources.push_back(std::move(source));
 }
 
 TBenchResult Measure(const TBenchOptions& options, const fs::path& dir)
@@ -261,6 +321,8 @@ TBenchResult Measure(const TBenchOptions& options, const fs::path& dir)
         if (kind.CompareWithSource >= 0 && !options.Only.empty())
             result.Sources.back().CompareWithSource = -1;
     }
+    if (options.Only.empty() || options.Only == "postgresql")
+        MeasurePostgres(options, dir, result);
     result.LoadAverage = LoadAverage();
     return result;
 }
@@ -272,8 +334,9 @@ int main(int argc, char** argv)
     TBenchOptions options;
     options.Cli = (ProgramDir() / "tabscribe-cli").string();
     CLI::App app("tabscribe-bench - times tabscribe-cli on a generated SQLite database (against \"sqlite3 DB "
-                 ".dump\"), dBase III table (against pgdbf) and Paradox table (against the dBase table's speed), "
-                 "and shows the peak memory (max RSS) of each at two row counts.");
+                 ".dump\"), dBase III table (against pgdbf), Paradox table (against the dBase table's speed) and "
+                 "PostgreSQL table read through ODBC (against \"pg_dump --inserts\"), and shows the peak memory (max "
+                 "RSS) of each at two row counts.");
     app.add_option("-n,--rows", options.Rows, "Rows of the timed database")
         ->capture_default_str()
         ->check(CLI::Range(int64_t{1}, int64_t{1'000'000'000}));
@@ -287,7 +350,10 @@ int main(int argc, char** argv)
     app.add_option("--sqlite3", options.Sqlite, "The sqlite3 shell to compare with")->capture_default_str();
     app.add_option("--pgdbf", options.Pgdbf, "The pgdbf to compare with")->capture_default_str();
     app.add_option("--only", options.Only, "Measure one source only")
-        ->check(CLI::IsMember({"sqlite", "dbase", "paradox"}));
+        ->check(CLI::IsMember({"sqlite", "dbase", "paradox", "postgresql"}));
+    app.add_option("--pg-bin", options.PostgresBin,
+                   "Folder of the PostgreSQL programs (initdb, postgres, psql, pg_dump) for the PostgreSQL source "
+                   "(default: the newest /usr/lib/postgresql/*/bin)");
     app.add_option("--work-dir", options.WorkDir,
                    "Folder for the databases and scripts, kept afterwards (default: a temporary folder, removed)");
     app.add_flag("--keep", options.Keep, "Keep the temporary folder");

@@ -110,7 +110,7 @@ bool NormaliseDecimal(std::string& text)
         text.erase(0, 1);
     const size_t digitsStart = (!text.empty() && text[0] == '-') ? 1 : 0;
     if (digitsStart < text.size() && text[digitsStart] == '.')
-        text.insert(digitsStart, "0");
+        text.insert(text.begin() + static_cast<std::ptrdiff_t>(digitsStart), '0');
     bool digit = false, point = false;
     for (size_t i = digitsStart; i < text.size(); ++i) {
         if (text[i] >= '0' && text[i] <= '9')
@@ -121,6 +121,20 @@ bool NormaliseDecimal(std::string& text)
             return false;
     }
     return digit;
+}
+
+// The value as an empty T (a text, or a decimal's text), keeping the memory
+// of the text it held.
+template <typename T> T& ReusedText(TFieldValue& value)
+{
+    if (T* held = std::get_if<T>(&value)) {
+        if constexpr (std::is_same_v<T, std::string>)
+            held->clear();
+        else
+            held->Text.clear();
+        return *held;
+    }
+    return value.emplace<T>();
 }
 
 } // namespace
@@ -219,13 +233,18 @@ bool TOdbcRecords::Next()
     return true;
 }
 
+// Every field has a column, so each value is replaced; the values of the
+// previous row are overwritten in place, texts keeping their memory.
 void TOdbcRecords::LoadRow()
 {
-    FValues.assign(FFields.size(), TFieldValue{});
+    FValues.resize(FFields.size());
     SQLUSMALLINT number = 0;
     for (const auto& column : FColumns) {
         ++number;
-        FValues[column.Field] = column.Long ? LongValue(column, number) : BoundValue(column, FRow);
+        if (column.Long)
+            FValues[column.Field] = LongValue(column, number);
+        else
+            LoadBoundValue(column, FRow, FValues[column.Field]);
     }
 }
 
@@ -235,11 +254,13 @@ void TOdbcRecords::FailField(size_t field, const std::string& what) const
         FContext("field '" + FFields[field].Name + "' of record " + std::to_string(FRecordNumber) + " " + what));
 }
 
-TFieldValue TOdbcRecords::BoundValue(const TColumn& column, size_t row) const
+void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue& value) const
 {
     const SQLLEN indicator = column.Indicators[row];
-    if (indicator == SQL_NULL_DATA)
-        return {};
+    if (indicator == SQL_NULL_DATA) {
+        value = std::monostate{};
+        return;
+    }
     const char* data = column.Buffer.data() + static_cast<size_t>(column.ElementBytes) * row;
     const TFieldDef& def = FFields[column.Field];
     const bool truncated = indicator == SQL_NO_TOTAL
@@ -250,51 +271,60 @@ TFieldValue TOdbcRecords::BoundValue(const TColumn& column, size_t row) const
         FailField(column.Field, "is longer than its declared size " + std::to_string(def.Size));
     switch (column.CType) {
     case SQL_C_SBIGINT: {
-        SQLBIGINT value;
-        std::memcpy(&value, data, sizeof value);
-        return static_cast<int64_t>(value);
+        SQLBIGINT number;
+        std::memcpy(&number, data, sizeof number);
+        value = static_cast<int64_t>(number);
+        return;
     }
     case SQL_C_BIT:
-        return *reinterpret_cast<const unsigned char*>(data) != 0;
+        value = *reinterpret_cast<const unsigned char*>(data) != 0;
+        return;
     case SQL_C_DOUBLE: {
-        double value;
-        std::memcpy(&value, data, sizeof value);
-        return value;
+        double number;
+        std::memcpy(&number, data, sizeof number);
+        value = number;
+        return;
     }
     case SQL_C_CHAR: {
-        std::string text(data, static_cast<size_t>(indicator));
+        std::string& text = ReusedText<TBcdValue>(value).Text;
+        text.assign(data, static_cast<size_t>(indicator));
         if (!NormaliseDecimal(text))
             FailField(column.Field, "holds '" + text + "', which is no decimal number");
-        return TBcdValue{text};
+        return;
     }
     case SQL_C_TYPE_DATE: {
         SQL_DATE_STRUCT d;
         std::memcpy(&d, data, sizeof d);
-        return DateTimeValue(SQL_TIMESTAMP_STRUCT{d.year, d.month, d.day, 0, 0, 0, 0});
+        value = DateTimeValue(SQL_TIMESTAMP_STRUCT{d.year, d.month, d.day, 0, 0, 0, 0});
+        return;
     }
     case SQL_C_TYPE_TIME: {
         SQL_TIME_STRUCT t;
         std::memcpy(&t, data, sizeof t);
         if (!IsValidTime(t.hour, t.minute, t.second, 0))
             FailField(column.Field, "holds a time that is no time of day");
-        return TDateTime{1, 1, 1, t.hour, t.minute, t.second, 0};
+        value = TDateTime{1, 1, 1, t.hour, t.minute, t.second, 0};
+        return;
     }
     case SQL_C_TYPE_TIMESTAMP: {
         SQL_TIMESTAMP_STRUCT t;
         std::memcpy(&t, data, sizeof t);
-        return DateTimeValue(t);
+        value = DateTimeValue(t);
+        return;
     }
     case SQL_C_BINARY:
-        return std::string(data, static_cast<size_t>(indicator));
-    default: { // SQL_C_WCHAR
-        std::vector<SQLWCHAR> units(WideUnits(data, indicator, column.ElementBytes));
-        std::memcpy(units.data(), data, units.size() * sizeof(SQLWCHAR));
-        std::string text = FromWide(units.data(), units.size());
+        ReusedText<std::string>(value).assign(data, static_cast<size_t>(indicator));
+        return;
+    default: { // SQL_C_WCHAR; the elements are whole SQLWCHARs, so each is aligned for them
+        std::string& text = ReusedText<std::string>(value);
+        TWideToUtf8 converter(text);
+        converter.Append(reinterpret_cast<const SQLWCHAR*>(data), WideUnits(data, indicator, column.ElementBytes));
+        converter.Finish();
         if (FGuids[column.Field]) // the usual form, whatever case the driver writes
             for (char& c : text)
                 if (c >= 'A' && c <= 'F')
                     c = static_cast<char>(c - 'A' + 'a');
-        return text;
+        return;
     }
     }
 }

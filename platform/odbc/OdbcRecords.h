@@ -40,7 +40,8 @@ private:
     void Bind();
     bool FetchBlock();
     void LoadRow();
-    TFieldValue BoundValue(const TColumn& column, size_t row) const;
+    // Into the record's value, reusing the memory of the text it held.
+    void LoadBoundValue(const TColumn& column, size_t row, TFieldValue& value) const;
     TFieldValue LongValue(const TColumn& column, SQLUSMALLINT number);
     [[noreturn]] void FailField(size_t field, const std::string& what) const;
 

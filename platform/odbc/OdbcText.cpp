@@ -74,8 +74,13 @@ std::string FromWide(const SQLWCHAR* text, size_t units)
 
 void TWideToUtf8::Append(const SQLWCHAR* units, size_t count)
 {
+    FTarget.reserve(FTarget.size() + count);
     for (size_t i = 0; i < count; ++i) {
         const SQLWCHAR u = units[i];
+        if (u < 0x80 && !FPendingHigh) { // most texts are mostly ASCII
+            FTarget.push_back(static_cast<char>(u));
+            continue;
+        }
         if (FPendingHigh) {
             const SQLWCHAR high = FPendingHigh;
             FPendingHigh = 0;
