@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tabscribe::bytes {
 
@@ -24,6 +25,7 @@ public:
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
     int Fd() const { return FFd; }
+    int Take() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -47,24 +49,28 @@ TMappedFile::TMappedFile(const std::filesystem::path& path)
     if (!S_ISREG(info.st_mode))
         throw EDatabaseError("Cannot open \"" + path.string() + "\": not a regular file");
     FSize = static_cast<size_t>(info.st_size);
-    if (FSize == 0)
-        return;
-    void* data = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
-    if (data == MAP_FAILED)
-        FailOpen(path, errno);
-    FData = data;
+    if (FSize != 0) {
+        void* data = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, file.Fd(), 0);
+        if (data == MAP_FAILED)
+            FailOpen(path, errno);
+        FData = data;
+    }
+    FFd = file.Take();
 }
 
 TMappedFile::~TMappedFile()
 {
     if (FData)
         ::munmap(FData, FSize);
+    if (FFd >= 0)
+        ::close(FFd);
 }
 
-TMappedFile::TMappedFile(TMappedFile&& other) noexcept : FData(other.FData), FSize(other.FSize)
+TMappedFile::TMappedFile(TMappedFile&& other) noexcept
+    : FFd(std::exchange(other.FFd, -1))
+    , FData(std::exchange(other.FData, nullptr))
+    , FSize(std::exchange(other.FSize, 0))
 {
-    other.FData = nullptr;
-    other.FSize = 0;
 }
 
 } // namespace tabscribe::bytes
