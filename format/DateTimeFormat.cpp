@@ -58,9 +58,13 @@ void AppendNumber(std::string& text, int value, int digits)
     }
     // Every date and time part: at most four digits, written at once.
     const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
-    const char buffer[4] = {static_cast<char>('0' + value / 1000), static_cast<char>('0' + value / 100 % 10),
-                            static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-    text.append(buffer + 4 - length, static_cast<size_t>(length));
+    if (length >= 4)
+        text.push_back(static_cast<char>('0' + value / 1000));
+    if (length >= 3)
+        text.push_back(static_cast<char>('0' + value / 100 % 10));
+    if (length >= 2)
+        text.push_back(static_cast<char>('0' + value / 10 % 10));
+    text.push_back(static_cast<char>('0' + value % 10));
 }
 
 // The tokens of a pattern, read once per pattern and kept: a run formats
