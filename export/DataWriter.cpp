@@ -105,6 +105,8 @@ public:
         }
     }
 
+    bool Any() const { return !FCapped.empty(); }
+
     void Check(const TField& field, size_t index, int64_t record) const
     {
         const auto capped = FCapped.find(index);
@@ -187,24 +189,26 @@ void TDataWriter::ExportTableData(TTable& table)
     const std::vector<TDataColumn> candidates = ChooseColumns(table, rawName, names);
     const TNumericCheck numericCheck(table, FDialect);
     const auto checkValue = [&numericCheck, &table](const TField& field, size_t index) {
-        numericCheck.Check(field, index, table.RecordNumber());
+        if (numericCheck.Any())
+            numericCheck.Check(field, index, table.RecordNumber());
     };
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
     const std::string defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
                                                                   : InsertDefaultsLine(FDialect, names[0].Name);
-    std::string columns, values;
+    TColumnList columns;
+    std::string values;
     std::vector<TStreamedLiteral> streamed;
     for (table.First(); !table.Eof(); table.Next()) {
         FProgress.StepIt();
         if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
             continue;
         FScript.WriteLine(head);
-        if (columns.empty()) {
+        if (columns.Named.empty() && !FDialect.FInsertDefaults.empty()) {
             FScript.WriteLine(defaults);
         } else {
-            FScript.WriteLine(columns);
+            FScript.WriteLine(columns.Text);
             WriteValues(table, values, streamed);
         }
         if (report)
@@ -233,31 +237,32 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
 }
 
 // The two lists of the current record, whole, before anything is written;
-// columns is left empty for a record that names no field when the dialect
-// writes a form of its own for it. False when the record is to be left out
-// (a value that cannot be read or written, under skip-record); under stop
-// such a value's failure leaves as it is.
+// a record that names no field is left to the dialect's own form for it
+// when it has one (columns.Named is empty). False when the record is to be
+// left out (a value that cannot be read or written, under skip-record);
+// under stop such a value's failure leaves as it is.
 bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates,
-                               const TValueCheck& checkValue, std::string& columns, std::string& values,
+                               const TValueCheck& checkValue, TColumnList& columns, std::string& values,
                                std::vector<TStreamedLiteral>& streamed) const
 {
-    columns = "  (";
     values = "  VALUES (";
     streamed.clear();
-    bool first = true;
-    for (const TDataColumn& column : candidates) {
+    columns.Named.clear();
+    for (size_t position = 0; position < candidates.size(); ++position) {
+        const TDataColumn& column = candidates[position];
         const size_t mark = values.size();
         try {
             const TField field = table.Field(column.Index);
-            if (field.IsNull())
+            const TFieldValue& value = field.Value();
+            if (IsNullValue(value))
                 continue;
             checkValue(field, column.Index);
-            if (!first)
+            if (!columns.Named.empty())
                 values += ", ";
-            if (StreamsLiteral(field))
+            if (StreamsLiteral(field, value))
                 streamed.push_back({values.size(), column.Index});
             else
-                AppendColumnLiteral(values, field, table);
+                AppendColumnLiteral(values, field, value, table);
         } catch (const std::exception& failure) {
             if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -276,18 +281,23 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
                 return false;
             continue;
         }
-        if (!first)
-            columns += ", ";
-        first = false;
-        columns += column.Name;
+        columns.Named.push_back(position);
     }
-    if (first && !FDialect.FInsertDefaults.empty()) {
-        columns.clear();
+    if (columns.Named.empty() && !FDialect.FInsertDefaults.empty())
         return true;
-    }
-    columns += ')';
     values += ')';
     values += FDialect.FScriptTerm;
+    if (!columns.Made || columns.Named != columns.TextNamed) {
+        columns.Text = "  (";
+        for (size_t i = 0; i < columns.Named.size(); ++i) {
+            if (i > 0)
+                columns.Text += ", ";
+            columns.Text += candidates[columns.Named[i]].Name;
+        }
+        columns.Text += ')';
+        columns.TextNamed = columns.Named;
+        columns.Made = true;
+    }
     return true;
 }
 
@@ -298,11 +308,11 @@ constexpr size_t kStreamedBytes = 1024 * 1024;
 
 } // namespace
 
-bool TDataWriter::StreamsLiteral(const TField& field) const
+bool TDataWriter::StreamsLiteral(const TField& field, const TFieldValue& value) const
 {
     if (!IsBinaryType(field.DataType()) || FDialect.FBlobLiteral.empty())
         return false;
-    const std::string* bytes = std::get_if<std::string>(&field.Value());
+    const std::string* bytes = std::get_if<std::string>(&value);
     if (!bytes || bytes->size() < kStreamedBytes)
         return false;
     FLiterals.CheckBinary(bytes->size());
@@ -329,14 +339,15 @@ void TDataWriter::WriteValues(const TTable& table, const std::string& values,
 
 // A value that has no literal in the target, or no room in memory, ends the
 // run with the table, field and record it came from.
-void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const
+void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, const TFieldValue& value,
+                                      const TTable& table) const
 {
     auto place = [&] {
         return "Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
             + std::to_string(table.RecordNumber()) + ": ";
     };
     try {
-        AppendLiteral(out, field);
+        AppendValueLiteral(out, field, value);
     } catch (const EConvertError& e) {
         throw EDatabaseError(place() + e.what());
     } catch (const std::bad_alloc&) {
@@ -356,34 +367,43 @@ std::string TDataWriter::FieldValueToSQL(const TField& field) const
 // value makes a string of its own beyond what its field hands out.
 void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
 {
+    AppendValueLiteral(out, field, field.Value());
+}
+
+void TDataWriter::AppendValueLiteral(std::string& out, const TField& field, const TFieldValue& value) const
+{
     const TFieldType type = field.DataType();
     if (IsDateTimeType(type))
-        return AppendDateTimeLiteral(out, field);
+        return AppendDateTimeLiteral(out, field, value);
     if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty()) {
         // Bytes are held as they are: take them where they lie.
-        if (const std::string* bytes = std::get_if<std::string>(&field.Value()))
+        if (const std::string* bytes = std::get_if<std::string>(&value))
             return FLiterals.AppendBinary(out, *bytes);
         return FLiterals.AppendBinary(out, field.AsString());
     }
     if (IsStringLiteralType(type)) {
         // A text value's AsString is the text itself: quote it without a copy.
-        if (const std::string* text = std::get_if<std::string>(&field.Value()))
+        if (const std::string* text = std::get_if<std::string>(&value))
             return FLiterals.AppendText(out, *text);
         return FLiterals.AppendText(out, field.AsString());
     }
     if (type == ftBoolean) {
+        if (const bool* flag = std::get_if<bool>(&value)) {
+            out += *flag ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
+            return;
+        }
         out += field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
         return;
     }
-    AppendNumberLiteral(out, field);
+    AppendNumberLiteral(out, field, value);
 }
 
 // A number is written from its value with "." before the fraction, never
 // from the region's display text.
-void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field) const
+void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field, const TFieldValue& value) const
 {
     try {
-        out += ValueText(field.DataType(), field.Value(), SqlNumberSettings());
+        AppendValueText(out, field.DataType(), value, SqlNumberSettings());
     } catch (const EConvertError&) {
         field.AsString(); // throws the same failure, told by table, field and record
         throw;
@@ -392,12 +412,26 @@ void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field) con
 
 // The dialect's pattern between the date delimiters, or, for a value that
 // is no date, the stored text as it stands, escaped like a string.
-void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field) const
+void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& fieldValue) const
 {
     const TFieldType type = field.DataType();
     const std::string& pattern = type == ftDate ? FDialect.FFormatDate
         : type == ftTime                        ? FDialect.FFormatTime
                                                 : FDialect.FFormatDateTime;
+    if (const TDateTime* value = std::get_if<TDateTime>(&fieldValue)) {
+        // Written in place; a value that is no valid date leaves no trace.
+        const size_t mark = out.size();
+        out += FDialect.FDateTimeDelim;
+        try {
+            AppendFormattedDateTime(out, pattern, *value, field.Regional());
+        } catch (const EConvertError&) {
+            out.resize(mark);
+            FDateFallback.Append(out, field.AsString());
+            return;
+        }
+        out += FDialect.FDateTimeDelim;
+        return;
+    }
     std::string text;
     try {
         text = FormatDateTime(pattern, field.AsDateTime(), field.Regional());

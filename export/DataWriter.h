@@ -10,6 +10,7 @@
 #include "export/RunReport.h"
 #include "export/ScriptWriter.h"
 #include "export/StringQuoting.h"
+#include "platform/FieldValue.h"
 
 #include <functional>
 #include <string>
@@ -47,16 +48,28 @@ private:
     // reported as left out.
     std::vector<TDataColumn> ChooseColumns(const TTable& table, const std::string& rawName,
                                            const std::vector<TFieldName>& names) const;
+    // The column list of an INSERT: records that name the same columns (all
+    // of them, mostly) share the text made for the first of them.
+    struct TColumnList {
+        std::string Text;
+        std::vector<size_t> Named;     // the positions among the candidates the record names
+        std::vector<size_t> TextNamed; // those that Text names
+        bool Made = false;
+    };
+
     bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TValueCheck& checkValue,
-                      std::string& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
+                      TColumnList& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
     // True when the field's literal is to be streamed, checked now.
-    bool StreamsLiteral(const TField& field) const;
+    bool StreamsLiteral(const TField& field, const TFieldValue& value) const;
     // The values line, with the streamed literals written where they go.
     void WriteValues(const TTable& table, const std::string& values,
                      const std::vector<TStreamedLiteral>& streamed) const;
-    void AppendColumnLiteral(std::string& out, const TField& field, const TTable& table) const;
-    void AppendDateTimeLiteral(std::string& out, const TField& field) const;
-    void AppendNumberLiteral(std::string& out, const TField& field) const;
+    void AppendColumnLiteral(std::string& out, const TField& field, const TFieldValue& value,
+                             const TTable& table) const;
+    // The literal of the field's current value, which is `value`.
+    void AppendValueLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
+    void AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
+    void AppendNumberLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;

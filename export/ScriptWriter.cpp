@@ -15,6 +15,10 @@ namespace tabscribe {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// A replacement script is synced to disk before it takes the old one's
+// place: its writeback is started in steps of this size while the run goes
+// on, so that little is left to wait for at the end.
+constexpr uint64_t kWritebackStep = 8 << 20;
 
 // Devices, pipes and standard output take the lines as they come.
 bool WrittenInPlace(const std::string& fileName)
@@ -130,7 +134,19 @@ size_t TScriptWriter::WriteOut(const char* data, size_t size)
             Fail("Cannot write to", n < 0 ? errno : EIO);
         written += static_cast<size_t>(n);
     }
+    FWritten += written;
+    StartWriteback();
     return written;
+}
+
+// Best effort: a failure shows at the sync before the script is put in place.
+void TScriptWriter::StartWriteback()
+{
+    if (!FReplacement || FWritten - FWritebackFrom < kWritebackStep)
+        return;
+    ::sync_file_range(FHandle, static_cast<off_t>(FWritebackFrom), static_cast<off_t>(FWritten - FWritebackFrom),
+                      SYNC_FILE_RANGE_WRITE);
+    FWritebackFrom = FWritten;
 }
 
 void TScriptWriter::Close()

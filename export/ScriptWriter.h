@@ -46,6 +46,7 @@ public:
 private:
     void Flush();
     size_t WriteOut(const char* data, size_t size);
+    void StartWriteback();
     [[noreturn]] void Fail(const std::string& action, int error);
 
     std::string FFileName;
@@ -54,6 +55,8 @@ private:
     int FHandle = -1;
     std::vector<char> FBuffer;
     uint64_t FLineBytes = 0;
+    uint64_t FWritten = 0;       // bytes written to the file
+    uint64_t FWritebackFrom = 0; // where the file's writeback was last started
 };
 
 } // namespace tabscribe

@@ -24,12 +24,18 @@ public:
 
 private:
     void AppendNul(std::string& out) const;
+    // Appends the special byte's form at text[pos]; returns the position after it.
+    size_t AppendSpecial(std::string& out, std::string_view text, size_t pos) const;
+    void AppendShort(std::string& out, std::string_view text) const;
+    void AppendLong(std::string& out, std::string_view text) const;
 
     std::string FDelimiter;
     std::string FEscape;
     std::string FCarriageReturn;
     std::string FNul;
     std::array<bool, 256> FSpecial{}; // bytes where one of the three may begin
+    std::array<char, 4> FSpecialBytes{}; // the same bytes, listed
+    size_t FSpecialCount = 0;
 };
 
 } // namespace tabscribe

@@ -58,12 +58,13 @@ void AppendNumber(std::string& text, int value, int digits)
     }
     // Every date and time part: at most four digits, written at once.
     const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
-    char buffer[4];
-    for (int i = length - 1; i >= 0; --i) {
-        buffer[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    text.append(buffer, static_cast<size_t>(length));
+    if (length >= 4)
+        text.push_back(static_cast<char>('0' + value / 1000));
+    if (length >= 3)
+        text.push_back(static_cast<char>('0' + value / 100 % 10));
+    if (length >= 2)
+        text.push_back(static_cast<char>('0' + value / 10 % 10));
+    text.push_back(static_cast<char>('0' + value % 10));
 }
 
 // The tokens of a pattern, read once per pattern and kept: a run formats
@@ -116,7 +117,12 @@ void ValidateValue(const TDateTime& value)
 
 class TDateTimeWriter {
 public:
-    TDateTimeWriter(const TDateTime& value, const TRegionalSettings& regional) : FValue(value), FRegional(regional) {}
+    TDateTimeWriter(std::string& text, const TDateTime& value, const TRegionalSettings& regional)
+        : Text(text)
+        , FValue(value)
+        , FRegional(regional)
+    {
+    }
 
     void Write(std::string_view pattern, int level)
     {
@@ -124,7 +130,7 @@ public:
             WriteToken(token, level);
     }
 
-    std::string Text;
+    std::string& Text;
 
 private:
     void WriteRegionalFormat(const std::string& pattern, int level)
@@ -259,11 +265,18 @@ private:
 // for a value that is no valid date and time of day.
 std::string FormatDateTime(const std::string& pattern, const TDateTime& value, const TRegionalSettings& regional)
 {
+    std::string text;
+    AppendFormattedDateTime(text, pattern, value, regional);
+    return text;
+}
+
+void AppendFormattedDateTime(std::string& out, const std::string& pattern, const TDateTime& value,
+                             const TRegionalSettings& regional)
+{
     ValidateValue(value);
     PatternCache().Trim();
-    TDateTimeWriter writer(value, regional);
+    TDateTimeWriter writer(out, value, regional);
     writer.Write(pattern.empty() ? std::string_view("c") : std::string_view(pattern), 1);
-    return writer.Text;
 }
 
 } // namespace tabscribe

@@ -12,5 +12,9 @@ namespace tabscribe {
 
 // Formats the value with the pattern; an empty pattern works like "c".
 std::string FormatDateTime(const std::string& pattern, const TDateTime& value, const TRegionalSettings& regional);
+// Appends FormatDateTime(pattern, value, regional) to `out`. When the value
+// is no valid date and time (EConvertError), `out` is as it was.
+void AppendFormattedDateTime(std::string& out, const std::string& pattern, const TDateTime& value,
+                             const TRegionalSettings& regional);
 
 } // namespace tabscribe

@@ -128,34 +128,9 @@ std::string NonFiniteName(double value)
 
 // A BCD text split into its parts: sign, integer digits without leading
 // zeros, fraction digits.
-struct TBcdParts {
-    bool Negative = false;
-    std::string Integer;
-    std::string Fraction;
-};
-
-TBcdParts SplitBcdText(const std::string& text)
+[[noreturn]] void ThrowNoBcd(const std::string& text)
 {
-    TBcdParts parts;
-    size_t pos = 0;
-    if (pos < text.size() && text[pos] == '-') {
-        parts.Negative = true;
-        ++pos;
-    }
-    bool point = false;
-    for (; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (c == '.' && !point)
-            point = true;
-        else if (c >= '0' && c <= '9')
-            (point ? parts.Fraction : parts.Integer).push_back(c);
-        else
-            throw EConvertError("'" + text + "' is not a valid BCD value");
-    }
-    if (parts.Integer.empty() && parts.Fraction.empty())
-        throw EConvertError("'" + text + "' is not a valid BCD value");
-    parts.Integer.erase(0, parts.Integer.find_first_not_of('0'));
-    return parts;
+    throw EConvertError("'" + text + "' is not a valid BCD value");
 }
 
 } // namespace
@@ -184,19 +159,59 @@ std::string FormatFloatGeneral(double value, const std::string& decimalSeparator
 // integer digits (at least one), the fraction up to its last non-zero digit.
 std::string FormatBcd(const TBcdValue& value, const std::string& decimalSeparator)
 {
-    // Every stored digit is kept: a decimal with more than four places or
-    // beyond the range of a 64-bit count of ten-thousandths is written
-    // exactly as stored, never rounded.
-    const TBcdParts parts = SplitBcdText(value.Text);
-    std::string fraction = parts.Fraction;
-    fraction.erase(fraction.find_last_not_of('0') + 1);
-    const std::string integer = parts.Integer.empty() ? "0" : parts.Integer;
-    const bool zero = parts.Integer.empty() && fraction.empty();
-    std::string text = parts.Negative && !zero ? "-" : "";
-    text += integer;
-    if (!fraction.empty())
-        text += decimalSeparator + fraction;
+    std::string text;
+    AppendBcd(text, value, decimalSeparator);
     return text;
+}
+
+// One pass over the text: an optional "-", digits with at most one "."
+// among them, at least one digit. Leading zeros of the integer part and
+// trailing zeros of the fraction are left out.
+void AppendBcd(std::string& out, const TBcdValue& value, const std::string& decimalSeparator)
+{
+    const std::string& text = value.Text;
+    const size_t size = text.size();
+    size_t pos = 0;
+    const bool negative = size > 0 && text[0] == '-';
+    if (negative)
+        ++pos;
+    size_t point = std::string::npos;
+    size_t firstInteger = std::string::npos; // the first integer digit that is not 0
+    size_t lastFraction = std::string::npos; // the last fraction digit that is not 0
+    bool anyDigit = false;
+    for (; pos < size; ++pos) {
+        const char c = text[pos];
+        if (c >= '0' && c <= '9') {
+            anyDigit = true;
+            if (c != '0') {
+                if (point == std::string::npos) {
+                    if (firstInteger == std::string::npos)
+                        firstInteger = pos;
+                } else {
+                    lastFraction = pos;
+                }
+            }
+        } else if (c == '.' && point == std::string::npos) {
+            point = pos;
+        } else {
+            ThrowNoBcd(text);
+        }
+    }
+    if (!anyDigit)
+        ThrowNoBcd(text);
+    const size_t integerEnd = point == std::string::npos ? size : point;
+    const bool hasInteger = firstInteger != std::string::npos;
+    const bool hasFraction = lastFraction != std::string::npos;
+    if (negative && (hasInteger || hasFraction))
+        out += '-';
+    if (hasInteger)
+        out.append(text, firstInteger, integerEnd - firstInteger);
+    else
+        out += '0';
+    if (hasFraction) {
+        out += decimalSeparator;
+        out.append(text, point + 1, lastFraction - point);
+    }
 }
 
 } // namespace tabscribe

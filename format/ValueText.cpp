@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include <cctype>
+#include <charconv>
 #include <string>
 #include <variant>
 
@@ -107,6 +108,31 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
     default:
         return TextOfAlternative(value, regional);
     }
+}
+
+void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value, const TRegionalSettings& regional)
+{
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        if (const int64_t* number = std::get_if<int64_t>(&value)) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
+            out.append(digits, static_cast<size_t>(end - digits));
+            return;
+        }
+        break;
+    case ftBCD:
+        if (const TBcdValue* bcd = std::get_if<TBcdValue>(&value))
+            return AppendBcd(out, *bcd, regional.DecimalSeparator);
+        break;
+    default:
+        break;
+    }
+    out += ValueText(type, value, regional);
 }
 
 } // namespace tabscribe

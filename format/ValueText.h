@@ -16,6 +16,10 @@ namespace tabscribe {
 // value whose alternative does not fit its type).
 std::string ValueText(TFieldType type, const TFieldValue& value, const TRegionalSettings& regional);
 
+// Appends ValueText(type, value, regional) to `out`, integers and decimals
+// without a text of their own. When it throws, `out` is as it was.
+void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value, const TRegionalSettings& regional);
+
 // General form of a floating-point number: 15 significant digits, plain
 // notation for exponents -3..15 (digit positions), else "1E-5" style.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator);
@@ -23,5 +27,8 @@ std::string FormatFloatGeneral(double value, const std::string& decimalSeparator
 // A decimal text in plain notation with every stored digit, trailing zeros
 // of the fraction dropped. Throws EConvertError for a text that is no decimal.
 std::string FormatBcd(const TBcdValue& value, const std::string& decimalSeparator);
+// Appends FormatBcd(value, decimalSeparator) to `out`; when it throws, `out`
+// is as it was.
+void AppendBcd(std::string& out, const TBcdValue& value, const std::string& decimalSeparator);
 
 } // namespace tabscribe

@@ -2,6 +2,7 @@
 // An open file descriptor, closed when it goes.
 
 #include <unistd.h>
+#include <utility>
 
 namespace tabscribe {
 
@@ -16,6 +17,8 @@ public:
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;
     int Fd() const { return FFd; }
+    // Hands the descriptor over; the handle no longer closes it.
+    int Take() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;

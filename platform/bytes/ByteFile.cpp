@@ -17,7 +17,7 @@ TByteFile::TByteFile(const std::filesystem::path& path)
     : detail::TOwnedBytes(MapBytes(path))
     , TByteView(detail::TOwnedBytes::Bytes(), path.string())
 {
-    MarkMapped();
+    MarkMapped(Mapped->Fd());
 }
 
 TByteFile::TByteFile(std::string name, std::string bytes)

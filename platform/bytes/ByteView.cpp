@@ -4,6 +4,8 @@
 #include "platform/bytes/Endian.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -38,7 +40,7 @@ std::string_view TByteView::Slice(uint64_t offset, size_t length, std::string_vi
 
 void TByteView::Release(uint64_t offset, size_t length) const
 {
-    if (!FMapped || offset >= FBytes.size())
+    if (FFd < 0 || offset >= FBytes.size())
         return;
     static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
     const uintptr_t start = reinterpret_cast<uintptr_t>(FBytes.data()) + offset;
@@ -46,6 +48,27 @@ void TByteView::Release(uint64_t offset, size_t length) const
     const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
     if (first < last)
         ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+std::string_view TByteView::ReadInto(uint64_t offset, size_t length, std::string& buffer,
+                                    std::string_view what) const
+{
+    const std::string_view bytes = Slice(offset, length, what);
+    if (FFd < 0)
+        return bytes;
+    buffer.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(FFd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            FailAt(offset + done, std::string(what) + " cannot be read: " + std::strerror(errno));
+        if (got == 0)
+            FailAt(offset + done, std::string(what) + " cannot be read: the file has become shorter");
+        done += static_cast<size_t>(got);
+    }
+    return buffer;
 }
 
 std::string_view TByteView::SliceUpTo(uint64_t offset, size_t length) const

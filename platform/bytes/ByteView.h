@@ -30,6 +30,14 @@ public:
     std::string_view SliceUpTo(uint64_t offset, size_t length) const;
     // The bytes from offset up to the next NUL, which must lie before end.
     std::string_view CString(size_t offset, size_t end) const;
+    // Exactly `length` bytes from `offset`, as Slice, for reading a file front
+    // to back: a mapped file's bytes are read into `buffer` (pread) and the
+    // view is into it, so that the mapping's pages are not touched; held
+    // bytes are viewed in place. The view lasts until `buffer` changes.
+    std::string_view ReadInto(uint64_t offset, size_t length, std::string& buffer,
+                              std::string_view what = "data") const;
+    // Whether ReadInto reads from the file (else it views the bytes in place).
+    bool ReadsFromFile() const { return FFd >= 0; }
 
     // The reader is done with these bytes for now: a mapped file gives the
     // whole pages among them back to the system (they are read from the file
@@ -40,12 +48,14 @@ public:
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void FailAt(uint64_t offset, const std::string& what) const;
 
-    // The bytes are a read-only file mapping (TMappedFile), which Release may
-    // give back; only the owner of the mapping says so.
-    void MarkMapped() { FMapped = true; }
+    // The bytes are a read-only mapping (TMappedFile) of the open file `fd`:
+    // Release may give its pages back and ReadInto reads from the file. Only
+    // the owner of the mapping says so; the file must stay open as long as
+    // this view.
+    void MarkMapped(int fd) { FFd = fd; }
 
 private:
-    bool FMapped = false;
+    int FFd = -1;
     std::string_view FBytes;
     std::string FFileName;
     std::string FLead;

@@ -73,6 +73,12 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     PrepareMemo(std::move(sources.Memo), std::move(sources.MissingMemoFile));
     PrepareIndexes(std::move(sources.Index));
     FDecoderOfRecords = std::make_unique<TRecordDecoder>(FRecordLayout);
+    for (size_t i = 0; i < FRecordLayout.Columns.size(); ++i)
+        FDeferred.push_back(FDecoderOfRecords->IsDeferred(i) ? 1 : 0);
+    // What reading the header and the first records brought into memory is
+    // given back: records are read from the file into a buffer, not through
+    // the mapping, so that memory stays flat however large the table.
+    FData->Release(0, FData->Size());
 }
 
 // The header's or the alias's code page; when neither names one, UTF-8 if
@@ -169,12 +175,10 @@ void TDbaseCursor::MoveToLiveRecord()
         if (bytes[0] == DeletedFlag)
             continue;
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
-        FRecord.assign(bytes);
+        FRecord = bytes;
         FPlace = TRecordPlace{record + 1, offset};
         FDecoderOfRecords->Decode(FRecord, FPlace, FValues);
-        FPending.assign(FValues.size(), 0);
-        for (size_t i = 0; i < FValues.size(); ++i)
-            FPending[i] = FDecoderOfRecords->IsDeferred(i) ? 1 : 0;
+        FPending = FDeferred;
         FPositioned = true;
         return;
     }
@@ -190,23 +194,10 @@ std::string_view TDbaseCursor::RecordBytes(uint32_t record)
         FChunkCount = std::min(perChunk, FHeader.RecordCount - record);
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
         const size_t length = static_cast<size_t>(FChunkCount) * FHeader.RecordLength;
-        FChunk = FData->Slice(offset, length, RecordPlace(record + 1, offset));
-        ReleaseReadPages(offset + length); // the chunk holds a copy
+        FChunkBytes = FData->ReadInto(offset, length, FChunk, RecordPlace(record + 1, offset));
     }
-    return std::string_view(FChunk).substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
+    return FChunkBytes.substr(static_cast<size_t>(record - FChunkFirst) * FHeader.RecordLength,
                                            FHeader.RecordLength);
-}
-
-// Gives back the file's pages before `end`, in steps of 64 KiB (whole pages,
-// as the mapping starts on a page), so that memory stays flat.
-void TDbaseCursor::ReleaseReadPages(uint64_t end)
-{
-    constexpr uint64_t Step = 64 * 1024;
-    end = end / Step * Step;
-    if (end > FReleasedUpTo) {
-        FData->Release(FReleasedUpTo, static_cast<size_t>(end - FReleasedUpTo));
-        FReleasedUpTo = end;
-    }
 }
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options)

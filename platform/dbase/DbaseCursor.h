@@ -35,7 +35,6 @@ private:
     void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
     void MoveToLiveRecord();
     std::string_view RecordBytes(uint32_t record);
-    void ReleaseReadPages(uint64_t end);
 
     std::unique_ptr<bytes::TByteFile> FData;
     TDbaseHeader FHeader;
@@ -51,14 +50,15 @@ private:
     uint32_t FNext = 0; // the record to look at next (0-based)
     bool FEof = true;
     bool FPositioned = false;
-    std::string FRecord; // the current record's bytes
+    std::string_view FRecord; // the current record's bytes, in the read-ahead chunk
     TRecordPlace FPlace; // the current record's number and offset
     mutable std::vector<TFieldValue> FValues;
     mutable std::vector<char> FPending; // deferred memo columns not read yet
-    std::string FChunk;                 // whole records read ahead
+    std::vector<char> FDeferred;        // the columns read only when asked for
+    std::string FChunk;                 // whole records read ahead (from a mapped file)
+    std::string_view FChunkBytes;       // those records, in FChunk or in place
     uint32_t FChunkFirst = 0;
     uint32_t FChunkCount = 0;
-    uint64_t FReleasedUpTo = 0; // file pages before this offset were given back
 };
 
 } // namespace tabscribe::dbase

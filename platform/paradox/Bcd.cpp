@@ -15,20 +15,25 @@ constexpr unsigned kDecimalsMask = 0x3F;
 
 constexpr size_t kDigitCount = 2 * (BcdLength - 1);
 
+[[noreturn]] void ThrowBadDigit(unsigned nibble, size_t position)
+{
+    throw EConvertError("invalid BCD digit " + std::to_string(nibble) + " at digit position "
+                        + std::to_string(position));
+}
+
 // The 32 digits, complemented back when the value is negative.
 void Digits(std::string_view bytes, bool negative, char (&digits)[kDigitCount])
 {
-    size_t count = 0;
-    for (size_t i = 1; i < BcdLength; ++i) {
-        unsigned byte = static_cast<unsigned char>(bytes[i]);
-        if (negative)
-            byte = ~byte & 0xFF;
-        for (const unsigned nibble : {byte >> 4, byte & 15u}) {
-            if (nibble > 9)
-                throw EConvertError("invalid BCD digit " + std::to_string(nibble) + " at digit position "
-                                    + std::to_string(count + 1));
-            digits[count++] = static_cast<char>('0' + nibble);
-        }
+    const unsigned flip = negative ? 0xFF : 0;
+    for (size_t i = 1, count = 0; i < BcdLength; ++i, count += 2) {
+        const unsigned byte = static_cast<unsigned char>(bytes[i]) ^ flip;
+        const unsigned high = byte >> 4, low = byte & 15u;
+        if (high > 9)
+            ThrowBadDigit(high, count + 1);
+        if (low > 9)
+            ThrowBadDigit(low, count + 2);
+        digits[count] = static_cast<char>('0' + high);
+        digits[count + 1] = static_cast<char>('0' + low);
     }
 }
 
@@ -36,16 +41,18 @@ void Digits(std::string_view bytes, bool negative, char (&digits)[kDigitCount])
 // "." and every decimal, "-" only before a value that is not zero.
 void Format(std::string_view digits, unsigned decimals, bool negative, std::string& text)
 {
-    const std::string_view whole = digits.substr(0, digits.size() - decimals);
-    const size_t first = whole.find_first_not_of('0');
-    const bool zero = digits.find_first_not_of('0') == std::string_view::npos;
+    const size_t wholeSize = digits.size() - decimals;
+    size_t first = 0; // the first digit that is not 0
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    const bool zero = first == digits.size();
     text.clear();
     if (negative && !zero)
         text += '-';
-    if (first == std::string_view::npos)
+    if (first >= wholeSize)
         text += '0';
     else
-        text.append(whole.substr(first));
+        text.append(digits.substr(first, wholeSize - first));
     if (decimals > 0) {
         text += '.';
         text.append(digits.substr(digits.size() - decimals));

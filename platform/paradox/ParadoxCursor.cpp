@@ -6,7 +6,14 @@
 
 namespace tabscribe::paradox {
 
-TParadoxCursor::TParadoxCursor(TParadoxTableParts parts) : FParts(std::move(parts)) {}
+// What reading the header and the first records brought into memory of a
+// mapped file is given back: the records are read through the window.
+TParadoxCursor::TParadoxCursor(TParadoxTableParts parts)
+    : FParts(std::move(parts))
+    , FWindow(FParts.Db)
+{
+    FParts.Db.Release(0, FParts.Db.Size());
+}
 
 void TParadoxCursor::First()
 {
@@ -14,6 +21,7 @@ void TParadoxCursor::First()
     FRecordInBlock = 0;
     FRecordNumber = 1;
     FPositioned = true;
+    FBlockRecords = {};
     SkipEmptyBlocks();
     DecodeRecord();
 }
@@ -62,24 +70,8 @@ void TParadoxCursor::SkipEmptyBlocks()
 {
     while (FBlock < FParts.Blocks.size() && FRecordInBlock >= FParts.Blocks[FBlock].RecordCount) {
         ++FBlock;
-        ReleaseReadBlocks();
         FRecordInBlock = 0;
-    }
-}
-
-// Gives back the file's pages before the current block, in steps of 64 KiB
-// (whole pages, as the mapping starts on a page), so that reading a large
-// table keeps memory flat. Blocks are read in chain order, which for a table
-// that was filled by appending is file order.
-void TParadoxCursor::ReleaseReadBlocks()
-{
-    constexpr size_t Step = 64 * 1024;
-    if (FBlock >= FParts.Blocks.size())
-        return;
-    const size_t end = FParts.Blocks[FBlock].FirstRecord / Step * Step;
-    if (end > FReleasedUpTo) {
-        FParts.Db.Release(FReleasedUpTo, end - FReleasedUpTo);
-        FReleasedUpTo = end;
+        FBlockRecords = {};
     }
 }
 
@@ -89,9 +81,12 @@ void TParadoxCursor::DecodeRecord()
     FRecord = {};
     if (Eof())
         return;
-    const TDataBlock& block = FParts.Blocks[FBlock];
     const size_t size = FParts.Header.RecordSize;
-    FRecord = FParts.Db.Slice(block.FirstRecord + FRecordInBlock * size, size);
+    if (FBlockRecords.empty()) {
+        const TDataBlock& block = FParts.Blocks[FBlock];
+        FBlockRecords = FWindow.Read(block.FirstRecord, block.RecordCount * size);
+    }
+    FRecord = FBlockRecords.substr(FRecordInBlock * size, size);
     FValues.resize(FParts.Header.Fields.size());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/paradox/BlobFile.h"
 #include "platform/bytes/ByteView.h"
 #include "platform/bytes/CodePage.h"
+#include "platform/bytes/ReadWindow.h"
 #include "platform/paradox/DataBlocks.h"
 #include "platform/paradox/Header.h"
 
@@ -45,7 +46,6 @@ public:
 private:
     void SkipEmptyBlocks();
     void DecodeRecord();
-    void ReleaseReadBlocks();
     TFieldValue DecodeField(const TParadoxField& field, std::string_view record) const;
     void DecodeFieldInto(const TParadoxField& field, std::string_view record, TFieldValue& value) const;
     // Throws EDatabaseError naming table, record and field, carrying the
@@ -54,10 +54,13 @@ private:
 
     std::shared_ptr<void> FOwner;
     TParadoxTableParts FParts;
+    // The records are read through a window, not the mapping: memory stays
+    // flat however large the table.
+    bytes::TReadWindow FWindow;
+    std::string_view FBlockRecords; // the current block's records
     size_t FBlock = 0;
     size_t FRecordInBlock = 0;
     int64_t FRecordNumber = 0; // 1-based; 0: before the first record
-    size_t FReleasedUpTo = 0;  // file pages before this offset were given back
     bool FPositioned = false;
     std::string_view FRecord; // the current record's bytes
     // Decoded on first use, each into the last record's value, so that a

@@ -106,8 +106,8 @@ bool NeedsBlobFile(const bytes::TByteView& db)
 std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
 {
     bytes::TByteView db = ParadoxView(buffers.Db, buffers.DbName);
-    if (buffers.DbIsMapped)
-        db.MarkMapped();
+    if (buffers.DbFile >= 0)
+        db.MarkMapped(buffers.DbFile);
     TParadoxHeader header = ReadParadoxHeader(db);
     if (!IsTableFileType(header.FileType))
         db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
@@ -168,8 +168,9 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     TParadoxBuffers buffers;
     buffers.DbName = dbFile.string();
     buffers.DefaultCodePage = options.DefaultCodePage;
-    buffers.Db = mapped->Files.emplace_back(dbFile).Bytes();
-    buffers.DbIsMapped = true;
+    const bytes::TMappedFile& db = mapped->Files.emplace_back(dbFile);
+    buffers.Db = db.Bytes();
+    buffers.DbFile = db.Fd();
     std::filesystem::path mbFile = dbFile;
     buffers.MbName = mbFile.replace_extension(".MB").string();
     const std::vector<std::filesystem::path> family = TableFamily(dbFile, options);

@@ -19,7 +19,7 @@ namespace tabscribe::paradox {
 struct TParadoxBuffers {
     std::string DbName; // for messages: the .DB file's path
     std::string_view Db;
-    bool DbIsMapped = false;            // Db is a file mapping: read pages may be given back
+    int DbFile = -1; // Db maps this open file: records are read from the file, not the mapping
     std::string MbName;                 // for messages: the .MB file's path
     std::optional<std::string_view> Mb; // nothing: there is no .MB file
     std::vector<std::pair<std::string, std::string_view>> IndexFiles; // name, bytes

@@ -141,7 +141,7 @@ void TSqliteTable::LoadRecord()
     FValues.resize(FFieldDefs.size());
     for (size_t i = 0; i < FFieldDefs.size(); ++i) {
         try {
-            FValues[i] = ReadSqliteValue(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType);
+            ReadSqliteValueInto(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType, FValues[i]);
         } catch (const EConvertError& e) {
             Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber) + " " + e.what());
         } catch (const std::bad_alloc&) {

@@ -264,4 +264,28 @@ TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type
     }
 }
 
+void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value)
+{
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftMemo:
+    case ftFmtMemo:
+        if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
+            std::string* held = std::get_if<std::string>(&value);
+            if (!held)
+                held = &value.emplace<std::string>();
+            held->assign(text, size);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    value = ReadSqliteValue(statement, column, type);
+}
+
 } // namespace tabscribe
