@@ -78,6 +78,10 @@ bool IsStringLiteralType(TFieldType type)
     }
 }
 
+// From this many records on (or when the source cannot count them), the
+// records are read on a second thread while this one writes.
+constexpr int64_t kReadAheadRecords = 1000;
+
 int ProgressMax(int64_t recordCount)
 {
     return static_cast<int>(std::clamp<int64_t>(recordCount, 0, INT_MAX));
@@ -182,11 +186,18 @@ void TDataWriter::ExportTableData(TTable& table)
         return;
     }
     FProgress.SetProgress(0);
-    FProgress.SetMax(ProgressMax(table.RecordCount()));
+    const int64_t recordCount = table.RecordCount();
+    FProgress.SetMax(ProgressMax(recordCount));
 
     // The lists do not change during a run: map every name once per table.
     const std::vector<TFieldName> names = FNames.FieldNames(table);
     const std::vector<TDataColumn> candidates = ChooseColumns(table, rawName, names);
+    if (recordCount < 0 || recordCount >= kReadAheadRecords) {
+        std::vector<size_t> fields;
+        for (const TDataColumn& column : candidates)
+            fields.push_back(column.Index);
+        table.ReadAhead(fields);
+    }
     const TNumericCheck numericCheck(table, FDialect);
     const auto checkValue = [&numericCheck, &table](const TField& field, size_t index) {
         if (numericCheck.Any())

@@ -2,6 +2,7 @@
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
+#include "platform/session/ReadAheadCursor.h"
 #include "platform/session/Session.h"
 #include "platform/Text.h"
 
@@ -166,6 +167,12 @@ std::vector<TField> TTable::GetFieldList(const std::string& fieldNames) const
 int64_t TTable::RecordCount()
 {
     return Cursor().RecordCount();
+}
+
+void TTable::ReadAhead(const std::vector<size_t>& fields)
+{
+    Cursor(); // the table is open
+    FCursor = std::make_unique<TReadAheadCursor>(std::move(FCursor), fields);
 }
 
 void TTable::First()

@@ -69,6 +69,10 @@ public:
     TField Field(size_t index) const { return TField(*this, index); }
 
     int64_t RecordCount();
+    // From the next First() on, the records are read on a second thread
+    // while the caller works on the ones already read; only the values of
+    // these fields can be asked for until the table is closed.
+    void ReadAhead(const std::vector<size_t>& fields);
     // What the driver says of the code page of the table's texts.
     TTextSource TextSource() const { return FCursor ? FCursor->TextSource() : TTextSource{}; }
     void First();

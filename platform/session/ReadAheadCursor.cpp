@@ -1,0 +1,340 @@
+#include "platform/session/ReadAheadCursor.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+namespace tabscribe {
+
+namespace {
+
+constexpr size_t kNoSlot = SIZE_MAX;
+constexpr size_t kBatchCount = 4;
+// A batch closes at this many values or this many bytes of text and bytes.
+constexpr size_t kBatchValues = 16 * 1024;
+constexpr size_t kBatchBytes = 1024 * 1024;
+constexpr size_t kMaxBatchRecords = 512;
+// A value this big is read by the caller from the cursor itself.
+constexpr size_t kHeldValueBytes = 1024 * 1024;
+// A batch's value that grew beyond this gives its memory back once read.
+constexpr size_t kKeptCapacity = 64 * 1024;
+
+size_t HeldBytes(const TFieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return text->size();
+    if (const auto* decimal = std::get_if<TBcdValue>(&value))
+        return decimal->Text.size();
+    if (const auto* unparsed = std::get_if<TUnparsedDateTime>(&value))
+        return unparsed->Text.size();
+    return 0;
+}
+
+} // namespace
+
+struct TReadAheadCursor::TBatch {
+    explicit TBatch(size_t values) : Values(values) {}
+
+    std::vector<TFieldValue> Values; // record by record, a slot per field read
+    // The values that could not be read: (record * fields + slot, failure).
+    std::vector<std::pair<size_t, std::exception_ptr>> Failures;
+    size_t Records = 0;
+    size_t Bytes = 0;
+    bool LastHeld = false;         // the last record is read from the cursor itself
+    bool End = false;              // no record follows these
+    std::exception_ptr EndFailure; // moving past these records fails with this
+    bool BigValues = false;
+
+    void Clear()
+    {
+        if (BigValues)
+            for (TFieldValue& value : Values)
+                if (const auto* text = std::get_if<std::string>(&value); text && text->capacity() > kKeptCapacity)
+                    value = std::monostate{};
+        Failures.clear();
+        Records = 0;
+        Bytes = 0;
+        LastHeld = false;
+        End = false;
+        EndFailure = nullptr;
+        BigValues = false;
+    }
+};
+
+TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields)
+    : FCursor(std::move(cursor))
+    , FFields(fields)
+{
+    for (size_t slot = 0; slot < FFields.size(); ++slot) {
+        if (FFields[slot] >= FSlotOf.size())
+            FSlotOf.resize(FFields[slot] + 1, kNoSlot);
+        FSlotOf[FFields[slot]] = slot;
+    }
+    FBatchRecords = std::clamp<size_t>(kBatchValues / std::max<size_t>(FFields.size(), 1), 1, kMaxBatchRecords);
+    for (size_t i = 0; i < kBatchCount; ++i)
+        FBatches.push_back(std::make_unique<TBatch>(FBatchRecords * FFields.size()));
+}
+
+TReadAheadCursor::~TReadAheadCursor()
+{
+    StopReading();
+}
+
+std::vector<TFieldDef> TReadAheadCursor::FieldDefs()
+{
+    return FCursor->FieldDefs();
+}
+
+std::vector<TIndexDef> TReadAheadCursor::IndexDefs()
+{
+    return FCursor->IndexDefs();
+}
+
+int64_t TReadAheadCursor::RecordCount()
+{
+    return FCursor->RecordCount();
+}
+
+TTextSource TReadAheadCursor::TextSource() const
+{
+    StopReading();
+    return FCursor->TextSource();
+}
+
+// ---- the caller's side ----
+
+void TReadAheadCursor::First()
+{
+    StopReading();
+    FFree.clear();
+    FRead.clear();
+    for (const auto& batch : FBatches)
+        FFree.push_back(batch.get());
+    FHeld = false;
+    FStop = false;
+    FReaderDone = false;
+    FReaderFailure = nullptr;
+    FCurrent = nullptr;
+    FEof = true;
+    FReader = std::thread(&TReadAheadCursor::ReadRecords, this);
+    FCurrent = TakeReadBatch();
+    FPosition = 0;
+    FEof = false;
+    Settle();
+}
+
+void TReadAheadCursor::Next()
+{
+    if (FEof)
+        return;
+    if (OnHeldRecord()) {
+        std::lock_guard lock(FLock);
+        FHeld = false;
+        FChanged.notify_all();
+    }
+    ++FPosition;
+    Settle();
+}
+
+bool TReadAheadCursor::Eof() const
+{
+    return FEof;
+}
+
+const TFieldValue& TReadAheadCursor::Value(size_t fieldIndex) const
+{
+    const size_t slot = fieldIndex < FSlotOf.size() ? FSlotOf[fieldIndex] : kNoSlot;
+    if (slot == kNoSlot)
+        throw std::logic_error("The value of field " + std::to_string(fieldIndex + 1) + " was not read ahead");
+    if (FEof)
+        throw std::logic_error("No current record to read a value of");
+    const size_t at = FPosition * FFields.size() + slot;
+    for (const auto& [where, failure] : FCurrent->Failures)
+        if (where == at)
+            std::rethrow_exception(failure);
+    if (OnHeldRecord())
+        return FCursor->Value(fieldIndex);
+    return FCurrent->Values[at];
+}
+
+bool TReadAheadCursor::OnHeldRecord() const
+{
+    return FCurrent->LastHeld && FPosition + 1 == FCurrent->Records;
+}
+
+// Moves past the batches whose records are all read, to the current record
+// or to the end; a failure on the way to the next record leaves here.
+void TReadAheadCursor::Settle()
+{
+    while (FPosition >= FCurrent->Records) {
+        if (FCurrent->End) {
+            FEof = true;
+            if (FCurrent->EndFailure)
+                std::rethrow_exception(FCurrent->EndFailure);
+            return;
+        }
+        {
+            std::lock_guard lock(FLock);
+            FFree.push_back(FCurrent);
+            FChanged.notify_all();
+        }
+        FCurrent = nullptr;
+        FEof = true; // until the next batch is there
+        FCurrent = TakeReadBatch();
+        FEof = false;
+        FPosition = 0;
+    }
+}
+
+TReadAheadCursor::TBatch* TReadAheadCursor::TakeReadBatch()
+{
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return !FRead.empty() || FReaderDone; });
+    if (FRead.empty()) {
+        if (FReaderFailure)
+            std::rethrow_exception(FReaderFailure);
+        throw std::logic_error("The records were no longer read ahead");
+    }
+    TBatch* batch = FRead.front();
+    FRead.pop_front();
+    return batch;
+}
+
+void TReadAheadCursor::StopReading() const
+{
+    {
+        std::lock_guard lock(FLock);
+        FStop = true;
+        FChanged.notify_all();
+    }
+    if (FReader.joinable())
+        FReader.join();
+}
+
+// ---- the reading thread ----
+
+void TReadAheadCursor::ReadRecords()
+{
+    pthread_setname_np(pthread_self(), "tabscribe-read");
+    try {
+        std::exception_ptr failure;
+        try {
+            FCursor->First();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (;;) {
+            TBatch* batch = TakeFreeBatch();
+            if (!batch)
+                break;
+            batch->Clear();
+            if (failure) {
+                batch->End = true;
+                batch->EndFailure = failure;
+            } else {
+                FillBatch(*batch);
+            }
+            const bool end = batch->End, held = batch->LastHeld;
+            Publish(batch);
+            if (end)
+                break;
+            if (held) {
+                if (!WaitWhileHeld())
+                    break;
+                try {
+                    FCursor->Next();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+        }
+    } catch (...) {
+        std::lock_guard lock(FLock);
+        FReaderFailure = std::current_exception();
+    }
+    std::lock_guard lock(FLock);
+    FReaderDone = true;
+    FChanged.notify_all();
+}
+
+// Copies records until the batch is full, the table ends, a record cannot
+// be reached or a record's value is too big to copy.
+void TReadAheadCursor::FillBatch(TBatch& batch)
+{
+    while (!FCursor->Eof()) {
+        if (FStop.load(std::memory_order_relaxed))
+            return;
+        const bool held = CopyRecord(batch);
+        ++batch.Records;
+        if (held) {
+            batch.LastHeld = true;
+            return;
+        }
+        try {
+            FCursor->Next();
+        } catch (...) {
+            batch.End = true;
+            batch.EndFailure = std::current_exception();
+            return;
+        }
+        if (batch.Records == FBatchRecords || batch.Bytes >= kBatchBytes)
+            break;
+    }
+    batch.End = FCursor->Eof();
+}
+
+// The current record's values into the batch's next slots; true when one
+// of them is too big to copy, so the record is to be read where it lies.
+bool TReadAheadCursor::CopyRecord(TBatch& batch)
+{
+    const size_t base = batch.Records * FFields.size();
+    bool held = false;
+    for (size_t slot = 0; slot < FFields.size(); ++slot) {
+        try {
+            const TFieldValue& value = FCursor->Value(FFields[slot]);
+            const size_t bytes = HeldBytes(value);
+            if (bytes >= kHeldValueBytes) {
+                held = true;
+                continue;
+            }
+            batch.Values[base + slot] = value;
+            batch.Bytes += bytes;
+            batch.BigValues = batch.BigValues || bytes > kKeptCapacity;
+        } catch (...) {
+            batch.Failures.emplace_back(base + slot, std::current_exception());
+        }
+    }
+    return held;
+}
+
+TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()
+{
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FStop || !FFree.empty(); });
+    if (FStop)
+        return nullptr;
+    TBatch* batch = FFree.front();
+    FFree.pop_front();
+    return batch;
+}
+
+void TReadAheadCursor::Publish(TBatch* batch)
+{
+    std::lock_guard lock(FLock);
+    FRead.push_back(batch);
+    FHeld = batch->LastHeld;
+    FChanged.notify_all();
+}
+
+// Waits while the caller reads the held record; false when told to stop.
+bool TReadAheadCursor::WaitWhileHeld()
+{
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FStop || !FHeld; });
+    return !FStop;
+}
+
+} // namespace tabscribe
