@@ -1,6 +1,7 @@
 #include "export/ScriptWriter.h"
 
 #include "platform/Errors.h"
+#include "export/WriteBehind.h"
 #include "profile/FileReplace.h"
 
 #include <cerrno>
@@ -14,7 +15,7 @@ namespace tabscribe {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kBufferSize = 1 << 18;
 // A replacement script is synced to disk before it takes the old one's
 // place: its writeback is started in steps of this size while the run goes
 // on, so that little is left to wait for at the end.
@@ -55,6 +56,7 @@ TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKe
         FHandle = FReplacement->Fd();
     }
     FBuffer.reserve(kBufferSize);
+    FWriteBehind = std::make_unique<TWriteBehind>([this](const char* data, size_t size) { WriteOut(data, size); });
 }
 
 TScriptWriter::~TScriptWriter()
@@ -66,6 +68,7 @@ TScriptWriter::~TScriptWriter()
     } catch (...) {
         // The failure that ended the run is the one the user sees.
     }
+    FWriteBehind.reset(); // what was handed over is written first
     if (!FReplacement) {
         ::close(FHandle);
         return;
@@ -88,7 +91,9 @@ void TScriptWriter::WriteLine(std::string_view text)
     if (FBuffer.size() + text.size() + 2 > kBufferSize)
         Flush();
     if (text.size() + 2 > kBufferSize) {
-        // A long line (a big value) leaves from where it is, without a copy.
+        // A long line (a big value) leaves from where it is, without a copy,
+        // once what came before it is out.
+        FWriteBehind->Drain();
         WriteOut(text.data(), text.size());
         WriteOut("\r\n", 2);
         return;
@@ -106,21 +111,25 @@ void TScriptWriter::Write(std::string_view text)
     if (FBuffer.size() + text.size() > kBufferSize)
         Flush();
     if (text.size() > kBufferSize) {
+        FWriteBehind->Drain();
         WriteOut(text.data(), text.size());
         return;
     }
     FBuffer.insert(FBuffer.end(), text.begin(), text.end());
 }
 
+// Hands the buffer to the writing thread, which writes it while the lines
+// go on into another.
 void TScriptWriter::Flush()
 {
+    if (FBuffer.empty())
+        return;
     try {
-        WriteOut(FBuffer.data(), FBuffer.size());
+        FWriteBehind->Hand(FBuffer);
     } catch (...) {
         FBuffer.clear(); // what could not be written is lost with the write
         throw;
     }
-    FBuffer.clear();
 }
 
 size_t TScriptWriter::WriteOut(const char* data, size_t size)
@@ -154,6 +163,8 @@ void TScriptWriter::Close()
     if (FHandle < 0)
         return;
     Flush();
+    FWriteBehind->Drain();
+    FWriteBehind.reset();
     const int handle = FHandle;
     FHandle = -1;
     if (FReplacement) {

@@ -2,6 +2,9 @@
 // The script file: lines leave through one buffered writer that ends each
 // with CR LF and turns every failed write into an EInOutError naming the file.
 //
+// Filled buffers are written out on a thread of their own (TWriteBehind);
+// a write that fails there fails the next line, or Close().
+//
 // A script file is written beside itself (TReplacementFile) and takes the
 // old script's place only when Close() succeeds: a run that fails, is
 // cancelled or is killed leaves the old script as it was. What a failed
@@ -18,6 +21,7 @@
 namespace tabscribe {
 
 class TReplacementFile;
+class TWriteBehind;
 
 // Where a failed run keeps the script it was writing.
 std::string PartialScriptName(const std::string& scriptFile);
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<TReplacementFile> FReplacement; // none when written in place
     int FHandle = -1;
     std::vector<char> FBuffer;
+    std::unique_ptr<TWriteBehind> FWriteBehind; // writes the filled buffers out
     uint64_t FLineBytes = 0;
     uint64_t FWritten = 0;       // bytes written to the file
     uint64_t FWritebackFrom = 0; // where the file's writeback was last started
