@@ -15,7 +15,7 @@ namespace tabscribe {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 18;
+constexpr size_t kBufferSize = 1 << 17;
 // A replacement script is synced to disk before it takes the old one's
 // place: its writeback is started in steps of this size while the run goes
 // on, so that little is left to wait for at the end.

@@ -81,8 +81,12 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
         return std::to_string(Expect<int64_t>(type, value));
     case ftBoolean:
         return Expect<bool>(type, value) ? "True" : "False";
-    case ftFloat:
     case ftCurrency:
+        // Sources that store an amount exactly hand it on as a decimal.
+        if (const auto* exact = std::get_if<TBcdValue>(&value))
+            return FormatBcd(*exact, regional.DecimalSeparator);
+        [[fallthrough]];
+    case ftFloat:
         return FormatFloatGeneral(Expect<double>(type, value), regional.DecimalSeparator);
     case ftBCD:
         return FormatBcd(Expect<TBcdValue>(type, value), regional.DecimalSeparator);

@@ -30,6 +30,7 @@ struct TUnparsedDateTime {
 //   ftBoolean                            bool
 //   ftSmallint ftInteger ftWord ftAutoInc ftLargeint   int64_t
 //   ftFloat ftCurrency                   double
+//   ftCurrency stored exactly (Access)   TBcdValue
 //   ftBCD                                TBcdValue
 //   ftDate ftTime ftDateTime             TDateTime, or TUnparsedDateTime
 //   strings, bytes, blobs, memos         std::string (UTF-8 text, or raw bytes)

@@ -44,12 +44,19 @@ TBcdValue DecodeAccessDecimal(const unsigned char* bytes, int scale)
     return TBcdValue{text};
 }
 
-double DecodeAccessCurrency(const unsigned char* bytes)
+TBcdValue DecodeAccessCurrency(const unsigned char* bytes)
 {
-    uint64_t raw = static_cast<uint64_t>(Word32(bytes)) | static_cast<uint64_t>(Word32(bytes + 4)) << 32;
-    // Below 2^53 ten-thousandths both operands are exact, so the quotient
-    // is the double nearest to the stored amount.
-    return static_cast<double>(static_cast<int64_t>(raw)) / 10000.0;
+    const uint64_t raw = static_cast<uint64_t>(Word32(bytes)) | static_cast<uint64_t>(Word32(bytes + 4)) << 32;
+    const bool negative = (raw >> 63) != 0;
+    const uint64_t magnitude = negative ? ~raw + 1 : raw; // two's complement, the smallest amount included
+    std::string digits = std::to_string(magnitude);
+    if (digits.size() < 5)
+        digits.insert(0, 5 - digits.size(), '0');
+    std::string text = negative ? "-" : "";
+    text.append(digits, 0, digits.size() - 4);
+    text += '.';
+    text.append(digits, digits.size() - 4, 4);
+    return TBcdValue{text};
 }
 
 std::string DecodeAccessGuid(const unsigned char* b)

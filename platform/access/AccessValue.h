@@ -17,8 +17,10 @@ namespace tabscribe {
 // after the point. bytes holds 17 bytes.
 TBcdValue DecodeAccessDecimal(const unsigned char* bytes, int scale);
 
-// Currency: a little-endian 64-bit integer of ten-thousandths.
-double DecodeAccessCurrency(const unsigned char* bytes);
+// Currency: a little-endian 64-bit integer of ten-thousandths, as the exact
+// decimal it stands for ("-12.7500"); a double would round amounts from
+// about 900 billion on.
+TBcdValue DecodeAccessCurrency(const unsigned char* bytes);
 
 // Replication ID: 16 bytes as "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string DecodeAccessGuid(const unsigned char* bytes);

@@ -109,19 +109,26 @@ TEST(AccessDecimal, PlacesSignScaleAndWords)
     }
 }
 
-TEST(AccessCurrency, ReadsTenThousandths)
+TEST(AccessCurrency, ReadsTenThousandthsExactly)
 {
     struct Case {
         int64_t Stored;
-        double Expected;
+        const char* Expected;
     };
-    const Case cases[] = {{0, 0.0},      {140000, 14.0},    {98000, 9.8},
-                          {-1, -0.0001}, {-127500, -12.75}, {INT64_C(9007199254740991), 900719925474.0991}};
+    // The last three are beyond what a double holds to the ten-thousandth.
+    const Case cases[] = {{0, "0.0000"},
+                          {140000, "14.0000"},
+                          {98000, "9.8000"},
+                          {-1, "-0.0001"},
+                          {-127500, "-12.7500"},
+                          {INT64_C(9007199254740993), "900719925474.0993"},
+                          {INT64_MAX, "922337203685477.5807"},
+                          {INT64_MIN, "-922337203685477.5808"}};
     for (const auto& c : cases) {
         std::array<unsigned char, 8> bytes{};
         for (size_t b = 0; b < 8; ++b)
             bytes[b] = static_cast<unsigned char>(static_cast<uint64_t>(c.Stored) >> (8 * b));
-        EXPECT_EQ(DecodeAccessCurrency(bytes.data()), c.Expected) << c.Stored;
+        EXPECT_EQ(DecodeAccessCurrency(bytes.data()).Text, c.Expected) << c.Stored;
     }
 }
 

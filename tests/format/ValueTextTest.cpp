@@ -53,12 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TValueCase{ftAutoInc, int64_t{1}, "1"}, TValueCase{ftLargeint, kMinInt64, "-9223372036854775808"},
                       TValueCase{ftLargeint, kMaxInt64, "9223372036854775807"}));
 
-INSTANTIATE_TEST_SUITE_P(Numbers, ValueTextOf,
-                         ::testing::Values(TValueCase{ftFloat, 1234.5, "1234,5"}, TValueCase{ftFloat, 2.5e-7, "2,5E-7"},
-                                           TValueCase{ftCurrency, 0.00001, "1E-5"},
-                                           TValueCase{ftCurrency, -12.25, "-12,25"},
-                                           TValueCase{ftBCD, TBcdValue{"12.34565"}, "12,34565"},
-                                           TValueCase{ftBCD, TBcdValue{"-7.00"}, "-7"}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ValueTextOf,
+    ::testing::Values(TValueCase{ftFloat, 1234.5, "1234,5"}, TValueCase{ftFloat, 2.5e-7, "2,5E-7"},
+                      TValueCase{ftCurrency, 0.00001, "1E-5"}, TValueCase{ftCurrency, -12.25, "-12,25"},
+                      TValueCase{ftCurrency, TBcdValue{"-922337203685477.5800"}, "-922337203685477,58"},
+                      TValueCase{ftBCD, TBcdValue{"12.34565"}, "12,34565"},
+                      TValueCase{ftBCD, TBcdValue{"-7.00"}, "-7"}));
 
 INSTANTIATE_TEST_SUITE_P(DatesAndTimes, ValueTextOf,
                          ::testing::Values(TValueCase{ftDate, kMorning, "5.3.2024"},
@@ -128,7 +129,7 @@ TEST(ValueTextTest, ValueOfAnotherKindThrows)
         {ftInteger, 1.5},
         {ftLargeint, std::string("12")},
         {ftFloat, int64_t{3}},
-        {ftCurrency, TBcdValue{"1.5"}},
+        {ftCurrency, std::string("1.5")},
         {ftBCD, 1.5},
         {ftBoolean, int64_t{1}},
         {ftDate, std::string("2024-01-01")},
