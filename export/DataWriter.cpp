@@ -17,10 +17,15 @@
 
 namespace tabscribe {
 
-// Per table: which fields may appear at all, and their script names.
+// How a column's values become literals, decided once per table.
+enum class TLiteralKind { DateTime, Binary, Text, Boolean, Number };
+
+// Per table: which fields may appear at all, their script names and the
+// form of their literals.
 struct TDataColumn {
     size_t Index;
     std::string Name;
+    TLiteralKind Kind;
 };
 
 // A big binary value whose literal is not built in the values line but
@@ -93,46 +98,22 @@ const TRegionalSettings& SqlNumberSettings()
     return settings;
 }
 
-// The BCD fields whose column the dialect's MAX_NUMERIC_PRECISION capped:
-// a value that the capped column would round or refuse stops the run.
-class TNumericCheck {
-public:
-    TNumericCheck(const TTable& table, const TDialect& dialect) : FTable(table)
-    {
-        const auto& defs = table.FieldDefs();
-        for (size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].DataType != ftBCD)
-                continue;
-            const auto digits = dialect.NumericDigits(defs[i].Precision, defs[i].Size);
-            if (digits != std::pair(defs[i].Precision, defs[i].Size))
-                FCapped.emplace(i, digits);
-        }
-    }
-
-    bool Any() const { return !FCapped.empty(); }
-
-    void Check(const TField& field, size_t index, int64_t record) const
-    {
-        const auto capped = FCapped.find(index);
-        if (capped == FCapped.end())
-            return;
-        const auto* value = std::get_if<TBcdValue>(&field.Value());
-        const auto [precision, scale] = capped->second;
-        if (value && !DecimalFits(value->Text, precision, scale))
-            throw EDatabaseError("Table '" + FTable.TableName() + "', field '" + field.FieldName() + "', record "
-                                 + std::to_string(record) + ": the value " + value->Text + " does not fit NUMERIC("
-                                 + std::to_string(precision) + "," + std::to_string(scale)
-                                 + "), the most digits the target holds");
-    }
-
-private:
-    const TTable& FTable;
-    std::map<size_t, std::pair<int, int>> FCapped;
-};
-
 bool IsDateTimeType(TFieldType type)
 {
     return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+TLiteralKind LiteralKind(TFieldType type, const TDialect& dialect)
+{
+    if (IsDateTimeType(type))
+        return TLiteralKind::DateTime;
+    if (IsBinaryType(type) && !dialect.FBlobLiteral.empty())
+        return TLiteralKind::Binary;
+    if (IsStringLiteralType(type))
+        return TLiteralKind::Text;
+    if (type == ftBoolean)
+        return TLiteralKind::Boolean;
+    return TLiteralKind::Number;
 }
 
 // A date-time field holding text that is no date writes that text between
@@ -156,6 +137,45 @@ std::string InsertDefaultsLine(const TDialect& dialect, const std::string& first
 }
 
 } // namespace
+
+// The BCD fields whose column the dialect's MAX_NUMERIC_PRECISION capped:
+// a value that the capped column would round or refuse stops the run.
+class TNumericCheck {
+public:
+    TNumericCheck(const TTable& table, const TDialect& dialect) : FTable(table)
+    {
+        const auto& defs = table.FieldDefs();
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].DataType != ftBCD)
+                continue;
+            const auto digits = dialect.NumericDigits(defs[i].Precision, defs[i].Size);
+            if (digits != std::pair(defs[i].Precision, defs[i].Size))
+                FCapped.emplace(i, digits);
+        }
+    }
+
+    bool Any() const { return !FCapped.empty(); }
+
+    // Throws when the value does not fit the capped column; nothing to do
+    // for the other fields.
+    void Check(const TField& field, size_t index, int64_t record) const
+    {
+        const auto capped = FCapped.find(index);
+        if (capped == FCapped.end())
+            return;
+        const auto* value = std::get_if<TBcdValue>(&field.Value());
+        const auto [precision, scale] = capped->second;
+        if (value && !DecimalFits(value->Text, precision, scale))
+            throw EDatabaseError("Table '" + FTable.TableName() + "', field '" + field.FieldName() + "', record "
+                                 + std::to_string(record) + ": the value " + value->Text + " does not fit NUMERIC("
+                                 + std::to_string(precision) + "," + std::to_string(scale)
+                                 + "), the most digits the target holds");
+    }
+
+private:
+    const TTable& FTable;
+    std::map<size_t, std::pair<int, int>> FCapped;
+};
 
 TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
                          const TNameMapper& names, TProgress& progress)
@@ -199,10 +219,7 @@ void TDataWriter::ExportTableData(TTable& table)
         table.ReadAhead(fields);
     }
     const TNumericCheck numericCheck(table, FDialect);
-    const auto checkValue = [&numericCheck, &table](const TField& field, size_t index) {
-        if (numericCheck.Any())
-            numericCheck.Check(field, index, table.RecordNumber());
-    };
+    const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
@@ -240,7 +257,7 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
         else if (FNames.IsIgnoredField(rawName, defs[i].Name))
             leftOut = "named in \"Ignore data of fields\"";
         if (!leftOut)
-            candidates.push_back({i, names[i].Name});
+            candidates.push_back({i, names[i].Name, LiteralKind(defs[i].DataType, FDialect)});
         else if (FReport)
             FReport->Table(rawName).ColumnsLeftOut.push_back({defs[i].Name, leftOut});
     }
@@ -253,7 +270,7 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
 // left out (a value that cannot be read or written, under skip-record);
 // under stop such a value's failure leaves as it is.
 bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates,
-                               const TValueCheck& checkValue, TColumnList& columns, std::string& values,
+                               const TNumericCheck* checkValue, TColumnList& columns, std::string& values,
                                std::vector<TStreamedLiteral>& streamed) const
 {
     values = "  VALUES (";
@@ -267,13 +284,14 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
             const TFieldValue& value = field.Value();
             if (IsNullValue(value))
                 continue;
-            checkValue(field, column.Index);
+            if (checkValue)
+                checkValue->Check(field, column.Index, table.RecordNumber());
             if (!columns.Named.empty())
                 values += ", ";
-            if (StreamsLiteral(field, value))
+            if (column.Kind == TLiteralKind::Binary && StreamsLiteral(value))
                 streamed.push_back({values.size(), column.Index});
             else
-                AppendColumnLiteral(values, field, value, table);
+                AppendColumnLiteral(values, column.Kind, field, value, table);
         } catch (const std::exception& failure) {
             if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -319,10 +337,8 @@ constexpr size_t kStreamedBytes = 1024 * 1024;
 
 } // namespace
 
-bool TDataWriter::StreamsLiteral(const TField& field, const TFieldValue& value) const
+bool TDataWriter::StreamsLiteral(const TFieldValue& value) const
 {
-    if (!IsBinaryType(field.DataType()) || FDialect.FBlobLiteral.empty())
-        return false;
     const std::string* bytes = std::get_if<std::string>(&value);
     if (!bytes || bytes->size() < kStreamedBytes)
         return false;
@@ -350,15 +366,15 @@ void TDataWriter::WriteValues(const TTable& table, const std::string& values,
 
 // A value that has no literal in the target, or no room in memory, ends the
 // run with the table, field and record it came from.
-void TDataWriter::AppendColumnLiteral(std::string& out, const TField& field, const TFieldValue& value,
-                                      const TTable& table) const
+void TDataWriter::AppendColumnLiteral(std::string& out, TLiteralKind kind, const TField& field,
+                                      const TFieldValue& value, const TTable& table) const
 {
     auto place = [&] {
         return "Table '" + table.TableName() + "', field '" + field.FieldName() + "', record "
             + std::to_string(table.RecordNumber()) + ": ";
     };
     try {
-        AppendValueLiteral(out, field, value);
+        AppendKindLiteral(out, kind, field, value);
     } catch (const EConvertError& e) {
         throw EDatabaseError(place() + e.what());
     } catch (const std::bad_alloc&) {
@@ -383,30 +399,35 @@ void TDataWriter::AppendLiteral(std::string& out, const TField& field) const
 
 void TDataWriter::AppendValueLiteral(std::string& out, const TField& field, const TFieldValue& value) const
 {
-    const TFieldType type = field.DataType();
-    if (IsDateTimeType(type))
+    AppendKindLiteral(out, LiteralKind(field.DataType(), FDialect), field, value);
+}
+
+void TDataWriter::AppendKindLiteral(std::string& out, TLiteralKind kind, const TField& field,
+                                    const TFieldValue& value) const
+{
+    switch (kind) {
+    case TLiteralKind::DateTime:
         return AppendDateTimeLiteral(out, field, value);
-    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty()) {
+    case TLiteralKind::Binary:
         // Bytes are held as they are: take them where they lie.
         if (const std::string* bytes = std::get_if<std::string>(&value))
             return FLiterals.AppendBinary(out, *bytes);
         return FLiterals.AppendBinary(out, field.AsString());
-    }
-    if (IsStringLiteralType(type)) {
+    case TLiteralKind::Text:
         // A text value's AsString is the text itself: quote it without a copy.
         if (const std::string* text = std::get_if<std::string>(&value))
             return FLiterals.AppendText(out, *text);
         return FLiterals.AppendText(out, field.AsString());
-    }
-    if (type == ftBoolean) {
+    case TLiteralKind::Boolean:
         if (const bool* flag = std::get_if<bool>(&value)) {
             out += *flag ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
             return;
         }
         out += field.AsBoolean() ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
         return;
+    case TLiteralKind::Number:
+        return AppendNumberLiteral(out, field, value);
     }
-    AppendNumberLiteral(out, field, value);
 }
 
 // A number is written from its value with "." before the fraction, never

@@ -12,7 +12,6 @@
 #include "export/StringQuoting.h"
 #include "platform/FieldValue.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +20,8 @@ namespace tabscribe {
 
 class TField;
 struct TDataColumn;
+enum class TLiteralKind;
+class TNumericCheck;
 struct TStreamedLiteral;
 class TTable;
 
@@ -40,10 +41,6 @@ public:
     void AppendLiteral(std::string& out, const TField& field) const;
 
 private:
-    // A check of one non-null value before its literal is written; throws
-    // when the target cannot hold it.
-    using TValueCheck = std::function<void(const TField& field, size_t index)>;
-
     // The columns that may appear in the table's INSERTs; the others are
     // reported as left out.
     std::vector<TDataColumn> ChooseColumns(const TTable& table, const std::string& rawName,
@@ -57,17 +54,19 @@ private:
         bool Made = false;
     };
 
-    bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TValueCheck& checkValue,
+    // checkValue: the check of the values of capped NUMERIC columns, if any.
+    bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TNumericCheck* checkValue,
                       TColumnList& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
-    // True when the field's literal is to be streamed, checked now.
-    bool StreamsLiteral(const TField& field, const TFieldValue& value) const;
+    // True when a binary value's literal is to be streamed, checked now.
+    bool StreamsLiteral(const TFieldValue& value) const;
     // The values line, with the streamed literals written where they go.
     void WriteValues(const TTable& table, const std::string& values,
                      const std::vector<TStreamedLiteral>& streamed) const;
-    void AppendColumnLiteral(std::string& out, const TField& field, const TFieldValue& value,
+    void AppendColumnLiteral(std::string& out, TLiteralKind kind, const TField& field, const TFieldValue& value,
                              const TTable& table) const;
     // The literal of the field's current value, which is `value`.
     void AppendValueLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
+    void AppendKindLiteral(std::string& out, TLiteralKind kind, const TField& field, const TFieldValue& value) const;
     void AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
     void AppendNumberLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
 
