@@ -83,6 +83,9 @@ bool IsStringLiteralType(TFieldType type)
     }
 }
 
+// Binary values from this size on are streamed.
+constexpr size_t kStreamedBytes = 1024 * 1024;
+
 // From this many records on (or when the source cannot count them), the
 // records are read on a second thread while this one writes.
 constexpr int64_t kReadAheadRecords = 1000;
@@ -216,7 +219,7 @@ void TDataWriter::ExportTableData(TTable& table)
         std::vector<size_t> fields;
         for (const TDataColumn& column : candidates)
             fields.push_back(column.Index);
-        table.ReadAhead(fields);
+        table.ReadAhead(fields, LiteralPreparer(table, candidates));
     }
     const TNumericCheck numericCheck(table, FDialect);
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
@@ -288,7 +291,9 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
                 checkValue->Check(field, column.Index, table.RecordNumber());
             if (!columns.Named.empty())
                 values += ", ";
-            if (column.Kind == TLiteralKind::Binary && StreamsLiteral(value))
+            if (const std::string* prepared = table.PreparedText(column.Index))
+                values += *prepared; // made by the reading thread, as below
+            else if (column.Kind == TLiteralKind::Binary && StreamsLiteral(value))
                 streamed.push_back({values.size(), column.Index});
             else
                 AppendColumnLiteral(values, column.Kind, field, value, table);
@@ -330,12 +335,65 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
     return true;
 }
 
-namespace {
+// The reading thread's part of the literals: what AppendKindLiteral makes
+// of an ordinary value, made without the table; the rest (values of
+// another kind, streamed bytes, failures) is left to AppendKindLiteral.
+TValuePreparer TDataWriter::LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates) const
+{
+    const auto& defs = table.FieldDefs();
+    std::vector<TLiteralKind> kinds(defs.size(), TLiteralKind::Number);
+    std::vector<TFieldType> types(defs.size(), ftUnknown);
+    for (const TDataColumn& column : candidates) {
+        kinds[column.Index] = column.Kind;
+        types[column.Index] = defs[column.Index].DataType;
+    }
+    const TRegionalSettings& regional = table.Regional();
+    return [this, kinds = std::move(kinds), types = std::move(types), &regional](size_t field, const TFieldValue& value,
+                                                                                 std::string& literal) {
+        return TryLiteral(literal, kinds[field], types[field], value, regional);
+    };
+}
 
-// Binary values from this size on are streamed.
-constexpr size_t kStreamedBytes = 1024 * 1024;
-
-} // namespace
+bool TDataWriter::TryLiteral(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
+                             const TRegionalSettings& regional) const
+{
+    switch (kind) {
+    case TLiteralKind::DateTime: {
+        const TDateTime* dateTime = std::get_if<TDateTime>(&value);
+        if (!dateTime)
+            return false;
+        out += FDialect.FDateTimeDelim;
+        AppendFormattedDateTime(out, DateTimePattern(type), *dateTime, regional);
+        out += FDialect.FDateTimeDelim;
+        return true;
+    }
+    case TLiteralKind::Binary: {
+        const std::string* bytes = std::get_if<std::string>(&value);
+        if (!bytes || bytes->size() >= kStreamedBytes)
+            return false;
+        FLiterals.AppendBinary(out, *bytes);
+        return true;
+    }
+    case TLiteralKind::Text: {
+        const std::string* text = std::get_if<std::string>(&value);
+        if (!text)
+            return false;
+        FLiterals.AppendText(out, *text);
+        return true;
+    }
+    case TLiteralKind::Boolean: {
+        const bool* flag = std::get_if<bool>(&value);
+        if (!flag)
+            return false;
+        out += *flag ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
+        return true;
+    }
+    case TLiteralKind::Number:
+        AppendValueText(out, type, value, SqlNumberSettings());
+        return true;
+    }
+    return false;
+}
 
 bool TDataWriter::StreamsLiteral(const TFieldValue& value) const
 {
@@ -442,14 +500,16 @@ void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field, con
     }
 }
 
+const std::string& TDataWriter::DateTimePattern(TFieldType type) const
+{
+    return type == ftDate ? FDialect.FFormatDate : type == ftTime ? FDialect.FFormatTime : FDialect.FFormatDateTime;
+}
+
 // The dialect's pattern between the date delimiters, or, for a value that
 // is no date, the stored text as it stands, escaped like a string.
 void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& fieldValue) const
 {
-    const TFieldType type = field.DataType();
-    const std::string& pattern = type == ftDate ? FDialect.FFormatDate
-        : type == ftTime                        ? FDialect.FFormatTime
-                                                : FDialect.FFormatDateTime;
+    const std::string& pattern = DateTimePattern(field.DataType());
     if (const TDateTime* value = std::get_if<TDateTime>(&fieldValue)) {
         // Written in place; a value that is no valid date leaves no trace.
         const size_t mark = out.size();

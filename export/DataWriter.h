@@ -11,6 +11,8 @@
 #include "export/ScriptWriter.h"
 #include "export/StringQuoting.h"
 #include "platform/FieldValue.h"
+#include "format/RegionalSettings.h"
+#include "platform/session/ReadAheadCursor.h"
 
 #include <string>
 #include <string_view>
@@ -57,6 +59,11 @@ private:
     // checkValue: the check of the values of capped NUMERIC columns, if any.
     bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TNumericCheck* checkValue,
                       TColumnList& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
+    // What the reading thread of a table read ahead makes of its values.
+    TValuePreparer LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates) const;
+    bool TryLiteral(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
+                    const TRegionalSettings& regional) const;
+    const std::string& DateTimePattern(TFieldType type) const;
     // True when a binary value's literal is to be streamed, checked now.
     bool StreamsLiteral(const TFieldValue& value) const;
     // The values line, with the streamed literals written where they go.

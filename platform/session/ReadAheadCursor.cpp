@@ -47,13 +47,21 @@ struct TReadAheadCursor::TBatch {
     bool End = false;              // no record follows these
     std::exception_ptr EndFailure; // moving past these records fails with this
     bool BigValues = false;
+    // The preparer's texts, slot by slot, where Prepared says so.
+    std::vector<std::string> Texts;
+    std::vector<unsigned char> Prepared;
+    bool AnyPrepared = false;
 
     void Clear()
     {
-        if (BigValues)
+        if (BigValues) {
             for (TFieldValue& value : Values)
                 if (const auto* text = std::get_if<std::string>(&value); text && text->capacity() > kKeptCapacity)
                     value = std::monostate{};
+            for (std::string& text : Texts)
+                if (text.capacity() > kKeptCapacity)
+                    std::string().swap(text);
+        }
         Failures.clear();
         Records = 0;
         Bytes = 0;
@@ -61,12 +69,17 @@ struct TReadAheadCursor::TBatch {
         End = false;
         EndFailure = nullptr;
         BigValues = false;
+        if (AnyPrepared)
+            std::fill(Prepared.begin(), Prepared.end(), 0);
+        AnyPrepared = false;
     }
 };
 
-TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields)
+TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields,
+                                   TValuePreparer preparer)
     : FCursor(std::move(cursor))
     , FFields(fields)
+    , FPreparer(std::move(preparer))
 {
     for (size_t slot = 0; slot < FFields.size(); ++slot) {
         if (FFields[slot] >= FSlotOf.size())
@@ -74,8 +87,13 @@ TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const s
         FSlotOf[FFields[slot]] = slot;
     }
     FBatchRecords = std::clamp<size_t>(kBatchValues / std::max<size_t>(FFields.size(), 1), 1, kMaxBatchRecords);
-    for (size_t i = 0; i < kBatchCount; ++i)
+    for (size_t i = 0; i < kBatchCount; ++i) {
         FBatches.push_back(std::make_unique<TBatch>(FBatchRecords * FFields.size()));
+        if (FPreparer) {
+            FBatches.back()->Texts.resize(FBatchRecords * FFields.size());
+            FBatches.back()->Prepared.resize(FBatchRecords * FFields.size());
+        }
+    }
 }
 
 TReadAheadCursor::~TReadAheadCursor()
@@ -160,6 +178,17 @@ const TFieldValue& TReadAheadCursor::Value(size_t fieldIndex) const
     return FCurrent->Values[at];
 }
 
+const std::string* TReadAheadCursor::PreparedText(size_t fieldIndex) const
+{
+    if (FEof || !FCurrent->AnyPrepared)
+        return nullptr;
+    const size_t slot = fieldIndex < FSlotOf.size() ? FSlotOf[fieldIndex] : kNoSlot;
+    if (slot == kNoSlot)
+        return nullptr;
+    const size_t at = FPosition * FFields.size() + slot;
+    return FCurrent->Prepared[at] ? &FCurrent->Texts[at] : nullptr;
+}
+
 bool TReadAheadCursor::OnHeldRecord() const
 {
     return FCurrent->LastHeld && FPosition + 1 == FCurrent->Records;
@@ -236,6 +265,8 @@ void TReadAheadCursor::ReadRecords()
                 batch->EndFailure = failure;
             } else {
                 FillBatch(*batch);
+                if (FPreparer && CallerIsBehind())
+                    PrepareTexts(*batch);
             }
             const bool end = batch->End, held = batch->LastHeld;
             Publish(batch);
@@ -308,6 +339,41 @@ bool TReadAheadCursor::CopyRecord(TBatch& batch)
         }
     }
     return held;
+}
+
+// A batch already waits for the caller: the caller has more work than
+// this thread.
+bool TReadAheadCursor::CallerIsBehind()
+{
+    std::lock_guard lock(FLock);
+    return !FRead.empty();
+}
+
+// The preparer's text of every value of the batch that was read (not of a
+// held record, whose values stay in the cursor, nor of a failed value).
+void TReadAheadCursor::PrepareTexts(TBatch& batch)
+{
+    const size_t records = batch.LastHeld ? batch.Records - 1 : batch.Records;
+    const size_t values = records * FFields.size();
+    for (size_t at = 0; at < values; ++at) {
+        const TFieldValue& value = batch.Values[at];
+        if (IsNullValue(value))
+            continue;
+        bool failed = false;
+        for (const auto& failure : batch.Failures)
+            failed = failed || failure.first == at;
+        if (failed)
+            continue;
+        std::string& text = batch.Texts[at];
+        text.clear();
+        try {
+            batch.Prepared[at] = FPreparer(FFields[at % FFields.size()], value, text);
+        } catch (...) {
+            batch.Prepared[at] = 0; // the caller makes it, and meets the failure itself
+        }
+        batch.AnyPrepared = batch.AnyPrepared || batch.Prepared[at];
+        batch.BigValues = batch.BigValues || text.size() > kKeptCapacity;
+    }
 }
 
 TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()

@@ -14,10 +14,16 @@
 // until the caller has moved past it, and the caller reads the value from
 // the cursor itself. At most a few batches of about 1 MiB are held, so
 // memory does not grow with the table.
+//
+// When the caller falls behind (a batch is waiting for it), the reader
+// also prepares the text the caller will make of each value of the next
+// batch, with the caller's own preparer, so that both threads share the
+// work whichever of them has more of it.
 
 #include "platform/Driver.h"
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -29,11 +35,17 @@
 
 namespace tabscribe {
 
+// Makes the text of a value of a field (by index) into `text`, or says it
+// cannot (false), in which case the caller makes it itself. It runs on the
+// reading thread, so it must read nothing that another thread changes.
+using TValuePreparer = std::function<bool(size_t field, const TFieldValue& value, std::string& text)>;
+
 class TReadAheadCursor final : public TTableCursor {
 public:
     // fields: the indexes (into FieldDefs()) of the fields whose values the
-    // caller will ask for.
-    TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields);
+    // caller will ask for; preparer: optional, see above.
+    TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields,
+                     TValuePreparer preparer = {});
     ~TReadAheadCursor() override;
     TReadAheadCursor(const TReadAheadCursor&) = delete;
     TReadAheadCursor& operator=(const TReadAheadCursor&) = delete;
@@ -47,6 +59,9 @@ public:
     bool Eof() const override;
     // Throws std::logic_error for a field not named at construction.
     const TFieldValue& Value(size_t fieldIndex) const override;
+    // The preparer's text of the current value of the field, when the
+    // reader made it; nullptr when the caller is to make it.
+    const std::string* PreparedText(size_t fieldIndex) const;
     // Ends the reading ahead: ask for it once the records are read.
     TTextSource TextSource() const override;
 
@@ -59,6 +74,8 @@ private:
     void ReadRecords();
     void FillBatch(TBatch& batch);
     bool CopyRecord(TBatch& batch);
+    bool CallerIsBehind();
+    void PrepareTexts(TBatch& batch);
     TBatch* TakeFreeBatch();
     void Publish(TBatch* batch);
     bool WaitWhileHeld();
@@ -73,6 +90,7 @@ private:
     std::vector<size_t> FSlotOf; // field index -> slot, or none
     std::vector<std::unique_ptr<TBatch>> FBatches;
     size_t FBatchRecords = 1;
+    TValuePreparer FPreparer;
 
     // Shared under FLock, on cache lines of their own: the caller's record
     // keeping below must not share a line with what the reader looks at

@@ -2,7 +2,6 @@
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
-#include "platform/session/ReadAheadCursor.h"
 #include "platform/session/Session.h"
 #include "platform/Text.h"
 
@@ -113,11 +112,13 @@ void TTable::Open()
     if (Active())
         return;
     FCursor = FSession->Database(FDatabaseName).OpenTable(FTableName);
+    FReadAhead = nullptr;
     FRecordNumber = 0;
 }
 
 void TTable::Close()
 {
+    FReadAhead = nullptr;
     FCursor.reset();
     FFieldDefs.clear();
     FIndexDefs.clear();
@@ -169,10 +170,17 @@ int64_t TTable::RecordCount()
     return Cursor().RecordCount();
 }
 
-void TTable::ReadAhead(const std::vector<size_t>& fields)
+void TTable::ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer)
 {
     Cursor(); // the table is open
-    FCursor = std::make_unique<TReadAheadCursor>(std::move(FCursor), fields);
+    auto ahead = std::make_unique<TReadAheadCursor>(std::move(FCursor), fields, std::move(preparer));
+    FReadAhead = ahead.get();
+    FCursor = std::move(ahead);
+}
+
+const std::string* TTable::PreparedText(size_t index) const
+{
+    return FReadAhead ? FReadAhead->PreparedText(index) : nullptr;
 }
 
 void TTable::First()

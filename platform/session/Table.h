@@ -5,6 +5,7 @@
 
 #include "format/RegionalSettings.h"
 #include "platform/Driver.h"
+#include "platform/session/ReadAheadCursor.h"
 
 #include <memory>
 #include <string>
@@ -71,8 +72,13 @@ public:
     int64_t RecordCount();
     // From the next First() on, the records are read on a second thread
     // while the caller works on the ones already read; only the values of
-    // these fields can be asked for until the table is closed.
-    void ReadAhead(const std::vector<size_t>& fields);
+    // these fields can be asked for until the table is closed. With a
+    // preparer, that thread also makes the caller's text of values when
+    // the caller falls behind (platform/session/ReadAheadCursor.h).
+    void ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer = {});
+    // The preparer's text of the field's current value, or nullptr when
+    // the caller is to make it.
+    const std::string* PreparedText(size_t index) const;
     // What the driver says of the code page of the table's texts.
     TTextSource TextSource() const { return FCursor ? FCursor->TextSource() : TTextSource{}; }
     void First();
@@ -92,6 +98,7 @@ private:
     std::string FDatabaseName;
     std::string FTableName;
     std::unique_ptr<TTableCursor> FCursor;
+    const TReadAheadCursor* FReadAhead = nullptr; // FCursor, when it reads ahead
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;
     int64_t FRecordNumber = 0;

@@ -6,12 +6,15 @@
 #include "support/ExportFixture.h"
 
 #include "demo/legacy/DbfBuilder.h"
+#include "format/ValueText.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
+#include <thread>
 
 using namespace tabscribe;
 using namespace tabscribe::test;
@@ -142,4 +145,76 @@ TEST(ReadAhead, ClosingInTheMiddleStopsTheReaderAndTheTableOpensAgain)
     for (table.First(); !table.Eof(); table.Next())
         ++records;
     EXPECT_EQ(records, 20000);
+}
+
+TEST(ReadAhead, TextsThatTheReaderPreparesAreTheCallersOwn)
+{
+    // The caller is slow, so the reader has time to prepare texts; it
+    // declines the names of even records, which the caller makes itself.
+    ExportFixture fixture(SqliteRows("t", 5000));
+    TTable& table = fixture.OpenTable("t");
+    const std::vector<TFieldDef> defs = table.FieldDefs();
+    const TRegionalSettings& regional = table.Regional();
+    const auto image = [&defs, &regional](size_t field, const TFieldValue& value) {
+        return std::to_string(field) + ":" + ValueText(defs[field].DataType, value, regional);
+    };
+    table.ReadAhead({0, 1, 3}, [&image](size_t field, const TFieldValue& value, std::string& text) {
+        if (field == 1 && std::get<std::string>(value).back() % 2 == 0)
+            return false;
+        text = image(field, value);
+        return true;
+    });
+    int64_t prepared = 0, declined = 0;
+    for (table.First(); !table.Eof(); table.Next()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        for (size_t field : {0, 1, 3}) {
+            const TFieldValue& value = table.Field(field).Value();
+            const std::string* text = table.PreparedText(field);
+            if (text) {
+                ++prepared;
+                EXPECT_EQ(*text, image(field, value)) << "record " << table.RecordNumber();
+            } else if (field == 1 && std::get<std::string>(value).back() % 2 == 0) {
+                ++declined;
+            }
+            if (IsNullValue(value)) {
+                EXPECT_EQ(text, nullptr) << "record " << table.RecordNumber(); // nothing to prepare
+            }
+        }
+    }
+    EXPECT_GT(prepared, 1000);
+    EXPECT_GT(declined, 100);
+}
+
+TEST(ReadAhead, AnExportReadAheadWritesWhatSmallTablesReadInPlaceWrite)
+{
+    // "big" is read ahead, with the reader preparing literals; its four
+    // parts are too small for that and are read in place, value by value.
+    const std::string columns = " (id INTEGER, name TEXT, amount REAL, price NUMERIC(10,2), paid BOOLEAN,"
+                                " due DATE, seen TIMESTAMP, data BLOB);";
+    std::string sql = "CREATE TABLE big" + columns
+        + "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3600)"
+          " INSERT INTO big SELECT i, CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 'it''s ' || i"
+          " WHEN 2 THEN 'line' || char(13, 10) || 'two' WHEN 3 THEN 'Zürich ' || i ELSE '' END,"
+          " CASE i % 4 WHEN 0 THEN i / 7.0 WHEN 1 THEN -1.5e-7 WHEN 2 THEN 1e300 ELSE NULL END,"
+          " (i * 37 % 100000) / 100.0, i % 3 = 0,"
+          " CASE WHEN i % 11 = 0 THEN 'not a date' ELSE date('2001-01-01', '+' || i || ' days') END,"
+          " datetime('2001-01-01 08:00:00', '+' || (i * 3607) || ' seconds'),"
+          " CASE WHEN i % 6 = 0 THEN NULL ELSE randomblob(i % 40) END FROM n;";
+    for (int part = 0; part < 4; ++part)
+        sql += "CREATE TABLE part" + std::to_string(part) + columns + "INSERT INTO part" + std::to_string(part)
+            + " SELECT * FROM big WHERE id > " + std::to_string(part * 900)
+            + " AND id <= " + std::to_string(part * 900 + 900) + ";";
+    ExportFixture fixture(sql, ReadFile(SourceDir() / "dialects" / "PostgreSQL.SDF"));
+    fixture.Choices.Tables = false;
+    fixture.Choices.Data = true;
+    fixture.Choices.Blob = true;
+    const std::vector<std::string> lines = ScriptLines(fixture.Run());
+    std::vector<std::string> big, parts;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].rfind("  VALUES ", 0) != 0)
+            continue;
+        (lines[i - 2].find("INTO big") != std::string::npos ? big : parts).push_back(lines[i]);
+    }
+    ASSERT_EQ(big.size(), 3600u);
+    EXPECT_EQ(big, parts);
 }
