@@ -158,6 +158,7 @@ public:
     }
 
     bool Any() const { return !FCapped.empty(); }
+    bool Caps(size_t index) const { return FCapped.contains(index); }
 
     // Throws when the value does not fit the capped column; nothing to do
     // for the other fields.
@@ -215,13 +216,13 @@ void TDataWriter::ExportTableData(TTable& table)
     // The lists do not change during a run: map every name once per table.
     const std::vector<TFieldName> names = FNames.FieldNames(table);
     const std::vector<TDataColumn> candidates = ChooseColumns(table, rawName, names);
+    const TNumericCheck numericCheck(table, FDialect);
     if (recordCount < 0 || recordCount >= kReadAheadRecords) {
         std::vector<size_t> fields;
         for (const TDataColumn& column : candidates)
             fields.push_back(column.Index);
-        table.ReadAhead(fields, LiteralPreparer(table, candidates));
+        table.ReadAhead(fields, LiteralPreparer(table, candidates, numericCheck));
     }
-    const TNumericCheck numericCheck(table, FDialect);
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
 
@@ -283,20 +284,8 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
         const TDataColumn& column = candidates[position];
         const size_t mark = values.size();
         try {
-            const TField field = table.Field(column.Index);
-            const TFieldValue& value = field.Value();
-            if (IsNullValue(value))
+            if (!AppendColumnValue(table, column, checkValue, !columns.Named.empty(), values, streamed))
                 continue;
-            if (checkValue)
-                checkValue->Check(field, column.Index, table.RecordNumber());
-            if (!columns.Named.empty())
-                values += ", ";
-            if (const std::string* prepared = table.PreparedText(column.Index))
-                values += *prepared; // made by the reading thread, as below
-            else if (column.Kind == TLiteralKind::Binary && StreamsLiteral(value))
-                streamed.push_back({values.size(), column.Index});
-            else
-                AppendColumnLiteral(values, column.Kind, field, value, table);
         } catch (const std::exception& failure) {
             if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -335,22 +324,50 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
     return true;
 }
 
+bool TDataWriter::AppendColumnValue(const TTable& table, const TDataColumn& column, const TNumericCheck* checkValue,
+                                    bool separate, std::string& values, std::vector<TStreamedLiteral>& streamed) const
+{
+    // Made by the reading thread from a value that was no null, as below.
+    if (const std::string* prepared = table.PreparedText(column.Index)) {
+        if (separate)
+            values += ", ";
+        values += *prepared;
+        return true;
+    }
+    const TField field = table.Field(column.Index);
+    const TFieldValue& value = field.Value();
+    if (IsNullValue(value))
+        return false;
+    if (checkValue)
+        checkValue->Check(field, column.Index, table.RecordNumber());
+    if (separate)
+        values += ", ";
+    if (column.Kind == TLiteralKind::Binary && StreamsLiteral(value))
+        streamed.push_back({values.size(), column.Index});
+    else
+        AppendColumnLiteral(values, column.Kind, field, value, table);
+    return true;
+}
+
 // The reading thread's part of the literals: what AppendKindLiteral makes
 // of an ordinary value, made without the table; the rest (values of
 // another kind, streamed bytes, failures) is left to AppendKindLiteral.
-TValuePreparer TDataWriter::LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates) const
+TValuePreparer TDataWriter::LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates,
+                                            const TNumericCheck& numericCheck) const
 {
     const auto& defs = table.FieldDefs();
     std::vector<TLiteralKind> kinds(defs.size(), TLiteralKind::Number);
     std::vector<TFieldType> types(defs.size(), ftUnknown);
+    std::vector<bool> prepared(defs.size(), false);
     for (const TDataColumn& column : candidates) {
         kinds[column.Index] = column.Kind;
         types[column.Index] = defs[column.Index].DataType;
+        prepared[column.Index] = !numericCheck.Caps(column.Index);
     }
     const TRegionalSettings& regional = table.Regional();
-    return [this, kinds = std::move(kinds), types = std::move(types), &regional](size_t field, const TFieldValue& value,
-                                                                                 std::string& literal) {
-        return TryLiteral(literal, kinds[field], types[field], value, regional);
+    return [this, kinds = std::move(kinds), types = std::move(types), prepared = std::move(prepared),
+            &regional](size_t field, const TFieldValue& value, std::string& literal) {
+        return prepared[field] && TryLiteral(literal, kinds[field], types[field], value, regional);
     };
 }
 

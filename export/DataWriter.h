@@ -59,8 +59,14 @@ private:
     // checkValue: the check of the values of capped NUMERIC columns, if any.
     bool AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates, const TNumericCheck* checkValue,
                       TColumnList& columns, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
-    // What the reading thread of a table read ahead makes of its values.
-    TValuePreparer LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates) const;
+    // The literal of one column's current value after the separator when
+    // separate; false (nothing appended) for a null.
+    bool AppendColumnValue(const TTable& table, const TDataColumn& column, const TNumericCheck* checkValue,
+                           bool separate, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
+    // What the reading thread of a table read ahead makes of its values;
+    // the capped NUMERIC columns' values are left to the check.
+    TValuePreparer LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates,
+                                   const TNumericCheck& numericCheck) const;
     bool TryLiteral(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
                     const TRegionalSettings& regional) const;
     const std::string& DateTimePattern(TFieldType type) const;

@@ -93,11 +93,12 @@ TLiteralForms::TLiteralForms(const TDialect& dialect)
 
 void TLiteralForms::AppendText(std::string& out, std::string_view text) const
 {
-    if (NeedsHexForm(text))
+    const size_t special = FQuoting.FindSpecial(text);
+    if (NeedsHexForm(text, special))
         return AppendHexText(out, text);
     const size_t start = out.size();
     out += FDialect.FStrPrefix;
-    FQuoting.Append(out, text);
+    FQuoting.AppendFrom(out, text, special);
     const size_t body = out.size() - start - FDialect.FStrPrefix.size() - 2 * FDialect.FStrDelim.size();
     if (FDialect.FStrMaxBytes == 0 || body <= FDialect.FStrMaxBytes)
         return;
@@ -105,11 +106,11 @@ void TLiteralForms::AppendText(std::string& out, std::string_view text) const
     AppendQuotedPieces(out, text);
 }
 
-bool TLiteralForms::NeedsHexForm(std::string_view text) const
+bool TLiteralForms::NeedsHexForm(std::string_view text, size_t special) const
 {
     if (FDialect.FStrHexLiteral.empty())
         return false;
-    return text.find('\r') != std::string_view::npos
+    return (special != std::string_view::npos && text.find('\r', special) != std::string_view::npos)
         || (FDialect.FStrMaxBytes != 0 && text.size() > FDialect.FStrMaxBytes);
 }
 

@@ -30,7 +30,8 @@ public:
 private:
     using THexFiller = std::function<void(std::string& out, std::string_view bytes)>;
     void BuildBinary(std::string& out, std::string_view bytes, const THexFiller& hexDigits) const;
-    bool NeedsHexForm(std::string_view text) const;
+    // special: where the quoting first finds a byte of its own, or npos.
+    bool NeedsHexForm(std::string_view text, size_t special) const;
     void AppendHexText(std::string& out, std::string_view text) const;
     void AppendQuotedPieces(std::string& out, std::string_view text) const;
     void CheckPieces(size_t pieces, size_t bytes) const;

@@ -2,8 +2,6 @@
 
 #include "platform/Errors.h"
 
-#include <algorithm>
-
 namespace tabscribe {
 
 TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn)
@@ -11,19 +9,27 @@ TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::s
     , FEscape(std::move(escape))
     , FCarriageReturn(std::move(carriageReturn))
 {
+    // A carriage return is looked for even where it is kept: callers ask
+    // whether a text holds one, and AppendSpecial copies it as it is.
     if (!FDelimiter.empty())
-        FSpecial[static_cast<unsigned char>(FDelimiter.front())] = true;
+        FSpecial.Add(static_cast<unsigned char>(FDelimiter.front()));
     if (!FEscape.empty())
-        FSpecial[static_cast<unsigned char>(FEscape.front())] = true;
-    if (!FCarriageReturn.empty())
-        FSpecial['\r'] = true;
-    FSpecial['\0'] = true;
-    for (size_t byte = 0; byte < FSpecial.size(); ++byte)
-        if (FSpecial[byte])
-            FSpecialBytes[FSpecialCount++] = static_cast<char>(byte);
+        FSpecial.Add(static_cast<unsigned char>(FEscape.front()));
+    FSpecial.Add('\r');
+    FSpecial.Add('\0');
+}
+
+size_t TStringQuoting::FindSpecial(std::string_view text) const
+{
+    return FSpecial.Find(text);
 }
 
 void TStringQuoting::Append(std::string& out, std::string_view text) const
+{
+    AppendFrom(out, text, FSpecial.Find(text));
+}
+
+void TStringQuoting::AppendFrom(std::string& out, std::string_view text, size_t special) const
 {
     // A big text gets its room at once, with some to spare for the rest of
     // the line, so that the line holding it is not moved (and for a moment
@@ -31,50 +37,15 @@ void TStringQuoting::Append(std::string& out, std::string_view text) const
     if (text.size() >= 64 * 1024)
         out.reserve(out.size() + text.size() + text.size() / 64 + 2 * FDelimiter.size() + 64);
     out += FDelimiter;
-    // A short text is scanned byte by byte; in a long one each special byte
-    // is looked for with memchr, which passes over plain text much faster.
-    if (text.size() < 64)
-        AppendShort(out, text);
-    else
-        AppendLong(out, text);
+    size_t pos = 0;
+    while (special != std::string_view::npos) {
+        // Copy the stretch up to the byte where something may need doing.
+        out.append(text, pos, special - pos);
+        pos = AppendSpecial(out, text, special);
+        special = FSpecial.Find(text, pos);
+    }
+    out.append(text, pos);
     out += FDelimiter;
-}
-
-void TStringQuoting::AppendShort(std::string& out, std::string_view text) const
-{
-    size_t pos = 0;
-    while (pos < text.size()) {
-        // Copy the stretch up to the next byte where something may need doing.
-        size_t stop = pos;
-        while (stop < text.size() && !FSpecial[static_cast<unsigned char>(text[stop])])
-            ++stop;
-        out.append(text, pos, stop - pos);
-        if (stop == text.size())
-            break;
-        pos = AppendSpecial(out, text, stop);
-    }
-}
-
-void TStringQuoting::AppendLong(std::string& out, std::string_view text) const
-{
-    std::array<size_t, 4> next{};
-    for (size_t k = 0; k < FSpecialCount; ++k)
-        next[k] = text.find(FSpecialBytes[k]);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t stop = std::string_view::npos;
-        for (size_t k = 0; k < FSpecialCount; ++k)
-            stop = std::min(stop, next[k]);
-        if (stop == std::string_view::npos) {
-            out.append(text, pos);
-            break;
-        }
-        out.append(text, pos, stop - pos);
-        pos = AppendSpecial(out, text, stop);
-        for (size_t k = 0; k < FSpecialCount; ++k)
-            if (next[k] != std::string_view::npos && next[k] < pos)
-                next[k] = text.find(FSpecialBytes[k], pos);
-    }
 }
 
 size_t TStringQuoting::AppendSpecial(std::string& out, std::string_view text, size_t pos) const

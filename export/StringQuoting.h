@@ -4,7 +4,8 @@
 // left to right), and every carriage return and NUL written as the
 // dialect asks.
 
-#include <array>
+#include "export/ByteSet.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ public:
     TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn);
 
     void Append(std::string& out, std::string_view text) const;
+    // The position of the first byte of text where quoting may change
+    // something (a carriage return is always among them); npos for a text
+    // that goes between the delimiters as it stands.
+    size_t FindSpecial(std::string_view text) const;
+    // Append, for a text whose FindSpecial is already known.
+    void AppendFrom(std::string& out, std::string_view text, size_t special) const;
     std::string Quote(std::string_view text) const;
 
     // The text written for each NUL character; empty (the default): a NUL
@@ -26,16 +33,12 @@ private:
     void AppendNul(std::string& out) const;
     // Appends the special byte's form at text[pos]; returns the position after it.
     size_t AppendSpecial(std::string& out, std::string_view text, size_t pos) const;
-    void AppendShort(std::string& out, std::string_view text) const;
-    void AppendLong(std::string& out, std::string_view text) const;
 
     std::string FDelimiter;
     std::string FEscape;
     std::string FCarriageReturn;
     std::string FNul;
-    std::array<bool, 256> FSpecial{}; // bytes where one of the three may begin
-    std::array<char, 4> FSpecialBytes{}; // the same bytes, listed
-    size_t FSpecialCount = 0;
+    TByteSet FSpecial; // bytes where one of the forms may begin
 };
 
 } // namespace tabscribe

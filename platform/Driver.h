@@ -53,6 +53,11 @@ public:
     virtual void Next() = 0;
     virtual bool Eof() const = 0;
     virtual const TFieldValue& Value(size_t fieldIndex) const = 0;
+    // Hands the current value of the field to `out`, as Value() gives it.
+    // A cursor that holds its values may move its own there, taking out's
+    // old contents in exchange, so Value() of that field is not to be asked
+    // again before the next move.
+    virtual void TakeValue(size_t fieldIndex, TFieldValue& out) { out = Value(fieldIndex); }
     // The code page assumed for the table's texts; neither Named nor
     // Detected: the reader's fallback.
     virtual TTextSource TextSource() const { return {}; }

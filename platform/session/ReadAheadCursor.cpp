@@ -33,6 +33,23 @@ size_t HeldBytes(const TFieldValue& value)
     return 0;
 }
 
+// Bytes of a record's texts fetched ahead, per value.
+constexpr size_t kFetchedAhead = 256;
+
+// Asks the processor for a value's text before it is needed: the reading
+// thread wrote it on another core, and the wait for it is otherwise paid
+// where the text is first looked at.
+void FetchAhead(const TFieldValue& value)
+{
+    const auto* text = std::get_if<std::string>(&value);
+    if (!text)
+        return;
+    const char* data = text->data();
+    const size_t bytes = std::min(text->size(), kFetchedAhead);
+    for (size_t at = 0; at < bytes; at += 64)
+        __builtin_prefetch(data + at);
+}
+
 } // namespace
 
 struct TReadAheadCursor::TBatch {
@@ -43,7 +60,8 @@ struct TReadAheadCursor::TBatch {
     std::vector<std::pair<size_t, std::exception_ptr>> Failures;
     size_t Records = 0;
     size_t Bytes = 0;
-    bool LastHeld = false;         // the last record is read from the cursor itself
+    bool LastHeld = false; // the last record's HeldSlots are read from the cursor itself
+    std::vector<size_t> HeldSlots;
     bool End = false;              // no record follows these
     std::exception_ptr EndFailure; // moving past these records fails with this
     bool BigValues = false;
@@ -66,6 +84,7 @@ struct TReadAheadCursor::TBatch {
         Records = 0;
         Bytes = 0;
         LastHeld = false;
+        HeldSlots.clear();
         End = false;
         EndFailure = nullptr;
         BigValues = false;
@@ -84,6 +103,8 @@ TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const s
     for (size_t slot = 0; slot < FFields.size(); ++slot) {
         if (FFields[slot] >= FSlotOf.size())
             FSlotOf.resize(FFields[slot] + 1, kNoSlot);
+        if (FSlotOf[FFields[slot]] != kNoSlot)
+            throw std::logic_error("Field " + std::to_string(FFields[slot] + 1) + " is read ahead twice");
         FSlotOf[FFields[slot]] = slot;
     }
     FBatchRecords = std::clamp<size_t>(kBatchValues / std::max<size_t>(FFields.size(), 1), 1, kMaxBatchRecords);
@@ -155,6 +176,11 @@ void TReadAheadCursor::Next()
     }
     ++FPosition;
     Settle();
+    if (!FEof && FPosition + 1 < FCurrent->Records) {
+        const size_t next = (FPosition + 1) * FFields.size();
+        for (size_t slot = 0; slot < FFields.size(); ++slot)
+            FetchAhead(FCurrent->Values[next + slot]);
+    }
 }
 
 bool TReadAheadCursor::Eof() const
@@ -173,8 +199,11 @@ const TFieldValue& TReadAheadCursor::Value(size_t fieldIndex) const
     for (const auto& [where, failure] : FCurrent->Failures)
         if (where == at)
             std::rethrow_exception(failure);
-    if (OnHeldRecord())
+    if (OnHeldRecord() && std::ranges::find(FCurrent->HeldSlots, at) != FCurrent->HeldSlots.end())
         return FCursor->Value(fieldIndex);
+    if (FCurrent->AnyPrepared && FCurrent->Prepared[at])
+        throw std::logic_error("The value of field " + std::to_string(fieldIndex + 1)
+                               + " was handed on as its prepared text");
     return FCurrent->Values[at];
 }
 
@@ -255,6 +284,7 @@ void TReadAheadCursor::ReadRecords()
         } catch (...) {
             failure = std::current_exception();
         }
+        bool prepare = false; // the next batch's values are handed on as their texts
         for (;;) {
             TBatch* batch = TakeFreeBatch();
             if (!batch)
@@ -264,12 +294,10 @@ void TReadAheadCursor::ReadRecords()
                 batch->End = true;
                 batch->EndFailure = failure;
             } else {
-                FillBatch(*batch);
-                if (FPreparer && CallerIsBehind())
-                    PrepareTexts(*batch);
+                FillBatch(*batch, prepare);
             }
             const bool end = batch->End, held = batch->LastHeld;
-            Publish(batch);
+            prepare = Publish(batch) && FPreparer;
             if (end)
                 break;
             if (held) {
@@ -292,13 +320,14 @@ void TReadAheadCursor::ReadRecords()
 }
 
 // Copies records until the batch is full, the table ends, a record cannot
-// be reached or a record's value is too big to copy.
-void TReadAheadCursor::FillBatch(TBatch& batch)
+// be reached or a record's value is too big to copy; with prepare, the
+// values whose text the preparer makes are kept as that text alone.
+void TReadAheadCursor::FillBatch(TBatch& batch, bool prepare)
 {
     while (!FCursor->Eof()) {
         if (FStop.load(std::memory_order_relaxed))
             return;
-        const bool held = CopyRecord(batch);
+        const bool held = CopyRecord(batch, prepare);
         ++batch.Records;
         if (held) {
             batch.LastHeld = true;
@@ -317,9 +346,10 @@ void TReadAheadCursor::FillBatch(TBatch& batch)
     batch.End = FCursor->Eof();
 }
 
-// The current record's values into the batch's next slots; true when one
-// of them is too big to copy, so the record is to be read where it lies.
-bool TReadAheadCursor::CopyRecord(TBatch& batch)
+// The current record's values into the batch's next slots, taken from the
+// cursor without a copy where it can; true when one of them is too big to
+// copy, so that value is to be read where it lies.
+bool TReadAheadCursor::CopyRecord(TBatch& batch, bool prepare)
 {
     const size_t base = batch.Records * FFields.size();
     bool held = false;
@@ -329,9 +359,12 @@ bool TReadAheadCursor::CopyRecord(TBatch& batch)
             const size_t bytes = HeldBytes(value);
             if (bytes >= kHeldValueBytes) {
                 held = true;
+                batch.HeldSlots.push_back(base + slot);
                 continue;
             }
-            batch.Values[base + slot] = value;
+            if (prepare && PrepareText(batch, base + slot, value))
+                continue;
+            FCursor->TakeValue(FFields[slot], batch.Values[base + slot]);
             batch.Bytes += bytes;
             batch.BigValues = batch.BigValues || bytes > kKeptCapacity;
         } catch (...) {
@@ -341,39 +374,27 @@ bool TReadAheadCursor::CopyRecord(TBatch& batch)
     return held;
 }
 
-// A batch already waits for the caller: the caller has more work than
-// this thread.
-bool TReadAheadCursor::CallerIsBehind()
+// The preparer's text of a value that was read, in the value's place; false
+// when the preparer leaves it to the caller.
+bool TReadAheadCursor::PrepareText(TBatch& batch, size_t at, const TFieldValue& value)
 {
-    std::lock_guard lock(FLock);
-    return !FRead.empty();
-}
-
-// The preparer's text of every value of the batch that was read (not of a
-// held record, whose values stay in the cursor, nor of a failed value).
-void TReadAheadCursor::PrepareTexts(TBatch& batch)
-{
-    const size_t records = batch.LastHeld ? batch.Records - 1 : batch.Records;
-    const size_t values = records * FFields.size();
-    for (size_t at = 0; at < values; ++at) {
-        const TFieldValue& value = batch.Values[at];
-        if (IsNullValue(value))
-            continue;
-        bool failed = false;
-        for (const auto& failure : batch.Failures)
-            failed = failed || failure.first == at;
-        if (failed)
-            continue;
-        std::string& text = batch.Texts[at];
-        text.clear();
-        try {
-            batch.Prepared[at] = FPreparer(FFields[at % FFields.size()], value, text);
-        } catch (...) {
-            batch.Prepared[at] = 0; // the caller makes it, and meets the failure itself
-        }
-        batch.AnyPrepared = batch.AnyPrepared || batch.Prepared[at];
-        batch.BigValues = batch.BigValues || text.size() > kKeptCapacity;
+    if (IsNullValue(value))
+        return false;
+    std::string& text = batch.Texts[at];
+    text.clear();
+    bool made = false;
+    try {
+        made = FPreparer(FFields[at % FFields.size()], value, text);
+    } catch (...) {
+        made = false; // the caller makes it, and meets the failure itself
     }
+    if (!made)
+        return false;
+    batch.Prepared[at] = 1;
+    batch.AnyPrepared = true;
+    batch.Bytes += text.size();
+    batch.BigValues = batch.BigValues || text.size() > kKeptCapacity;
+    return true;
 }
 
 TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()
@@ -387,12 +408,16 @@ TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()
     return batch;
 }
 
-void TReadAheadCursor::Publish(TBatch* batch)
+// True when the batch before it still waits for the caller: the caller
+// has more work than this thread.
+bool TReadAheadCursor::Publish(TBatch* batch)
 {
     std::lock_guard lock(FLock);
+    const bool callerIsBehind = !FRead.empty();
     FRead.push_back(batch);
     FHeld = batch->LastHeld;
     FChanged.notify_all();
+    return callerIsBehind;
 }
 
 // Waits while the caller reads the held record; false when told to stop.

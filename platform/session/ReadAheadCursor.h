@@ -4,8 +4,8 @@
 // source's decoding and the script's formatting share the machine's cores.
 //
 // Only the fields named at construction are read (a field left out of the
-// INSERTs is never decoded, as before); each value is copied into a batch,
-// so the caller sees the same values, in the same order, with the same
+// INSERTs is never decoded, as before); each value is taken into a batch
+// (TTableCursor::TakeValue), so the caller sees the same values, in the same order, with the same
 // failures at the same records as from the cursor itself:
 //   - a value that cannot be read fails when the caller asks for it;
 //   - a record that cannot be reached fails on the caller's First() or
@@ -18,7 +18,8 @@
 // When the caller falls behind (a batch is waiting for it), the reader
 // also prepares the text the caller will make of each value of the next
 // batch, with the caller's own preparer, so that both threads share the
-// work whichever of them has more of it.
+// work whichever of them has more of it. A value whose text was prepared
+// is handed on as that text alone: the caller asks PreparedText first.
 
 #include "platform/Driver.h"
 
@@ -57,10 +58,12 @@ public:
     void First() override;
     void Next() override;
     bool Eof() const override;
-    // Throws std::logic_error for a field not named at construction.
+    // Throws std::logic_error for a field not named at construction, and
+    // for a value handed on as its prepared text.
     const TFieldValue& Value(size_t fieldIndex) const override;
     // The preparer's text of the current value of the field, when the
-    // reader made it; nullptr when the caller is to make it.
+    // reader made it (the value was no null); nullptr when the caller is to
+    // make it from Value().
     const std::string* PreparedText(size_t fieldIndex) const;
     // Ends the reading ahead: ask for it once the records are read.
     TTextSource TextSource() const override;
@@ -72,12 +75,11 @@ private:
     void StopReading() const;
     // The reading thread
     void ReadRecords();
-    void FillBatch(TBatch& batch);
-    bool CopyRecord(TBatch& batch);
-    bool CallerIsBehind();
-    void PrepareTexts(TBatch& batch);
+    void FillBatch(TBatch& batch, bool prepare);
+    bool CopyRecord(TBatch& batch, bool prepare);
+    bool PrepareText(TBatch& batch, size_t at, const TFieldValue& value);
     TBatch* TakeFreeBatch();
-    void Publish(TBatch* batch);
+    bool Publish(TBatch* batch);
     bool WaitWhileHeld();
     // The caller's thread
     TBatch* TakeReadBatch();

@@ -159,4 +159,13 @@ const TFieldValue& TSqliteTable::Value(size_t fieldIndex) const
     return FValues[fieldIndex];
 }
 
+// The record's value leaves without a copy; what out held is read over at
+// the next record, its text's room used again.
+void TSqliteTable::TakeValue(size_t fieldIndex, TFieldValue& out)
+{
+    if (FEof || fieldIndex >= FValues.size())
+        Fail("no current record");
+    out.swap(FValues[fieldIndex]);
+}
+
 } // namespace tabscribe

@@ -5,6 +5,7 @@
 
 #include "support/ExportFixture.h"
 
+#include "export/ByteSet.h"
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
 #include "platform/Errors.h"
@@ -69,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{"CarriageReturnAsHexOfUtf8", "TEXT); INSERT INTO t VALUES ('\xc3\xa9' || char(13,10) || 'b'",
                     kSqliteLike, "CAST(X'C3A90D0A62' AS TEXT)"},
         LiteralCase{"NoCarriageReturnStaysQuoted", "TEXT); INSERT INTO t VALUES ('it''s'", kSqliteLike, "'it''s'"},
+        LiteralCase{"LongTextDoublesEveryDelimiter",
+                    "TEXT); INSERT INTO t VALUES ('''Zürich'' and ''Köln'', both quoted, then one more: '''",
+                    kSqliteLike, "'''Zürich'' and ''Köln'', both quoted, then one more: '''"},
+        LiteralCase{"LongTextWithACarriageReturnLateTakesTheHexForm",
+                    "TEXT); INSERT INTO t VALUES ('0123456789abcdefghij' || char(13)", kSqliteLike,
+                    "CAST(X'303132333435363738396162636465666768696A0D' AS TEXT)"},
         LiteralCase{"HexOfUtf16CodeUnits",
                     "TEXT); INSERT INTO t VALUES ('\xc3\xa9\xf0\x9f\x98\x80' || char(13)",
                     {.FStrDelim = "'", .FStrHexLiteral = "CAST(0x%HEXUTF16LE% AS NVARCHAR(MAX))"},
@@ -94,6 +101,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LiteralCase{"InPieces", "BLOB); INSERT INTO t VALUES (x'0102030405'", kBlobPieces,
                                   "CAST(X'0102' AS BLOB)||CAST(X'0304' AS BLOB)||CAST(X'05' AS BLOB)"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ByteSet, FindsTheFirstMemberWhereverItStands)
+{
+    // Around the members: bytes one above and below them, and the same
+    // with the high bit set, which a word-wide search could take for them.
+    const std::string filler = "\x26\x28\xa7\x80\x01\xff\x0e\x0c\xc3\xa9\x5b\x5d";
+    TByteSet set;
+    for (unsigned char member : {'\'', '\r', '\0', '\\'})
+        ASSERT_TRUE(set.Add(member));
+    EXPECT_TRUE(set.Add('\r')); // already there
+    EXPECT_FALSE(set.Add('x')); // four bytes at most
+    std::string plain;
+    for (size_t i = 0; plain.size() < 41; ++i)
+        plain += filler[i % filler.size()];
+    EXPECT_EQ(set.Find(plain), std::string_view::npos);
+    for (const char member : {'\'', '\r', '\0', '\\'}) {
+        for (size_t at = 0; at < plain.size(); ++at) {
+            std::string text = plain;
+            text[at] = member;
+            text.back() = member; // a later one never wins
+            EXPECT_EQ(set.Find(text), at) << "member " << int(member) << " at " << at;
+            EXPECT_EQ(set.Find(text, at + 1), at + 1 == text.size() ? std::string_view::npos : text.size() - 1);
+        }
+    }
+}
 
 // A binary value of some megabytes is written straight to the script, not
 // built in the line: between small values, whole, and in the same pieces.

@@ -151,36 +151,47 @@ TEST(ReadAhead, TextsThatTheReaderPreparesAreTheCallersOwn)
 {
     // The caller is slow, so the reader has time to prepare texts; it
     // declines the names of even records, which the caller makes itself.
+    // The same table read in place, step by step, says what each is.
     ExportFixture fixture(SqliteRows("t", 5000));
+    TSession session = fixture.MakeSession();
+    const TRegionalSettings regional = TRegionalSettings::Default();
+    TTable inPlace(session, regional);
+    OpenSourceTable(inPlace, "SRC", "t");
     TTable& table = fixture.OpenTable("t");
     const std::vector<TFieldDef> defs = table.FieldDefs();
-    const TRegionalSettings& regional = table.Regional();
     const auto image = [&defs, &regional](size_t field, const TFieldValue& value) {
         return std::to_string(field) + ":" + ValueText(defs[field].DataType, value, regional);
     };
-    table.ReadAhead({0, 1, 3}, [&image](size_t field, const TFieldValue& value, std::string& text) {
-        if (field == 1 && std::get<std::string>(value).back() % 2 == 0)
+    const auto declines = [](size_t field, const TFieldValue& value) {
+        return field == 1 && std::get<std::string>(value).back() % 2 == 0;
+    };
+    table.ReadAhead({0, 1, 3}, [&](size_t field, const TFieldValue& value, std::string& text) {
+        if (declines(field, value))
             return false;
         text = image(field, value);
         return true;
     });
     int64_t prepared = 0, declined = 0;
-    for (table.First(); !table.Eof(); table.Next()) {
+    for (table.First(), inPlace.First(); !table.Eof(); table.Next(), inPlace.Next()) {
+        ASSERT_FALSE(inPlace.Eof());
         std::this_thread::sleep_for(std::chrono::microseconds(20));
         for (size_t field : {0, 1, 3}) {
-            const TFieldValue& value = table.Field(field).Value();
+            const TFieldValue& value = inPlace.Field(field).Value();
             const std::string* text = table.PreparedText(field);
             if (text) {
                 ++prepared;
+                EXPECT_FALSE(IsNullValue(value)) << "record " << table.RecordNumber(); // a null has no text
                 EXPECT_EQ(*text, image(field, value)) << "record " << table.RecordNumber();
-            } else if (field == 1 && std::get<std::string>(value).back() % 2 == 0) {
-                ++declined;
+                // The value was handed on as its text alone.
+                EXPECT_THROW(table.Field(field).Value(), std::logic_error);
+                continue;
             }
-            if (IsNullValue(value)) {
-                EXPECT_EQ(text, nullptr) << "record " << table.RecordNumber(); // nothing to prepare
-            }
+            // Made by the caller: the value itself is there.
+            EXPECT_EQ(table.Field(field).Value(), value) << "record " << table.RecordNumber();
+            declined += !IsNullValue(value) && declines(field, value);
         }
     }
+    EXPECT_TRUE(inPlace.Eof());
     EXPECT_GT(prepared, 1000);
     EXPECT_GT(declined, 100);
 }
