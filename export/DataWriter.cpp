@@ -190,6 +190,9 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     , FProgress(progress)
     , FLiterals(dialect)
     , FDateFallback(DateFallbackQuoting(dialect))
+    , FDateFormat(dialect.FFormatDate)
+    , FTimeFormat(dialect.FFormatTime)
+    , FDateTimeFormat(dialect.FFormatDateTime)
 {
     FDateFallback.SetNul(dialect.FStrNul);
 }
@@ -380,7 +383,7 @@ bool TDataWriter::TryLiteral(std::string& out, TLiteralKind kind, TFieldType typ
         if (!dateTime)
             return false;
         out += FDialect.FDateTimeDelim;
-        AppendFormattedDateTime(out, DateTimePattern(type), *dateTime, regional);
+        DateTimeFormat(type).Append(out, *dateTime, regional);
         out += FDialect.FDateTimeDelim;
         return true;
     }
@@ -517,22 +520,22 @@ void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field, con
     }
 }
 
-const std::string& TDataWriter::DateTimePattern(TFieldType type) const
+const TDateTimeFormat& TDataWriter::DateTimeFormat(TFieldType type) const
 {
-    return type == ftDate ? FDialect.FFormatDate : type == ftTime ? FDialect.FFormatTime : FDialect.FFormatDateTime;
+    return type == ftDate ? FDateFormat : type == ftTime ? FTimeFormat : FDateTimeFormat;
 }
 
 // The dialect's pattern between the date delimiters, or, for a value that
 // is no date, the stored text as it stands, escaped like a string.
 void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& fieldValue) const
 {
-    const std::string& pattern = DateTimePattern(field.DataType());
+    const TDateTimeFormat& format = DateTimeFormat(field.DataType());
     if (const TDateTime* value = std::get_if<TDateTime>(&fieldValue)) {
         // Written in place; a value that is no valid date leaves no trace.
         const size_t mark = out.size();
         out += FDialect.FDateTimeDelim;
         try {
-            AppendFormattedDateTime(out, pattern, *value, field.Regional());
+            format.Append(out, *value, field.Regional());
         } catch (const EConvertError&) {
             out.resize(mark);
             FDateFallback.Append(out, field.AsString());
@@ -543,7 +546,7 @@ void TDataWriter::AppendDateTimeLiteral(std::string& out, const TField& field, c
     }
     std::string text;
     try {
-        text = FormatDateTime(pattern, field.AsDateTime(), field.Regional());
+        format.Append(text, field.AsDateTime(), field.Regional());
     } catch (const EConvertError&) {
         FDateFallback.Append(out, field.AsString());
         return;

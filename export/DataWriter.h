@@ -10,6 +10,7 @@
 #include "export/RunReport.h"
 #include "export/ScriptWriter.h"
 #include "export/StringQuoting.h"
+#include "format/DateTimeFormat.h"
 #include "platform/FieldValue.h"
 #include "format/RegionalSettings.h"
 #include "platform/session/ReadAheadCursor.h"
@@ -69,7 +70,7 @@ private:
                                    const TNumericCheck& numericCheck) const;
     bool TryLiteral(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
                     const TRegionalSettings& regional) const;
-    const std::string& DateTimePattern(TFieldType type) const;
+    const TDateTimeFormat& DateTimeFormat(TFieldType type) const;
     // True when a binary value's literal is to be streamed, checked now.
     bool StreamsLiteral(const TFieldValue& value) const;
     // The values line, with the streamed literals written where they go.
@@ -88,8 +89,11 @@ private:
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;
-    TLiteralForms FLiterals;      // text and binary literals
-    TStringQuoting FDateFallback; // date-time values that are no dates
+    TLiteralForms FLiterals;         // text and binary literals
+    TStringQuoting FDateFallback;    // date-time values that are no dates
+    TDateTimeFormat FDateFormat;     // FORMAT_DATE, read once
+    TDateTimeFormat FTimeFormat;     // FORMAT_TIME
+    TDateTimeFormat FDateTimeFormat; // FORMAT_DATETIME
     TRunReport* FReport = nullptr;
 };
 

@@ -17,6 +17,17 @@ namespace {
 // of these again writes nothing for it, so no pattern can loop.
 constexpr int kMaxPatternLevel = 2;
 
+// The most bytes a value of a pattern of digits and fixed text is made in.
+constexpr size_t kPlainLimit = 128;
+
+// h and hh count the hours from 1 to 12 when an am/pm specifier follows.
+int ClockHour(const TPatternToken& token, int hour)
+{
+    if (!token.TwelveHour)
+        return hour;
+    return hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
+}
+
 struct TEraYear {
     const TEraInfo* Era = nullptr; // null: no era applies, the Gregorian year stands in
     int Year = 0;
@@ -58,13 +69,45 @@ void AppendNumber(std::string& text, int value, int digits)
     }
     // Every date and time part: at most four digits, written at once.
     const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
-    if (length >= 4)
-        text.push_back(static_cast<char>('0' + value / 1000));
-    if (length >= 3)
-        text.push_back(static_cast<char>('0' + value / 100 % 10));
-    if (length >= 2)
-        text.push_back(static_cast<char>('0' + value / 10 % 10));
-    text.push_back(static_cast<char>('0' + value % 10));
+    char buffer[4];
+    for (int at = length - 1; at >= 0; --at, value /= 10)
+        buffer[at] = static_cast<char>('0' + value % 10);
+    text.append(buffer, static_cast<size_t>(length));
+}
+
+// The digits of a date or time part (0..9999) at `at`, at least `digits`
+// of them; returns the end.
+char* PutNumber(char* at, int value, int digits)
+{
+    if (digits == 2 && value < 100) { // months, days, hours, minutes, seconds
+        at[0] = static_cast<char>('0' + value / 10);
+        at[1] = static_cast<char>('0' + value % 10);
+        return at + 2;
+    }
+    const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
+    for (int i = length - 1; i >= 0; --i, value /= 10)
+        at[i] = static_cast<char>('0' + value % 10);
+    return at + length;
+}
+
+// The bytes a token writes at most when it is made of digits or fixed
+// text; 0 for one that needs the region or more than numbers.
+size_t PlainTokenBytes(const TPatternToken& token)
+{
+    switch (token.Item) {
+    case TPatternItem::Text:
+        return token.Text.size();
+    case TPatternItem::Year:
+    case TPatternItem::Hour:
+    case TPatternItem::Minute:
+    case TPatternItem::Second:
+        return 4;
+    case TPatternItem::Day:
+    case TPatternItem::Month:
+        return token.Count <= 2 ? 4 : 0;
+    default:
+        return 0;
+    }
 }
 
 // The tokens of a pattern, read once per pattern and kept: a run formats
@@ -124,9 +167,11 @@ public:
     {
     }
 
-    void Write(std::string_view pattern, int level)
+    void Write(std::string_view pattern, int level) { Write(PatternCache().Tokens(pattern), level); }
+
+    void Write(const std::vector<TPatternToken>& tokens, int level)
     {
-        for (const TPatternToken& token : PatternCache().Tokens(pattern))
+        for (const TPatternToken& token : tokens)
             WriteToken(token, level);
     }
 
@@ -184,13 +229,7 @@ private:
             Text += count == 1 && !era->ShortName.empty() ? era->ShortName : era->Name;
     }
 
-    void WriteHour(const TPatternToken& token)
-    {
-        int hour = FValue.Hour;
-        if (token.TwelveHour)
-            hour = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
-        AppendNumber(Text, hour, token.Count);
-    }
+    void WriteHour(const TPatternToken& token) { AppendNumber(Text, ClockHour(token, FValue.Hour), token.Count); }
 
     void WriteDateTime(int level)
     {
@@ -277,6 +316,64 @@ void AppendFormattedDateTime(std::string& out, const std::string& pattern, const
     PatternCache().Trim();
     TDateTimeWriter writer(out, value, regional);
     writer.Write(pattern.empty() ? std::string_view("c") : std::string_view(pattern), 1);
+}
+
+TDateTimeFormat::TDateTimeFormat(const std::string& pattern)
+    : FTokens(ReadDateTimePattern(pattern.empty() ? std::string_view("c") : std::string_view(pattern)))
+{
+    FPlain = true;
+    for (const TPatternToken& token : FTokens) {
+        const size_t bytes = PlainTokenBytes(token);
+        FPlain = FPlain && (bytes > 0 || token.Item == TPatternItem::Text);
+        FPlainBytes += bytes;
+    }
+    FPlain = FPlain && FPlainBytes <= kPlainLimit;
+}
+
+void TDateTimeFormat::Append(std::string& out, const TDateTime& value, const TRegionalSettings& regional) const
+{
+    ValidateValue(value);
+    if (FPlain)
+        return AppendPlain(out, value);
+    PatternCache().Trim();
+    TDateTimeWriter writer(out, value, regional);
+    writer.Write(FTokens, 1);
+}
+
+// What TDateTimeWriter writes for these tokens, with one append.
+void TDateTimeFormat::AppendPlain(std::string& out, const TDateTime& value) const
+{
+    char buffer[kPlainLimit];
+    char* at = buffer;
+    for (const TPatternToken& token : FTokens) {
+        switch (token.Item) {
+        case TPatternItem::Text:
+            for (const char c : token.Text) // a separator or two, mostly
+                *at++ = c;
+            break;
+        case TPatternItem::Year:
+            at = token.Count <= 2 ? PutNumber(at, value.Year % 100, 2) : PutNumber(at, value.Year, 4);
+            break;
+        case TPatternItem::Month:
+            at = PutNumber(at, value.Month, token.Count);
+            break;
+        case TPatternItem::Day:
+            at = PutNumber(at, value.Day, token.Count);
+            break;
+        case TPatternItem::Hour:
+            at = PutNumber(at, ClockHour(token, value.Hour), token.Count);
+            break;
+        case TPatternItem::Minute:
+            at = PutNumber(at, value.Minute, token.Count);
+            break;
+        case TPatternItem::Second:
+            at = PutNumber(at, value.Second, token.Count);
+            break;
+        default:
+            break; // not in a plain pattern
+        }
+    }
+    out.append(buffer, static_cast<size_t>(at - buffer));
 }
 
 } // namespace tabscribe

@@ -58,6 +58,11 @@ TEST_P(Pattern, WritesExpectedText)
 {
     const TPatternCase& c = GetParam();
     EXPECT_EQ(FormatDateTime(c.Pattern, c.Value, TestRegion()), c.Expected) << "pattern " << c.Pattern;
+    // Read once for a column's many values (digits and fixed text are made
+    // apart from the rest): the same text, after what the line holds.
+    std::string line = "(";
+    TDateTimeFormat(c.Pattern).Append(line, c.Value, TestRegion());
+    EXPECT_EQ(line, "(" + std::string(c.Expected)) << "pattern " << c.Pattern;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,6 +248,9 @@ TEST(DateTimeFormatTest, InvalidValuesThrow)
     for (const TDateTime& value : {At(2024, 13, 1), At(2023, 2, 29), At(0, 1, 1), At(2024, 1, 1, 24),
                                    At(2024, 1, 1, 0, 60), At(2024, 1, 1, 0, 0, 60), At(2024, 1, 1, 0, 0, 0, 1000)})
         EXPECT_THROW(FormatDateTime("zzz", value, r), EConvertError);
+    std::string line = "(";
+    EXPECT_THROW(TDateTimeFormat("yyyy-mm-dd").Append(line, At(2023, 2, 29), r), EConvertError);
+    EXPECT_EQ(line, "(");
 }
 
 } // namespace
