@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -29,12 +30,12 @@ std::string StorageClassName(int storageClass)
     }
 }
 
-[[noreturn]] void Refuse(sqlite3_stmt* statement, int column, TFieldType type, const std::string& detail = {})
+[[noreturn]] void Refuse(sqlite3_value* stored, TFieldType type, const std::string& detail = {})
 {
     std::string shown;
-    const int storageClass = sqlite3_column_type(statement, column);
+    const int storageClass = sqlite3_value_type(stored);
     if (storageClass == SQLITE_TEXT || storageClass == SQLITE_INTEGER || storageClass == SQLITE_FLOAT) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
         shown = text ? text : "";
         if (shown.size() > 40)
             shown = shown.substr(0, 40) + "...";
@@ -44,32 +45,41 @@ std::string StorageClassName(int storageClass)
                         + std::string(FieldTypeDescription(type)) + detail);
 }
 
-std::string Bytes(sqlite3_stmt* statement, int column)
+std::string Bytes(sqlite3_value* stored)
 {
-    const void* data = sqlite3_column_blob(statement, column);
-    const int size = sqlite3_column_bytes(statement, column);
+    const void* data = sqlite3_value_blob(stored);
+    const int size = sqlite3_value_bytes(stored);
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
 }
 
-TFieldValue ReadInteger(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
+// The value's text; SQLite gives none only when it had no memory to make it.
+std::string_view Text(sqlite3_value* stored)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+    if (!text)
+        throw std::bad_alloc();
+    return {text, static_cast<size_t>(sqlite3_value_bytes(stored))};
+}
+
+TFieldValue ReadInteger(sqlite3_value* stored, int storageClass, TFieldType type)
 {
     if (storageClass != SQLITE_INTEGER)
-        Refuse(statement, column, type);
+        Refuse(stored, type);
     // A value beyond the declared width is still exact: it is written as stored.
-    const int64_t value = sqlite3_column_int64(statement, column);
+    const int64_t value = sqlite3_value_int64(stored);
     return value;
 }
 
-TFieldValue ReadFloat(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
+TFieldValue ReadFloat(sqlite3_value* stored, int storageClass, TFieldType type)
 {
     if (storageClass == SQLITE_FLOAT)
-        return sqlite3_column_double(statement, column);
+        return sqlite3_value_double(stored);
     if (storageClass != SQLITE_INTEGER)
-        Refuse(statement, column, type);
-    const int64_t value = sqlite3_column_int64(statement, column);
+        Refuse(stored, type);
+    const int64_t value = sqlite3_value_int64(stored);
     constexpr int64_t exactLimit = int64_t{1} << 53;
     if (value > exactLimit || value < -exactLimit)
-        Refuse(statement, column, type, " exactly");
+        Refuse(stored, type, " exactly");
     return static_cast<double>(value);
 }
 
@@ -88,49 +98,49 @@ bool IsDecimalText(const std::string& text)
     return digits;
 }
 
-TFieldValue ReadBcd(sqlite3_stmt* statement, int column, int storageClass)
+TFieldValue ReadBcd(sqlite3_value* stored, int storageClass)
 {
     if (storageClass == SQLITE_INTEGER)
-        return TBcdValue{std::to_string(sqlite3_column_int64(statement, column))};
+        return TBcdValue{std::to_string(sqlite3_value_int64(stored))};
     if (storageClass == SQLITE_FLOAT) {
-        const double value = sqlite3_column_double(statement, column);
+        const double value = sqlite3_value_double(stored);
         if (!std::isfinite(value))
-            Refuse(statement, column, ftBCD);
+            Refuse(stored, ftBCD);
         // The shortest decimal text that reads back as the same double.
         char buffer[64];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
         return TBcdValue{std::string(buffer, result.ptr)};
     }
     if (storageClass == SQLITE_TEXT) {
-        std::string text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        // Up to the first NUL, as the text's C string reads.
+        std::string text(Text(stored).data());
         if (!text.empty() && text[0] == '+')
             text.erase(0, 1);
         if (IsDecimalText(text))
             return TBcdValue{text};
     }
-    Refuse(statement, column, ftBCD);
+    Refuse(stored, ftBCD);
 }
 
-TFieldValue ReadBoolean(sqlite3_stmt* statement, int column, int storageClass)
+TFieldValue ReadBoolean(sqlite3_value* stored, int storageClass)
 {
     if (storageClass == SQLITE_INTEGER) {
-        const int64_t value = sqlite3_column_int64(statement, column);
+        const int64_t value = sqlite3_value_int64(stored);
         if (value == 0 || value == 1)
             return value == 1;
     }
-    Refuse(statement, column, ftBoolean);
+    Refuse(stored, ftBoolean);
 }
 
-TFieldValue ReadText(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
+TFieldValue ReadText(sqlite3_value* stored, int storageClass, TFieldType type)
 {
     if (storageClass == SQLITE_BLOB) {
-        std::string bytes = Bytes(statement, column);
+        std::string bytes = Bytes(stored);
         if (!IsValidUtf8(bytes))
-            Refuse(statement, column, type, " (the bytes are no UTF-8 text)");
+            Refuse(stored, type, " (the bytes are no UTF-8 text)");
         return bytes;
     }
-    return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                       static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+    return std::string(Text(stored));
 }
 
 bool ReadNumber(std::string_view text, size_t& pos, size_t digits, int& value)
@@ -206,12 +216,12 @@ bool ParseIsoText(std::string_view text, TFieldType type, TDateTime& value)
     return ParseTimePart(text, pos, value) && pos == text.size();
 }
 
-TFieldValue ReadDateTime(sqlite3_stmt* statement, int column, int storageClass, TFieldType type)
+TFieldValue ReadDateTime(sqlite3_value* stored, int storageClass, TFieldType type)
 {
     if (storageClass == SQLITE_BLOB)
-        Refuse(statement, column, type);
+        Refuse(stored, type);
     // Up to the first NUL, as the text's C string reads.
-    const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)));
+    const std::string_view text(Text(stored).data());
     TDateTime value;
     if (ParseIsoText(text, type, value))
         return value;
@@ -225,10 +235,10 @@ bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value
     return ParseIsoText(text, type, value);
 }
 
-TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type)
+namespace {
+
+TFieldValue ReadStoredValue(sqlite3_value* stored, int storageClass, TFieldType type)
 {
-    // Read once: the readers convert the value only after looking at it.
-    const int storageClass = sqlite3_column_type(statement, column);
     if (storageClass == SQLITE_NULL)
         return std::monostate{};
     switch (type) {
@@ -237,34 +247,33 @@ TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type
     case ftWord:
     case ftAutoInc:
     case ftLargeint:
-        return ReadInteger(statement, column, storageClass, type);
+        return ReadInteger(stored, storageClass, type);
     case ftFloat:
     case ftCurrency:
-        return ReadFloat(statement, column, storageClass, type);
+        return ReadFloat(stored, storageClass, type);
     case ftBCD:
-        return ReadBcd(statement, column, storageClass);
+        return ReadBcd(stored, storageClass);
     case ftBoolean:
-        return ReadBoolean(statement, column, storageClass);
+        return ReadBoolean(stored, storageClass);
     case ftDate:
     case ftTime:
     case ftDateTime:
-        return ReadDateTime(statement, column, storageClass, type);
+        return ReadDateTime(stored, storageClass, type);
     case ftString:
     case ftFixedChar:
     case ftWideString:
     case ftMemo:
     case ftFmtMemo:
-        return ReadText(statement, column, storageClass, type);
+        return ReadText(stored, storageClass, type);
     default:
         // Bytes and blobs: the stored bytes; a number or text gives its text's bytes.
         if (storageClass == SQLITE_BLOB)
-            return Bytes(statement, column);
-        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                           static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+            return Bytes(stored);
+        return std::string(Text(stored));
     }
 }
 
-void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value)
+bool IsTextType(TFieldType type)
 {
     switch (type) {
     case ftString:
@@ -272,20 +281,37 @@ void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, T
     case ftWideString:
     case ftMemo:
     case ftFmtMemo:
-        if (sqlite3_column_type(statement, column) == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            const auto size = static_cast<size_t>(sqlite3_column_bytes(statement, column));
-            std::string* held = std::get_if<std::string>(&value);
-            if (!held)
-                held = &value.emplace<std::string>();
-            held->assign(text, size);
-            return;
-        }
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-    value = ReadSqliteValue(statement, column, type);
+}
+
+} // namespace
+
+// The column's value is looked at through one sqlite3_value: the
+// connection is used by one thread at a time, so the value needs no lock
+// of its own, and each look at it is one call.
+TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type)
+{
+    sqlite3_value* stored = sqlite3_column_value(statement, column);
+    // Read once: the readers convert the value only after looking at it.
+    return ReadStoredValue(stored, sqlite3_value_type(stored), type);
+}
+
+void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value)
+{
+    sqlite3_value* stored = sqlite3_column_value(statement, column);
+    const int storageClass = sqlite3_value_type(stored);
+    if (storageClass == SQLITE_TEXT && IsTextType(type)) {
+        const std::string_view text = Text(stored);
+        std::string* held = std::get_if<std::string>(&value);
+        if (!held)
+            held = &value.emplace<std::string>();
+        held->assign(text);
+        return;
+    }
+    value = ReadStoredValue(stored, storageClass, type);
 }
 
 } // namespace tabscribe
