@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tabscribe {
 
 class TByteSet {
@@ -34,6 +38,17 @@ public:
     size_t Find(std::string_view text, size_t from = 0) const
     {
         size_t at = from;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time, compared with each member at once.
+        for (; at + 16 <= text.size(); at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            __m128i equal = _mm_setzero_si128();
+            for (size_t i = 0; i < FCount; ++i)
+                equal = _mm_or_si128(equal, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(FRepeated[i]))));
+            if (const int found = _mm_movemask_epi8(equal))
+                return at + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
+        }
+#endif
         if constexpr (std::endian::native == std::endian::little) {
             for (; at + 8 <= text.size(); at += 8) {
                 uint64_t word;

@@ -8,6 +8,7 @@ TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::s
     : FDelimiter(std::move(delimiter))
     , FEscape(std::move(escape))
     , FCarriageReturn(std::move(carriageReturn))
+    , FDoubledDelimiter(FDelimiter + FDelimiter)
 {
     // A carriage return is looked for even where it is kept: callers ask
     // whether a text holds one, and AppendSpecial copies it as it is.
@@ -50,10 +51,13 @@ void TStringQuoting::AppendFrom(std::string& out, std::string_view text, size_t 
 
 size_t TStringQuoting::AppendSpecial(std::string& out, std::string_view text, size_t pos) const
 {
+    if (FDelimiter.size() == 1 && text[pos] == FDelimiter.front()) { // the usual case: a quote
+        out.append(FDoubledDelimiter);
+        return pos + 1;
+    }
     const std::string_view rest = text.substr(pos);
     if (!FDelimiter.empty() && rest.starts_with(FDelimiter)) {
-        out += FDelimiter;
-        out += FDelimiter;
+        out += FDoubledDelimiter;
         return pos + FDelimiter.size();
     }
     if (!FEscape.empty() && rest.starts_with(FEscape)) {

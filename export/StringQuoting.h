@@ -37,6 +37,7 @@ private:
     std::string FDelimiter;
     std::string FEscape;
     std::string FCarriageReturn;
+    std::string FDoubledDelimiter;
     std::string FNul;
     TByteSet FSpecial; // bytes where one of the forms may begin
 };
