@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -198,9 +199,38 @@ bool ParseTimePart(std::string_view text, size_t& pos, TDateTime& value)
     return IsValidTime(value.Hour, value.Minute, value.Second, value.Millisecond);
 }
 
+// "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS", the forms SQLite's date functions
+// write, read at their fixed places; nullopt for any other form.
+std::optional<bool> ParseUsualIsoText(std::string_view text, TDateTime& value)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return std::nullopt;
+    const auto digits = [text](size_t at) {
+        return static_cast<unsigned char>(text[at] - '0') <= 9 && static_cast<unsigned char>(text[at + 1] - '0') <= 9;
+    };
+    if (!digits(0) || !digits(2) || text[4] != '-' || !digits(5) || text[7] != '-' || !digits(8))
+        return std::nullopt;
+    if (text.size() == 19
+        && (text[10] != ' ' || !digits(11) || text[13] != ':' || !digits(14) || text[16] != ':' || !digits(17)))
+        return std::nullopt;
+    const auto number = [text](size_t at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    value.Year = number(0) * 100 + number(2);
+    value.Month = number(5);
+    value.Day = number(8);
+    if (text.size() == 10)
+        return IsValidDate(value.Year, value.Month, value.Day);
+    value.Hour = number(11);
+    value.Minute = number(14);
+    value.Second = number(17);
+    return IsValidDate(value.Year, value.Month, value.Day) && IsValidTime(value.Hour, value.Minute, value.Second, 0);
+}
+
 bool ParseIsoText(std::string_view text, TFieldType type, TDateTime& value)
 {
     value = TDateTime{};
+    if (type != ftTime)
+        if (const std::optional<bool> usual = ParseUsualIsoText(text, value))
+            return *usual;
     size_t pos = 0;
     if (type == ftTime)
         return ParseTimePart(text, pos, value) && pos == text.size();

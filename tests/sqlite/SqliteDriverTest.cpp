@@ -8,6 +8,8 @@
 #include "platform/sqlite/SqliteTypeMap.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sys/stat.h>
 
 namespace tabscribe::test {
@@ -145,6 +147,51 @@ TEST_F(OpenSqliteTable, ATextThatIsNoDateStaysText)
     EXPECT_EQ(table->FieldByName("d").AsDateTime(), (TDateTime{2001, 2, 3}));
 }
 
+TEST_F(OpenSqliteTable, DateTextsInEveryFormReadAsTheirDateOrStayText)
+{
+    struct TDateText {
+        const char* Text;
+        std::optional<TDateTime> Date; // nullopt: no date, the text stays
+    };
+    const std::vector<TDateText> cases = {
+        {"2001-02-03", TDateTime{2001, 2, 3}},
+        {"2001-02-03 04:05:06", TDateTime{2001, 2, 3, 4, 5, 6}},
+        {"0001-01-01 00:00:00", TDateTime{1, 1, 1}},
+        {"2000-02-29", TDateTime{2000, 2, 29}},
+        {"2001-02-03T04:05:06", TDateTime{2001, 2, 3, 4, 5, 6}},
+        {"2001-02-03 04:05", TDateTime{2001, 2, 3, 4, 5}},
+        {"2001-02-03 04:05:06.789", TDateTime{2001, 2, 3, 4, 5, 6, 789}},
+        {"1900-02-29", std::nullopt},
+        {"2001-13-03", std::nullopt},
+        {"2001-02-03 24:00:00", std::nullopt},
+        {"2001-02-03 04:60:00", std::nullopt},
+        {"0000-01-01", std::nullopt},
+        {"2001-2-03", std::nullopt},
+        {"2001/02/03", std::nullopt},
+        {"2001-02-03 04-05-06", std::nullopt},
+        {"2001-02-03 04-05:06", std::nullopt},
+        {"2001-02-03 04:05-06", std::nullopt},
+        {"2001-02-0x", std::nullopt},
+        {"2001-02-03 04:05:0x", std::nullopt},
+    };
+    std::string sql = "CREATE TABLE t (d DATETIME);";
+    for (const TDateText& c : cases)
+        sql += "INSERT INTO t VALUES ('" + std::string(c.Text) + "');";
+    Open(sql, "t");
+    table->First();
+    for (const TDateText& c : cases) {
+        ASSERT_FALSE(table->Eof());
+        const TField field = table->FieldByName("d");
+        if (c.Date) {
+            EXPECT_EQ(field.AsDateTime(), *c.Date) << c.Text;
+        } else {
+            EXPECT_THROW(field.AsDateTime(), EConvertError) << c.Text;
+            EXPECT_EQ(field.AsString(), c.Text);
+        }
+        table->Next();
+    }
+}
+
 struct MisfitCase {
     const char* Column;
     const char* Value;
@@ -219,7 +266,7 @@ TEST(AliasFiles, ANulCharacterIsRefusedWithTheWholeName)
 {
     TempDir dir;
     for (const std::string& text : {std::string("[SRC]\nDRIVER=SQLITE\nPATH=a\0b.db\n", 32),
-                                   std::string("[SR\0C]\nDRIVER=SQLITE\nPATH=ab.db\n", 32)}) {
+                                    std::string("[SR\0C]\nDRIVER=SQLITE\nPATH=ab.db\n", 32)}) {
         WriteFile(dir / "aliases.ini", text);
         try {
             TSession({dir / "aliases.ini"}).GetAliasNames();
