@@ -2,7 +2,16 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
+
 namespace tabscribe {
+
+namespace {
+
+// Texts up to this size may take the room of twice their size for a moment.
+constexpr size_t kShortText = 4096;
+
+} // namespace
 
 TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::string carriageReturn)
     : FDelimiter(std::move(delimiter))
@@ -32,6 +41,8 @@ void TStringQuoting::Append(std::string& out, std::string_view text) const
 
 void TStringQuoting::AppendFrom(std::string& out, std::string_view text, size_t special) const
 {
+    if (FDelimiter.size() == 1 && text.size() <= kShortText && AppendQuotesOnly(out, text, special))
+        return;
     // A big text gets its room at once, with some to spare for the rest of
     // the line, so that the line holding it is not moved (and for a moment
     // held twice) when the text or its closing is appended.
@@ -47,6 +58,33 @@ void TStringQuoting::AppendFrom(std::string& out, std::string_view text, size_t 
     }
     out.append(text, pos);
     out += FDelimiter;
+}
+
+// A short text whose special bytes are all the one-byte delimiter (most
+// texts: none, or an apostrophe or two), made in room taken at once for
+// the most it can grow to; false, and out as it was, for any other text.
+bool TStringQuoting::AppendQuotesOnly(std::string& out, std::string_view text, size_t special) const
+{
+    const char quote = FDelimiter.front();
+    const size_t start = out.size();
+    out.resize(start + 2 * text.size() + 2);
+    char* to = out.data() + start;
+    *to++ = quote;
+    size_t pos = 0;
+    for (; special != std::string_view::npos; special = FSpecial.Find(text, pos)) {
+        if (text[special] != quote) {
+            out.resize(start);
+            return false;
+        }
+        // The stretch up to the quote, the quote, and the quote again.
+        to = std::copy(text.data() + pos, text.data() + special + 1, to);
+        *to++ = quote;
+        pos = special + 1;
+    }
+    to = std::copy(text.data() + pos, text.data() + text.size(), to);
+    *to++ = quote;
+    out.resize(static_cast<size_t>(to - out.data()));
+    return true;
 }
 
 size_t TStringQuoting::AppendSpecial(std::string& out, std::string_view text, size_t pos) const

@@ -31,6 +31,7 @@ public:
 
 private:
     void AppendNul(std::string& out) const;
+    bool AppendQuotesOnly(std::string& out, std::string_view text, size_t special) const;
     // Appends the special byte's form at text[pos]; returns the position after it.
     size_t AppendSpecial(std::string& out, std::string_view text, size_t pos) const;
 
