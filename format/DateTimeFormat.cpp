@@ -4,6 +4,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,21 @@ void AppendNumber(std::string& text, int value, int digits)
 
 // The digits of a date or time part (0..9999) at `at`, at least `digits`
 // of them; returns the end.
+// Two digits of a number below 100, from a table of all hundred pairs.
+void PutPair(char* at, int value)
+{
+    static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    at[0] = kPairs[2 * value];
+    at[1] = kPairs[2 * value + 1];
+}
+
 char* PutNumber(char* at, int value, int digits)
 {
     if (digits == 2 && value < 100) { // months, days, hours, minutes, seconds
@@ -88,26 +104,6 @@ char* PutNumber(char* at, int value, int digits)
     for (int i = length - 1; i >= 0; --i, value /= 10)
         at[i] = static_cast<char>('0' + value % 10);
     return at + length;
-}
-
-// The bytes a token writes at most when it is made of digits or fixed
-// text; 0 for one that needs the region or more than numbers.
-size_t PlainTokenBytes(const TPatternToken& token)
-{
-    switch (token.Item) {
-    case TPatternItem::Text:
-        return token.Text.size();
-    case TPatternItem::Year:
-    case TPatternItem::Hour:
-    case TPatternItem::Minute:
-    case TPatternItem::Second:
-        return 4;
-    case TPatternItem::Day:
-    case TPatternItem::Month:
-        return token.Count <= 2 ? 4 : 0;
-    default:
-        return 0;
-    }
 }
 
 // The tokens of a pattern, read once per pattern and kept: a run formats
@@ -321,19 +317,113 @@ void AppendFormattedDateTime(std::string& out, const std::string& pattern, const
 TDateTimeFormat::TDateTimeFormat(const std::string& pattern)
     : FTokens(ReadDateTimePattern(pattern.empty() ? std::string_view("c") : std::string_view(pattern)))
 {
-    FPlain = true;
-    for (const TPatternToken& token : FTokens) {
-        const size_t bytes = PlainTokenBytes(token);
-        FPlain = FPlain && (bytes > 0 || token.Item == TPatternItem::Text);
-        FPlainBytes += bytes;
+    if (ReadPlainSteps())
+        JoinIsoSteps();
+    else
+        FPlainSteps.clear();
+}
+
+// yyyy-mm-dd and hh:nn:ss, the forms nearly every dialect writes, become a
+// step each, made at fixed places.
+void TDateTimeFormat::JoinIsoSteps()
+{
+    struct TExpected {
+        TPlainStep::TKind Kind;
+        unsigned char Digits; // or the separator of a Text step
+    };
+    using TForm = std::array<TExpected, 5>;
+    static constexpr TForm kDate{{{TPlainStep::Year, 4},
+                                  {TPlainStep::Text, '-'},
+                                  {TPlainStep::Month, 2},
+                                  {TPlainStep::Text, '-'},
+                                  {TPlainStep::Day, 2}}};
+    static constexpr TForm kTime{{{TPlainStep::Hour, 2},
+                                  {TPlainStep::Text, ':'},
+                                  {TPlainStep::Minute, 2},
+                                  {TPlainStep::Text, ':'},
+                                  {TPlainStep::Second, 2}}};
+    const auto isForm = [this](size_t from, const TForm& form) {
+        if (from + form.size() > FPlainSteps.size())
+            return false;
+        for (size_t i = 0; i < form.size(); ++i) {
+            const TPlainStep& step = FPlainSteps[from + i];
+            const bool same = step.Kind == form[i].Kind
+                && (step.Kind == TPlainStep::Text
+                        ? step.Length == 1 && step.Bytes[0] == static_cast<char>(form[i].Digits)
+                        : step.Digits == form[i].Digits);
+            if (!same)
+                return false;
+        }
+        return true;
+    };
+    std::vector<TPlainStep> joined;
+    for (size_t at = 0; at < FPlainSteps.size();) {
+        TPlainStep step = FPlainSteps[at];
+        size_t length = 1;
+        if (isForm(at, kDate) || isForm(at, kTime)) {
+            step = TPlainStep{};
+            step.Kind = isForm(at, kDate) ? TPlainStep::IsoDate : TPlainStep::IsoTime;
+            length = kDate.size();
+        }
+        joined.push_back(step);
+        at += length;
     }
-    FPlain = FPlain && FPlainBytes <= kPlainLimit;
+    FPlainSteps = std::move(joined);
+}
+
+// The tokens as plain steps; false when one of them needs the region or
+// writes more than digits, or the value could pass kPlainLimit bytes.
+bool TDateTimeFormat::ReadPlainSteps()
+{
+    size_t bytes = 0;
+    for (const TPatternToken& token : FTokens) {
+        TPlainStep step;
+        step.Digits = static_cast<unsigned char>(std::min(token.Count, 4));
+        switch (token.Item) {
+        case TPatternItem::Text:
+            for (size_t at = 0; at < token.Text.size(); at += sizeof step.Bytes) {
+                const std::string_view piece = std::string_view(token.Text).substr(at, sizeof step.Bytes);
+                TPlainStep text;
+                text.Length = static_cast<unsigned char>(piece.size());
+                std::copy(piece.begin(), piece.end(), text.Bytes);
+                FPlainSteps.push_back(text);
+            }
+            bytes += token.Text.size();
+            continue;
+        case TPatternItem::Year:
+            step.Kind = TPlainStep::Year;
+            step.Digits = token.Count <= 2 ? 2 : 4;
+            break;
+        case TPatternItem::Month:
+        case TPatternItem::Day:
+            if (token.Count > 2)
+                return false; // names and the region's formats
+            step.Kind = token.Item == TPatternItem::Month ? TPlainStep::Month : TPlainStep::Day;
+            break;
+        case TPatternItem::Hour:
+            if (token.TwelveHour)
+                return false;
+            step.Kind = TPlainStep::Hour;
+            break;
+        case TPatternItem::Minute:
+            step.Kind = TPlainStep::Minute;
+            break;
+        case TPatternItem::Second:
+            step.Kind = TPlainStep::Second;
+            break;
+        default:
+            return false;
+        }
+        FPlainSteps.push_back(step);
+        bytes += 4;
+    }
+    return bytes + sizeof(TPlainStep::Bytes) <= kPlainLimit;
 }
 
 void TDateTimeFormat::Append(std::string& out, const TDateTime& value, const TRegionalSettings& regional) const
 {
     ValidateValue(value);
-    if (FPlain)
+    if (!FPlainSteps.empty())
         return AppendPlain(out, value);
     PatternCache().Trim();
     TDateTimeWriter writer(out, value, regional);
@@ -345,32 +435,47 @@ void TDateTimeFormat::AppendPlain(std::string& out, const TDateTime& value) cons
 {
     char buffer[kPlainLimit];
     char* at = buffer;
-    for (const TPatternToken& token : FTokens) {
-        switch (token.Item) {
-        case TPatternItem::Text:
-            for (const char c : token.Text) // a separator or two, mostly
-                *at++ = c;
+    for (const TPlainStep& step : FPlainSteps) {
+        switch (step.Kind) {
+        case TPlainStep::Text:
+            std::copy(step.Bytes, step.Bytes + sizeof step.Bytes, at); // all eight: there is room
+            at += step.Length;
             break;
-        case TPatternItem::Year:
-            at = token.Count <= 2 ? PutNumber(at, value.Year % 100, 2) : PutNumber(at, value.Year, 4);
+        case TPlainStep::Year:
+            at = step.Digits == 2 ? PutNumber(at, value.Year % 100, 2) : PutNumber(at, value.Year, 4);
             break;
-        case TPatternItem::Month:
-            at = PutNumber(at, value.Month, token.Count);
+        case TPlainStep::Month:
+            at = PutNumber(at, value.Month, step.Digits);
             break;
-        case TPatternItem::Day:
-            at = PutNumber(at, value.Day, token.Count);
+        case TPlainStep::Day:
+            at = PutNumber(at, value.Day, step.Digits);
             break;
-        case TPatternItem::Hour:
-            at = PutNumber(at, ClockHour(token, value.Hour), token.Count);
+        case TPlainStep::Hour:
+            at = PutNumber(at, value.Hour, step.Digits);
             break;
-        case TPatternItem::Minute:
-            at = PutNumber(at, value.Minute, token.Count);
+        case TPlainStep::Minute:
+            at = PutNumber(at, value.Minute, step.Digits);
             break;
-        case TPatternItem::Second:
-            at = PutNumber(at, value.Second, token.Count);
+        case TPlainStep::Second:
+            at = PutNumber(at, value.Second, step.Digits);
             break;
-        default:
-            break; // not in a plain pattern
+        case TPlainStep::IsoDate:
+            PutPair(at, value.Year / 100);
+            PutPair(at + 2, value.Year % 100);
+            at[4] = '-';
+            PutPair(at + 5, value.Month);
+            at[7] = '-';
+            PutPair(at + 8, value.Day);
+            at += 10;
+            break;
+        case TPlainStep::IsoTime:
+            PutPair(at, value.Hour);
+            at[2] = ':';
+            PutPair(at + 3, value.Minute);
+            at[5] = ':';
+            PutPair(at + 6, value.Second);
+            at += 8;
+            break;
         }
     }
     out.append(buffer, static_cast<size_t>(at - buffer));

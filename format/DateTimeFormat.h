@@ -27,13 +27,31 @@ public:
     void Append(std::string& out, const TDateTime& value, const TRegionalSettings& regional) const;
 
 private:
+    // A step of a pattern made of digits and fixed text only (the
+    // dialects' patterns are): a value of it is made on the stack.
+    struct TPlainStep {
+        enum TKind : unsigned char {
+            Text,
+            Year,
+            Month,
+            Day,
+            Hour,
+            Minute,
+            Second,
+            IsoDate, // yyyy-mm-dd
+            IsoTime  // hh:nn:ss
+        } Kind = Text;
+        unsigned char Digits = 0; // at least this many; Year: 2 or 4
+        unsigned char Length = 0; // Text: bytes of Bytes used
+        char Bytes[8] = {};
+    };
+
+    bool ReadPlainSteps();
+    void JoinIsoSteps();
     void AppendPlain(std::string& out, const TDateTime& value) const;
 
     std::vector<TPatternToken> FTokens;
-    // Every token is digits or fixed text (the dialects' patterns are), so
-    // a value is made on the stack, at most FPlainBytes long.
-    bool FPlain = false;
-    size_t FPlainBytes = 0;
+    std::vector<TPlainStep> FPlainSteps; // empty: the pattern is not plain
 };
 
 } // namespace tabscribe

@@ -65,6 +65,21 @@ TEST_P(Pattern, WritesExpectedText)
     EXPECT_EQ(line, "(" + std::string(c.Expected)) << "pattern " << c.Pattern;
 }
 
+// The forms the dialect files use, and forms one specifier away from them.
+INSTANTIATE_TEST_SUITE_P(
+    DialectForms, Pattern,
+    ::testing::Values(TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", kMorning, "2024-03-05 09:07:04"},
+                      TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss ", kYearFive, "0005-06-07 08:09:10 "},
+                      TPatternCase{"\"DATE '\"yyyy-mm-dd\"'\"", kEvening, "DATE '1999-12-31'"},
+                      TPatternCase{"\"INTERVAL '0 \"hh\":\"nn\":\"ss\"' DAY TO SECOND\"", kEvening,
+                                   "INTERVAL '0 23:59:58' DAY TO SECOND"},
+                      TPatternCase{"yyyy-m-dd", kMorning, "2024-3-05"}, TPatternCase{"yy-mm-dd", kMorning, "24-03-05"},
+                      TPatternCase{"yyyy-mm-d", kMorning, "2024-03-5"},
+                      TPatternCase{"h\":\"nn\":\"ss", kMorning, "9:07:04"},
+                      TPatternCase{"hh\":\"nn\":\"s", kMorning, "09:07:4"},
+                      TPatternCase{"hh\":\"nn\".\"ss", kMorning, "09:07.04"},
+                      TPatternCase{"yyyy-mm-ddhh\":\"nn\":\"ss", kEvening, "1999-12-3123:59:58"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Day, Pattern,
     ::testing::Values(TPatternCase{"d", kMorning, "5"}, TPatternCase{"dd", kMorning, "05"},
