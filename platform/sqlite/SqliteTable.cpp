@@ -139,13 +139,16 @@ void TSqliteTable::Step()
 void TSqliteTable::LoadRecord()
 {
     FValues.resize(FFieldDefs.size());
+    FSpareTexts.resize(FFieldDefs.size());
     for (size_t i = 0; i < FFieldDefs.size(); ++i) {
         try {
-            ReadSqliteValueInto(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType, FValues[i]);
+            ReadSqliteValueInto(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType, FValues[i],
+                                FSpareTexts[i]);
         } catch (const EConvertError& e) {
             Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber) + " " + e.what());
         } catch (const std::bad_alloc&) {
             FValues.clear(); // room for the message
+            FSpareTexts.clear();
             Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber)
                  + ": not enough memory for the value");
         }

@@ -36,6 +36,8 @@ private:
     std::vector<std::string> FPrimaryKey; // in key order
     TSqliteStatement FRecords;
     std::vector<TFieldValue> FValues;
+    std::vector<std::string> FSpareTexts; // per field: the room of its last text
+
     bool FEof = true;
     int64_t FRecordNumber = 0;
 };

@@ -329,7 +329,7 @@ TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type
     return ReadStoredValue(stored, sqlite3_value_type(stored), type);
 }
 
-void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value)
+void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value, std::string& spare)
 {
     sqlite3_value* stored = sqlite3_column_value(statement, column);
     const int storageClass = sqlite3_value_type(stored);
@@ -337,10 +337,12 @@ void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, T
         const std::string_view text = Text(stored);
         std::string* held = std::get_if<std::string>(&value);
         if (!held)
-            held = &value.emplace<std::string>();
+            held = &value.emplace<std::string>(std::move(spare));
         held->assign(text);
         return;
     }
+    if (std::string* held = std::get_if<std::string>(&value))
+        spare = std::move(*held); // its room, for the column's next text
     value = ReadStoredValue(stored, storageClass, type);
 }
 

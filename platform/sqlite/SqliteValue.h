@@ -11,12 +11,16 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace tabscribe {
 
 TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type);
 // The same, into `value`: a text goes into the string the value already
-// holds, so that a column's texts reuse one piece of memory.
-void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value);
+// holds, or else into `spare`, where a text that gives way to another kind
+// of value (a null, mostly) leaves its room: a column's texts reuse one
+// piece of memory.
+void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value, std::string& spare);
 
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or with "T"), "HH:MM[:SS[.fff]]".
 bool ParseIsoDateTime(const std::string& text, TFieldType type, TDateTime& value);
