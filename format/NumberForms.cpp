@@ -140,19 +140,26 @@ std::string NonFiniteName(double value)
 // digits come from std::to_chars, so the process locale plays no part.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator)
 {
+    std::string text;
+    AppendFloatGeneral(text, value, decimalSeparator);
+    return text;
+}
+
+void AppendFloatGeneral(std::string& out, double value, const std::string& decimalSeparator)
+{
     if (!std::isfinite(value))
         throw EConvertError("The floating-point value " + NonFiniteName(value) + " has no SQL literal");
-    if (value == 0)
-        return "0";
+    if (value == 0) {
+        out += '0';
+        return;
+    }
     const TDecimalDigits decimal = RoundToSignificant(std::fabs(value));
-    std::string text;
     if (value < 0)
-        text += '-';
+        out += '-';
     if (decimal.Position >= -3 && decimal.Position <= 15)
-        AppendPlainNotation(text, decimal, decimalSeparator);
+        AppendPlainNotation(out, decimal, decimalSeparator);
     else
-        AppendScientificNotation(text, decimal, decimalSeparator);
-    return text;
+        AppendScientificNotation(out, decimal, decimalSeparator);
 }
 
 // Plain notation of an exact decimal: "-" when negative and not zero, the

@@ -133,6 +133,11 @@ void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value
         if (const TBcdValue* bcd = std::get_if<TBcdValue>(&value))
             return AppendBcd(out, *bcd, regional.DecimalSeparator);
         break;
+    case ftFloat:
+    case ftCurrency:
+        if (const double* number = std::get_if<double>(&value))
+            return AppendFloatGeneral(out, *number, regional.DecimalSeparator);
+        break;
     default:
         break;
     }

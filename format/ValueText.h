@@ -23,6 +23,9 @@ void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value
 // General form of a floating-point number: 15 significant digits, plain
 // notation for exponents -3..15 (digit positions), else "1E-5" style.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator);
+// Appends FormatFloatGeneral(value, decimalSeparator) to `out`; when it
+// throws, `out` is as it was.
+void AppendFloatGeneral(std::string& out, double value, const std::string& decimalSeparator);
 
 // A decimal text in plain notation with every stored digit, trailing zeros
 // of the fraction dropped. Throws EConvertError for a text that is no decimal.
