@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tabscribe;
@@ -155,6 +156,8 @@ TBenchCase PrepareCase(const TBenchOptions& options, const TSourceKind& kind, co
     }
     std::cerr << "Building " << GroupedNumber(rows) << " rows in " << bench.Source.string() << "\n";
     kind.Build(bench.Source, rows);
+    // The new file's pages go to the disk now, not while a program is timed.
+    ::sync();
     return bench;
 }
 
