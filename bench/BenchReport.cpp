@@ -95,10 +95,16 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
             << " / tabscribe-cli: " << Ratio(MedianCpuSeconds(source.Peer.Large), cpu) << "\n";
     } else if (source.CompareWithSource >= 0) {
         const TSourceResult& other = result.Sources[static_cast<size_t>(source.CompareWithSource)];
-        out << "\n  rows/s ratio against the " << other.Title << ": "
-            << Ratio(rows, RowsPerSecond(result.Rows, other.Tabscribe.Large)) << "\n";
-        out << "  CPU-time ratio " << other.Title << " / this: " << Ratio(MedianCpuSeconds(other.Tabscribe.Large), cpu)
-            << "\n";
+        const bool paired = !source.Compared.empty();
+        const std::vector<TChildMeasure>& against = paired ? source.Compared : other.Tabscribe.Large;
+        if (paired) // the second line: the other source, timed in the same rounds as this one
+            out << "  " << Padded("tabscribe-cli", 18, true) << Padded(Fixed(MedianWallSeconds(against), 3), 10)
+                << Padded(GroupedNumber(static_cast<int64_t>(RowsPerSecond(result.Rows, against))), 13)
+                << Padded(Fixed(MedianCpuSeconds(against), 3), 10) << Padded("", 13) << "   runs: " << RunList(against)
+                << "\n  (the second line: the " << other.Title << ", in the same rounds)\n";
+        out << "\n  rows/s ratio against the " << other.Title << (paired ? " (same rounds)" : "") << ": "
+            << Ratio(rows, RowsPerSecond(result.Rows, against)) << "\n";
+        out << "  CPU-time ratio " << other.Title << " / this: " << Ratio(MedianCpuSeconds(against), cpu) << "\n";
     }
     out << "\n  " << Padded("peak memory", 18, true) << Padded(GroupedNumber(result.SmallRows) + " rows", 16)
         << Padded(GroupedNumber(result.Rows) + " rows", 16) << Padded("growth", 10) << "\n";

@@ -31,6 +31,9 @@ struct TSourceResult {
     // A source without a peer program is compared with another source's
     // tabscribe-cli rows per second (Paradox against dBase): its index here.
     int CompareWithSource = -1;
+    // tabscribe-cli on that source's large table, timed in the same rounds
+    // as this one, alternating; empty when it was not measured in this run.
+    std::vector<TChildMeasure> Compared;
 };
 
 struct TBenchResult {

@@ -93,6 +93,9 @@ struct TBenchCase {
     std::vector<std::string> PeerCommand; // empty: no peer
     std::string TabscribeOutput;
     std::string PeerOutput;
+    // tabscribe-cli on the large table of the source this one is compared
+    // with (Paradox: dBase); empty: none, or not measured in this run.
+    std::vector<std::string> ComparedCommand;
 };
 
 // A kind of source: how to build it and how tabscribe-cli and the peer read it.
@@ -234,7 +237,16 @@ void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const T
     if (!large.PeerCommand.empty())
         RunPeer(large);
     std::cerr << "Timing " << GroupedNumber(options.Rows) << " rows\n";
-    RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Peer.Large);
+    if (large.ComparedCommand.empty()) {
+        RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Peer.Large);
+    } else {
+        // The source it is compared with, timed again, alternating with this
+        // one: the ratio does not depend on the minutes between the sources.
+        TBenchCase paired = large;
+        paired.PeerCommand = large.ComparedCommand;
+        paired.PeerOutput = "/dev/null"; // tabscribe-cli writes its own file
+        RunAlternately(paired, options.Runs, result.Tabscribe.Large, result.Compared);
+    }
     std::cerr << "Peak memory at " << GroupedNumber(options.SmallRows) << " rows\n";
     RunAlternately(small, options.Runs, result.Tabscribe.Small, result.Peer.Small);
 
@@ -246,7 +258,10 @@ void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const T
         CheckScript(result.Peer.Name, large.PeerOutput, options.Rows);
 }
 
-TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir)
+// compared: the large case of the source this one is compared with, when
+// it was measured in this run. large: this source's large case, for later ones.
+TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kind, const fs::path& dir,
+                            const TBenchCase* compared, TBenchCase& large)
 {
     TSourceResult result;
     result.Title = kind.Title;
@@ -255,7 +270,9 @@ TSourceResult MeasureSource(const TBenchOptions& options, const TSourceKind& kin
     result.CompareWithSource = kind.CompareWithSource;
 
     const auto start = std::chrono::steady_clock::now();
-    const TBenchCase large = PrepareCase(options, kind, dir, "large", options.Rows);
+    large = PrepareCase(options, kind, dir, "large", options.Rows);
+    if (compared)
+        large.ComparedCommand = compared->TabscribeCommand;
     result.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.SourceBytes = fs::file_size(large.Source);
     const TBenchCase small = PrepareCase(options, kind, dir, "small", options.SmallRows);
@@ -316,12 +333,17 @@ TBenchResult Measure(const TBenchOptions& options, const fs::path& dir)
     result.Rows = options.Rows;
     result.SmallRows = options.SmallRows;
     result.Cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<TBenchCase> largeCases; // by source, as measured
     for (const TSourceKind& kind : SourceKinds()) {
         if (!options.Only.empty() && options.Only != kind.Label)
             continue;
         std::cerr << "== " << kind.Title << "\n";
-        result.Sources.push_back(MeasureSource(options, kind, dir));
-        if (kind.CompareWithSource >= 0 && !options.Only.empty())
+        const bool compares = kind.CompareWithSource >= 0 && options.Only.empty();
+        const TBenchCase* compared = compares ? &largeCases[static_cast<size_t>(kind.CompareWithSource)] : nullptr;
+        TBenchCase large;
+        result.Sources.push_back(MeasureSource(options, kind, dir, compared, large));
+        largeCases.push_back(std::move(large));
+        if (!compares)
             result.Sources.back().CompareWithSource = -1;
     }
     if (options.Only.empty() || options.Only == "postgresql")
