@@ -1,12 +1,16 @@
 #include "export/WriteBehind.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace tabscribe {
 
 namespace {
 
 constexpr size_t kMostPending = 4;
+// Below the other threads: it runs when they wait or the queue is full.
+constexpr int kWriteNice = 10;
 
 } // namespace
 
@@ -60,6 +64,9 @@ void TWriteBehind::ThrowFailure()
 void TWriteBehind::WriteBuffers()
 {
     pthread_setname_np(pthread_self(), "tabscribe-write");
+    // The copies into the file need no haste while the queue has room:
+    // the threads that read and format come first.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriteNice);
     std::unique_lock lock(FLock);
     for (;;) {
         FChanged.wait(lock, [this] { return FStop || !FPending.empty(); });
