@@ -89,10 +89,6 @@ bool TStringQuoting::AppendQuotesOnly(std::string& out, std::string_view text, s
 
 size_t TStringQuoting::AppendSpecial(std::string& out, std::string_view text, size_t pos) const
 {
-    if (FDelimiter.size() == 1 && text[pos] == FDelimiter.front()) { // the usual case: a quote
-        out.append(FDoubledDelimiter);
-        return pos + 1;
-    }
     const std::string_view rest = text.substr(pos);
     if (!FDelimiter.empty() && rest.starts_with(FDelimiter)) {
         out += FDoubledDelimiter;

@@ -61,21 +61,6 @@ std::string Number(int value, int digits)
     return text;
 }
 
-// Appends Number(value, digits) without a text of its own.
-void AppendNumber(std::string& text, int value, int digits)
-{
-    if (value < 0 || value > 9999 || digits > 4) {
-        text += Number(value, digits);
-        return;
-    }
-    // Every date and time part: at most four digits, written at once.
-    const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
-    char buffer[4];
-    for (int at = length - 1; at >= 0; --at, value /= 10)
-        buffer[at] = static_cast<char>('0' + value % 10);
-    text.append(buffer, static_cast<size_t>(length));
-}
-
 // The digits of a date or time part (0..9999) at `at`, at least `digits`
 // of them; returns the end.
 // Two digits of a number below 100, from a table of all hundred pairs.
@@ -96,14 +81,24 @@ void PutPair(char* at, int value)
 char* PutNumber(char* at, int value, int digits)
 {
     if (digits == 2 && value < 100) { // months, days, hours, minutes, seconds
-        at[0] = static_cast<char>('0' + value / 10);
-        at[1] = static_cast<char>('0' + value % 10);
+        PutPair(at, value);
         return at + 2;
     }
     const int length = std::max(digits, value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1);
     for (int i = length - 1; i >= 0; --i, value /= 10)
         at[i] = static_cast<char>('0' + value % 10);
     return at + length;
+}
+
+// Appends Number(value, digits) without a text of its own.
+void AppendNumber(std::string& text, int value, int digits)
+{
+    if (value < 0 || value > 9999 || digits > 4) {
+        text += Number(value, digits);
+        return;
+    }
+    char buffer[4];
+    text.append(buffer, static_cast<size_t>(PutNumber(buffer, value, digits) - buffer));
 }
 
 // The tokens of a pattern, read once per pattern and kept: a run formats

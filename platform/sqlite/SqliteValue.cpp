@@ -319,16 +319,6 @@ bool IsTextType(TFieldType type)
 
 } // namespace
 
-// The column's value is looked at through one sqlite3_value: the
-// connection is used by one thread at a time, so the value needs no lock
-// of its own, and each look at it is one call.
-TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type)
-{
-    sqlite3_value* stored = sqlite3_column_value(statement, column);
-    // Read once: the readers convert the value only after looking at it.
-    return ReadStoredValue(stored, sqlite3_value_type(stored), type);
-}
-
 void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value, std::string& spare)
 {
     sqlite3_value* stored = sqlite3_column_value(statement, column);

@@ -15,11 +15,12 @@
 
 namespace tabscribe {
 
-TFieldValue ReadSqliteValue(sqlite3_stmt* statement, int column, TFieldType type);
-// The same, into `value`: a text goes into the string the value already
-// holds, or else into `spare`, where a text that gives way to another kind
-// of value (a null, mostly) leaves its room: a column's texts reuse one
-// piece of memory.
+// The value of the column of the current row, into `value` (looked at
+// through one sqlite3_value: the connection is used by one thread at a
+// time, so it needs no lock of its own). A text goes into the string the
+// value already holds, or else into `spare`, where a text that gives way
+// to another kind of value (a null, mostly) leaves its room: a column's
+// texts reuse one piece of memory.
 void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, TFieldValue& value, std::string& spare);
 
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]" (or with "T"), "HH:MM[:SS[.fff]]".
