@@ -158,7 +158,7 @@ void Report(const TCommandLine& line, const TRunReport& report)
     const bool quietClean = report.Outcome == TRunOutcome::Completed && !report.PassedOverData()
         && line.Choices.ScriptFile == "/dev/stdout";
     if (!line.Quiet && !quietClean)
-        std::cerr << ReportSummary(report, kSummaryDetails);
+        std::cerr << ReportSummary(report, kSummaryDetails, line.Report);
     if (!line.Report.empty())
         WriteReportFile(line.Report, report);
 }

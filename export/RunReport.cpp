@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 namespace tabscribe {
 
@@ -85,6 +86,8 @@ void AppendTable(std::string& out, const TTableReport& table)
     out += std::to_string(table.Records);
     AppendKey(out, "left_out", first, indent);
     AppendJsonStringOrNull(out, table.LeftOut, !table.LeftOut.empty());
+    AppendKey(out, "passed_over", first, indent);
+    out += std::to_string(table.PassedOver);
     AppendKey(out, "code_page", first, indent);
     AppendJsonStringOrNull(out, table.CodePage, !table.CodePage.empty());
     AppendKey(out, "columns_left_out", first, indent);
@@ -175,13 +178,45 @@ void TRunReport::PassOver(TPassedOver entry, const std::exception& failure)
         entry.HasRawBytes = true;
         entry.RawBytes = database->RawBytes();
     }
-    PassedOver.push_back(std::move(entry));
+    if (!FSpill) {
+        FSpill.reset(std::tmpfile(), [](std::FILE* file) { std::fclose(file); });
+        if (!FSpill)
+            throw EInOutError(std::string("Cannot keep the report's entries in a temporary file: ")
+                              + std::strerror(errno));
+    }
+    std::string json;
+    AppendPassedOver(json, entry);
+    json += ",\n";
+    if (std::fwrite(json.data(), 1, json.size(), FSpill.get()) != json.size())
+        throw EInOutError(std::string("Cannot keep the report's entries in a temporary file: ")
+                          + std::strerror(errno));
+    ++FCounts[static_cast<size_t>(entry.Kind)];
+    TTableReport& table = Table(entry.Table);
+    if (++table.PassedOver <= KeptPerTable)
+        PassedOver.push_back(std::move(entry));
 }
 
-size_t TRunReport::Count(TPassedOverKind kind) const
+void TRunReport::WritePassedOverJson(std::ostream& out) const
 {
-    return static_cast<size_t>(std::count_if(PassedOver.begin(), PassedOver.end(),
-                                             [kind](const TPassedOver& entry) { return entry.Kind == kind; }));
+    if (!FSpill)
+        return;
+    std::FILE* file = FSpill.get();
+    if (std::fflush(file) != 0 || std::fseek(file, 0, SEEK_END) != 0)
+        throw EInOutError(std::string("Cannot read the report's entries back: ") + std::strerror(errno));
+    const long size = std::ftell(file);
+    std::rewind(file);
+    // Every entry ends with ",\n"; the last one's is left out.
+    long left = size > 2 ? size - 2 : 0;
+    char buffer[64 * 1024];
+    while (left > 0) {
+        const size_t want = static_cast<size_t>(std::min<long>(left, sizeof buffer));
+        const size_t got = std::fread(buffer, 1, want, file);
+        if (got == 0)
+            throw EInOutError(std::string("Cannot read the report's entries back: ") + std::strerror(errno));
+        out.write(buffer, static_cast<std::streamsize>(got));
+        left -= static_cast<long>(got);
+    }
+    std::fseek(file, 0, SEEK_END); // later entries go on at the end
 }
 
 const char* OutcomeName(TRunOutcome outcome)
@@ -222,7 +257,7 @@ std::string HexBytes(const std::string& bytes)
     return hex;
 }
 
-std::string ReportJson(const TRunReport& report)
+void WriteReportJson(std::ostream& stream, const TRunReport& report)
 {
     const std::string indent = "  ";
     std::string out = "{";
@@ -246,23 +281,34 @@ std::string ReportJson(const TRunReport& report)
     AppendKey(out, "tables", first, indent);
     AppendArray(out, report.Tables, AppendTable);
     AppendKey(out, "passed_over", first, indent);
-    AppendArray(out, report.PassedOver, AppendPassedOver);
-    out += "\n}\n";
-    return out;
+    if (!report.PassedOverData()) {
+        stream << out << "[]\n}\n";
+        return;
+    }
+    stream << out << "[\n";
+    report.WritePassedOverJson(stream);
+    stream << "\n  ]\n}\n";
+}
+
+std::string ReportJson(const TRunReport& report)
+{
+    std::ostringstream out;
+    WriteReportJson(out, report);
+    return out.str();
 }
 
 void WriteReportFile(const std::string& path, const TRunReport& report)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file)
-        file << ReportJson(report);
+        WriteReportJson(file, report);
     if (file)
         file.close();
     if (!file)
         throw EInOutError("Cannot write the report \"" + path + "\": " + std::strerror(errno));
 }
 
-std::string ReportSummary(const TRunReport& report, size_t maxDetails)
+std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std::string& reportFile)
 {
     int64_t records = 0;
     size_t written = 0;
@@ -295,8 +341,13 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails)
         const size_t shown = std::min(maxDetails, report.PassedOver.size());
         for (size_t i = 0; i < shown; ++i)
             text += DetailLine(report.PassedOver[i]) + "\n";
-        if (shown < report.PassedOver.size())
-            text += "  ... and " + std::to_string(report.PassedOver.size() - shown) + " more.\n";
+        if (shown < report.PassedOverTotal()) {
+            const size_t tables = static_cast<size_t>(std::count_if(
+                report.Tables.begin(), report.Tables.end(), [](const TTableReport& t) { return t.PassedOver > 0; }));
+            text += "  ... and " + std::to_string(report.PassedOverTotal() - shown) + " more, "
+                + Plural(report.PassedOverTotal(), "entry", "entries") + " in " + Plural(tables, "table", "tables")
+                + (reportFile.empty() ? std::string(".") : "; see the report " + reportFile) + "\n";
+        }
     }
     for (const TTableReport& table : report.Tables) {
         for (const TColumnLeftOut& column : table.ColumnsLeftOut)

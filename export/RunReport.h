@@ -8,7 +8,10 @@
 #include "export/ErrorPolicy.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <exception>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +43,7 @@ struct TColumnLeftOut {
 struct TTableReport {
     std::string Name;
     int64_t Records = 0; // INSERT statements written
+    size_t PassedOver = 0; // values, records or the table itself passed over
     std::string LeftOut; // why the table was left out; empty when it was not
     // The code page the table's texts were read in, as the driver assumed
     // it; empty when the driver does not tell.
@@ -55,21 +59,35 @@ struct TRunReport {
     uint64_t ScriptBytes = 0; // bytes handed to the script file
     double ElapsedSeconds = 0;
     std::vector<TTableReport> Tables; // in the order the run met them; add with Table()
+    // The first entries passed over in each table (at most KeptPerTable), in
+    // the order they happened: what a summary shows. Every entry, these
+    // included, goes to a temporary file as it happens, so that memory does
+    // not grow with their number; the JSON report is written from it.
     std::vector<TPassedOver> PassedOver;
+    static constexpr size_t KeptPerTable = 10;
 
     // The table's entry, added at the end when the run has not met it yet
     // (entries are added only here).
     TTableReport& Table(const std::string& name);
     // Records one value, record or table passed over, with the failure's
-    // stored bytes when it carries them.
+    // stored bytes when it carries them. Throws EInOutError when the
+    // temporary file of the entries cannot be written.
     void PassOver(TPassedOver entry, const std::exception& failure);
-    size_t Count(TPassedOverKind kind) const;
-    bool PassedOverData() const { return !PassedOver.empty(); }
+    size_t Count(TPassedOverKind kind) const { return FCounts[static_cast<size_t>(kind)]; }
+    size_t PassedOverTotal() const { return FCounts[0] + FCounts[1] + FCounts[2]; }
+    bool PassedOverData() const { return PassedOverTotal() > 0; }
+    // Every entry passed over, as JSON objects separated by ",\n", in the
+    // order they happened.
+    void WritePassedOverJson(std::ostream& out) const;
 
 private:
     // Where Table() found each name in Tables, so that a run through
     // thousands of tables does not search the list for each.
     std::unordered_map<std::string, size_t> FTableAt;
+    size_t FCounts[3] = {0, 0, 0}; // by TPassedOverKind
+    // The JSON of every entry, each ended by ",\n"; opened by the first
+    // entry and removed when the last copy of the report goes.
+    std::shared_ptr<std::FILE> FSpill;
 };
 
 const char* OutcomeName(TRunOutcome outcome);
@@ -83,9 +101,14 @@ std::string ReportJson(const TRunReport& report);
 // Writes ReportJson to the file; throws EInOutError when it cannot.
 void WriteReportFile(const std::string& path, const TRunReport& report);
 
+// The report as JSON to a stream, entries passed over read back from their
+// temporary file.
+void WriteReportJson(std::ostream& out, const TRunReport& report);
+
 // The report as lines a user reads. At most maxDetails lines name single
 // values, records or tables passed over; a last line says how many more
-// there are.
-std::string ReportSummary(const TRunReport& report, size_t maxDetails = SIZE_MAX);
+// there are and, when reportFile is given, that it lists them all.
+std::string ReportSummary(const TRunReport& report, size_t maxDetails = SIZE_MAX,
+                          const std::string& reportFile = std::string());
 
 } // namespace tabscribe

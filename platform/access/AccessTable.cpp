@@ -153,6 +153,7 @@ void TAccessTable::Step()
     if (!mdb_fetch_row(FTable.get())) {
         FEof = true;
         FValues.clear();
+        FFailures.clear();
         return;
     }
     ++FRecordNumber;
@@ -173,6 +174,7 @@ void TAccessTable::LoadRecord()
     if (mdb_crack_row(FTable.get(), start & kOffsetMask, size, fields.data()) < 0)
         Fail("cannot read record " + std::to_string(FRecordNumber));
     FValues.assign(FFieldDefs.size(), TFieldValue{});
+    FFailures.assign(FFieldDefs.size(), std::nullopt);
     for (const MdbField& field : fields) {
         const auto index = static_cast<size_t>(field.colnum);
         if (index >= FValues.size())
@@ -180,7 +182,13 @@ void TAccessTable::LoadRecord()
         try {
             FValues[index] = ReadField(Column(index), field);
         } catch (const EConvertError& e) {
-            Fail("field '" + FFieldDefs[index].Name + "' of record " + std::to_string(FRecordNumber) + ": " + e.what());
+            // The value's stored bytes go along, as far as the page holds them.
+            std::string stored;
+            if (field.start >= 0 && field.siz > 0 && field.start + field.siz <= FMdb->fmt->pg_size)
+                stored.assign(reinterpret_cast<const char*>(FMdb->pg_buf) + field.start, static_cast<size_t>(field.siz));
+            FFailures[index].emplace(FWhere + ": table '" + FTableName + "': field '" + FFieldDefs[index].Name
+                                         + "' of record " + std::to_string(FRecordNumber) + ": " + e.what(),
+                                     std::move(stored));
         }
     }
 }
@@ -259,6 +267,8 @@ const TFieldValue& TAccessTable::Value(size_t fieldIndex) const
 {
     if (FEof || fieldIndex >= FValues.size())
         Fail("no current record");
+    if (FFailures[fieldIndex])
+        throw *FFailures[fieldIndex];
     return FValues[fieldIndex];
 }
 

@@ -6,8 +6,10 @@
 // do not disturb each other's page buffers.
 
 #include "platform/Driver.h"
+#include "platform/Errors.h"
 #include "platform/access/AccessHandle.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,9 @@ private:
     TMdbTable FTable;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TFieldValue> FValues;
+    // Per field of the current record: the failure its value gave, if any;
+    // Value() throws it, so that a bad value costs that value alone.
+    std::vector<std::optional<EDatabaseError>> FFailures;
     bool FEof = true;
     int64_t FRecordNumber = 0;
 };

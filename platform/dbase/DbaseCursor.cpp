@@ -177,8 +177,11 @@ void TDbaseCursor::MoveToLiveRecord()
         const uint64_t offset = FHeader.HeaderLength + static_cast<uint64_t>(record) * FHeader.RecordLength;
         FRecord = bytes;
         FPlace = TRecordPlace{record + 1, offset};
-        FDecoderOfRecords->Decode(FRecord, FPlace, FValues);
-        FPending = FDeferred;
+        // A column whose value failed is read again when it is asked for,
+        // which gives its failure then, with the stored bytes.
+        FDecoderOfRecords->Decode(FRecord, FPlace, FValues, FPending);
+        for (size_t i = 0; i < FPending.size(); ++i)
+            FPending[i] |= FDeferred[i];
         FPositioned = true;
         return;
     }

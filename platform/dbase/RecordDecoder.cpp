@@ -43,14 +43,22 @@ bool TRecordDecoder::IsDeferred(size_t column) const
     return kind == TValueKind::MemoText || kind == TValueKind::MemoBinary;
 }
 
-void TRecordDecoder::Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values) const
+void TRecordDecoder::Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values,
+                            std::vector<char>& failed) const
 {
     values.resize(FLayout.Columns.size());
+    failed.assign(FLayout.Columns.size(), 0);
     for (size_t i = 0; i < FLayout.Columns.size(); ++i) {
-        if (IsDeferred(i))
+        if (IsDeferred(i)) {
             values[i] = TFieldValue();
-        else
+            continue;
+        }
+        try {
             DecodeInto(i, record, place, values[i]);
+        } catch (const EDatabaseError&) {
+            values[i] = TFieldValue();
+            failed[i] = 1;
+        }
     }
 }
 

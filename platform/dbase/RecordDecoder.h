@@ -42,8 +42,12 @@ public:
     // Every column that is not deferred (deferred ones become NULL), each
     // value decoded in place so that a text reuses the room of the last
     // record's text. `record` holds the whole record, flag byte first;
-    // `place` names it in messages.
-    void Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values) const;
+    // `place` names it in messages. A value that cannot be decoded does not
+    // stop the record: its column is marked in `failed` (one entry per
+    // column, 1 = failed) and DecodeColumn gives its failure when the value
+    // is asked for, so that one bad value costs that value alone.
+    void Decode(std::string_view record, const TRecordPlace& place, std::vector<TFieldValue>& values,
+                std::vector<char>& failed) const;
     TFieldValue DecodeColumn(size_t column, std::string_view record, const TRecordPlace& place) const;
 
 private:

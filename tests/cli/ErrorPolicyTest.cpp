@@ -4,6 +4,7 @@
 
 #include "support/ExportFixture.h"
 
+#include "demo/legacy/DbfBuilder.h"
 #include "export/DefinitionFile.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,11 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tabscribe::test {
 namespace {
@@ -246,6 +251,151 @@ TEST_F(PolicyRuns, ParadoxDateBeforeYearOne)
     EXPECT_EQ(null.Report["passed_over"][0]["record"].asInt(), 1);
     EXPECT_EQ(TableEntry(null.Report, "olddate")["records"].asInt(), 3);
     EXPECT_EQ(TableEntry(null.Report, "gooddate")["records"].asInt(), 3);
+}
+
+// The values of one column of a loaded script, in insertion order; NULL
+// is "NULL".
+std::vector<std::string> LoadedColumn(PolicyRuns& runs, const TCliRun& run, const std::string& table,
+                                      const std::string& column)
+{
+    runs.LoadedRows(run, {table});
+    std::vector<std::string> values;
+    sqlite3* raw = nullptr;
+    sqlite3_open((runs.dir / "loaded.db").string().c_str(), &raw);
+    sqlite3_stmt* statement = nullptr;
+    const std::string sql = "SELECT \"" + column + "\" FROM \"" + table + "\" ORDER BY rowid";
+    EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr), SQLITE_OK);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        values.push_back(text ? text : "NULL");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(raw);
+    return values;
+}
+
+// A fixed field that cannot be decoded in record 2 of 80 costs that value
+// (null) or that record (skip-record), never the rest of the table: the
+// reader decodes a whole record at once, and one bad field must not take
+// the others with it.
+TEST_F(PolicyRuns, ABadFixedValueCostsOneValueNotTheRestOfTheTable)
+{
+    struct TCase {
+        const char* Name;
+        char Type;
+        int Length;
+        int Decimals;
+        std::string Good;
+        std::string Bad;
+    };
+    const std::vector<TCase> cases = {
+        {"number", 'N', 6, 0, "   123", "12x45 "},
+        {"float", 'F', 8, 2, "   12.50", "1.2.3.4 "},
+        {"logical", 'L', 1, 0, "T", "X"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const fs::path folder = dir / c.Name;
+        fs::create_directory(folder);
+        dbf::TDbfBuilder table(0x03, 0x03);
+        table.Field("ID", 'N', 4).Field("V", c.Type, c.Length, c.Decimals).Field("NOTE", 'C', 6);
+        for (int record = 1; record <= 80; ++record)
+            table.Record({dbf::Right(std::to_string(record), 4), record == 2 ? c.Bad : c.Good, "n" + std::to_string(record)});
+        WriteFile(folder / "t.dbf", table.Bytes());
+        aliases.clear();
+        Alias("BAD", "STANDARD", folder);
+
+        const TCliRun null = Run("--alias BAD --data --on-error=null");
+        EXPECT_EQ(null.Status, 3) << null.Err;
+        ASSERT_EQ(null.Report["passed_over"].size(), 1u) << null.Err;
+        const Json::Value& entry = null.Report["passed_over"][0];
+        EXPECT_EQ(entry["kind"].asString(), "value");
+        EXPECT_EQ(entry["record"].asInt(), 2);
+        EXPECT_EQ(entry["field"].asString(), "V");
+        EXPECT_EQ(entry["raw_hex"].asString(), HexOf(c.Bad));
+        EXPECT_EQ(TableEntry(null.Report, "t")["records"].asInt(), 80);
+        EXPECT_EQ(TableEntry(null.Report, "t")["passed_over"].asInt(), 1);
+        const std::vector<std::string> values = LoadedColumn(*this, null, "t", "V");
+        ASSERT_EQ(values.size(), 80u);
+        EXPECT_EQ(std::count(values.begin(), values.end(), "NULL"), 1);
+        EXPECT_EQ(values[1], "NULL");
+        EXPECT_EQ(LoadedColumn(*this, null, "t", "NOTE")[1], "n2") << "the record keeps its other values";
+
+        const TCliRun skip = Run("--alias BAD --data --on-error=skip-record");
+        EXPECT_EQ(skip.Status, 3) << skip.Err;
+        EXPECT_EQ(TableEntry(skip.Report, "t")["records"].asInt(), 79);
+        const std::vector<std::string> ids = LoadedColumn(*this, skip, "t", "ID");
+        ASSERT_EQ(ids.size(), 79u);
+        EXPECT_EQ(ids[0], "1");
+        EXPECT_EQ(ids[1], "3");
+    }
+}
+
+TEST_F(PolicyRuns, BadValueInARealTableFromTheWild)
+{
+    // socios.dbf holds a number written with a thousands separator in record 2 of 3.
+    const fs::path folder = SamplesDir() / "hunt" / "dbase" / "badvalues";
+    Alias("WILD", "STANDARD", folder);
+    const TCliRun null = Run("--alias WILD --data --on-error=null");
+    EXPECT_EQ(null.Status, 3) << null.Err;
+    ASSERT_GE(null.Report["passed_over"].size(), 1u) << null.Err;
+    for (const Json::Value& entry : null.Report["passed_over"])
+        EXPECT_EQ(entry["record"].asInt(), 2) << entry;
+    EXPECT_EQ(TableEntry(null.Report, "socios")["records"].asInt(), 3);
+    EXPECT_EQ(LoadedRows(null, {"socios"}).at("socios"), 3);
+}
+
+// The peak memory (maximum resident set, in KiB) of one tabscribe-cli run
+// in the folder, and its exit status.
+std::pair<long, int> PeakMemoryOf(const fs::path& folder, const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> all = {(BinDir() / "tabscribe-cli").string()};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    fs::current_path(before);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {-1, -1};
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return {usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// 41,743 records whose memo file is missing: 83,486 values passed over.
+// Each is in the report, but the run's memory does not grow with them.
+TEST_F(PolicyRuns, ManyValuesPassedOverKeepMemoryFlat)
+{
+    const fs::path folder = SamplesDir() / "hunt" / "dbase" / "nomemo";
+    Alias("NOMEMO", "STANDARD", folder);
+    const TCliRun null = Run("--alias NOMEMO --data --blob --on-error=null");
+    EXPECT_EQ(null.Status, 3) << null.Err;
+    EXPECT_EQ(null.Report["passed_over_counts"]["values"].asInt(), 83486);
+    EXPECT_EQ(null.Report["passed_over"].size(), 83486u);
+    EXPECT_EQ(null.Report["passed_over"][83485]["record"].asInt(), 41743);
+    EXPECT_NE(null.Err.find("see the report report.json"), std::string::npos) << null.Err;
+    EXPECT_LT(std::count(null.Err.begin(), null.Err.end(), '\n'), 30) << "the summary stays short";
+
+    const std::vector<std::string> common = {"--aliases", "aliases.ini", "--target",  "SQLite", "--alias", "NOMEMO",
+                                             "--data",    "--blob",      "-o",        "out.sql", "--report", "r.json"};
+    std::vector<std::string> stopRun = common, nullRun = common;
+    nullRun.push_back("--on-error=null");
+    const auto [stopPeak, stopStatus] = PeakMemoryOf(dir.Path(), stopRun);
+    const auto [nullPeak, nullStatus] = PeakMemoryOf(dir.Path(), nullRun);
+    EXPECT_EQ(stopStatus, 1);
+    EXPECT_EQ(nullStatus, 3);
+    // Within a few MiB of a run that stops at the first value.
+    EXPECT_LT(nullPeak, stopPeak + 8 * 1024) << "stop: " << stopPeak << " KiB, null: " << nullPeak << " KiB";
 }
 
 // A table that cannot be opened at all: left out under both policies that

@@ -17,7 +17,7 @@ What a case may declare, each with its reason:
             table's file. The other tables are then exported from a temporary
             view of the folder (symbolic links) without the refused tables.
   ignore    fields whose values cannot be read (a missing memo file, invalid
-            BCD digits): the export
+            BCD digits; unreadable_message says what the failure reads): the export
             of the folder without --ignore must fail with a message that names
             the table's file and the missing memo file; with --ignore the rest
             of the table is exported.
@@ -56,6 +56,8 @@ class Case:
     rejected: list = dataclasses.field(default_factory=list)  # (first line of statement, SQLite message)
     unloadable: dict = dataclasses.field(default_factory=dict)  # table -> (reason, check of the dumped table)
     dbfread_unreadable: dict = dataclasses.field(default_factory=dict)  # table -> why dbfread cannot count it
+    # What the failure of an ignored field says, besides its table's file.
+    unreadable_message: str = r"memo file .* is missing|invalid BCD digit"
 
 
 CASES = {
@@ -98,6 +100,28 @@ CASES = {
     "dbase_foxprodb": Case("dbase/infused/foxprodb"),
     "dbase_mdx": Case("dbase/mdx"),
     "legacy_demo": Case("@legacy"),
+    # Real files from other projects, one per fault found in the wild
+    # (hunt/README.md says where each comes from).
+    "hunt_dbase_badvalues": Case(
+        "hunt/dbase/badvalues",
+        # Record 2 writes its salary "1,200.00", with a thousands separator.
+        ignore=["socios.SALARIO"], unreadable_message="which is no number"),
+    "hunt_dbase_clipper": Case("hunt/dbase/clipper"),
+    "hunt_dbase_excel": Case(
+        "hunt/dbase/excel",
+        refused={"wrong-exented-character-field": "the fields need 633 bytes per record"}),
+    "hunt_dbase_harbour": Case(
+        "hunt/dbase/harbour",
+        refused={"_Ru866": "which this reader does not know"},
+        ignore=["ListLeto.FDT"], unreadable_message="timestamp out of range"),
+    "hunt_dbase_nomemo": Case(
+        "hunt/dbase/nomemo",
+        ignore=["1.POZ", "1.IDU"]),  # its .FPT is not there
+    "hunt_dbase_shapefile": Case(
+        "hunt/dbase/shapefile",
+        refused={"__emptyShapefile": "record length of 0"}),
+    "hunt_paradox_nulmemo": Case("hunt/paradox/nulmemo"),
+    "paradox_mtdemo": Case("paradox/mtdemo"),
 }
 
 ERROR_LINE = re.compile(r"^(?:Parse error|Runtime error|Error):? near line (\d+): (.*)$")
@@ -176,12 +200,14 @@ def check_unreadable_fields(case, args, folder, work, failures):
     if not case.ignore:
         return
     aliases = work / "without-ignore.ini"
-    write_aliases(aliases, folder)
+    # Refused tables would stop the export before the unreadable fields.
+    source = folder_view(folder, case.refused, work / "without-ignore") if case.refused else folder
+    write_aliases(aliases, source)
     result = export(args, aliases, work / "without-ignore.sql")
     message = result.stderr.decode("utf-8", "replace")
     tables = {line.split(".")[0] for line in case.ignore}
     named = [table for table in tables if re.search(r"[\\/]%s\.dbf?\b" % re.escape(table), message, re.I)]
-    unreadable = ("memo file" in message and "is missing" in message) or "invalid BCD digit" in message
+    unreadable = re.search(case.unreadable_message, message) is not None
     if result.returncode == 0:
         failures.add("the export of %s without --ignore succeeded" % folder)
     elif not named or not unreadable:
@@ -372,7 +398,12 @@ def compare_table(database, table, skipped_tables, lost, failures):
 
 
 def dbf_files(folder):
-    return {path.stem: path for path in sorted(folder.iterdir()) if path.suffix.upper() == ".DBF"}
+    """Table name -> .DBF file. A dBase table that shares its stem with a
+    Paradox table of the folder keeps its extension in its name, as the
+    folder driver lists it."""
+    paradox = {path.stem.upper() for path in folder.iterdir() if path.suffix.upper() == ".DB"}
+    return {(path.name if path.stem.upper() in paradox else path.stem): path
+            for path in sorted(folder.iterdir()) if path.suffix.upper() == ".DBF"}
 
 
 def check_dbfread_counts(case, folder, database, skipped_tables, lost, failures):
