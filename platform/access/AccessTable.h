@@ -7,6 +7,7 @@
 
 #include "platform/Driver.h"
 #include "platform/access/AccessHandle.h"
+#include "platform/access/AccessTypeMap.h"
 
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ private:
     void Step();
     void LoadRecord();
     TFieldValue ReadField(MdbColumn* column, const MdbField& field);
+    TFieldValue ReadCalculatedField(MdbColumn* column, const MdbField& field, const TAccessColumn& definition);
     std::string ReadLongValue(MdbColumn* column, const MdbField& field);
     MdbColumn* Column(size_t index) const;
     [[noreturn]] void Fail(const std::string& what) const;
@@ -38,6 +40,7 @@ private:
     std::string FTableName;
     TMdbFile FMdb; // this cursor's own handle on the file
     TMdbTable FTable;
+    std::vector<TAccessColumn> FColumns; // as the file defines each field
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TFieldValue> FValues;
     bool FEof = true;

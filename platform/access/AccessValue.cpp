@@ -1,7 +1,11 @@
 #include "platform/access/AccessValue.h"
 
+#include "platform/Errors.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace tabscribe {
@@ -25,6 +29,24 @@ std::string DecimalDigits(unsigned __int128 magnitude)
     return digits;
 }
 
+TBcdValue DecimalText(bool negative, unsigned __int128 magnitude, int scale)
+{
+    std::string digits = DecimalDigits(magnitude);
+    const auto places = static_cast<size_t>(std::max(scale, 0));
+    if (digits.size() <= places)
+        digits = std::string(places + 1 - digits.size(), '0') + digits;
+    const size_t point = digits.size() - places;
+    std::string text = negative && magnitude != 0 ? "-" : "";
+    text += digits.substr(0, point);
+    if (places > 0)
+        text += "." + digits.substr(point);
+    return TBcdValue{text};
+}
+
+constexpr size_t kCalculatedLengthOffset = 16;
+constexpr size_t kCalculatedResultOffset = kCalculatedLengthOffset + 4;
+constexpr int kMaxDecimalScale = 28;
+
 } // namespace
 
 TBcdValue DecodeAccessDecimal(const unsigned char* bytes, int scale)
@@ -32,16 +54,61 @@ TBcdValue DecodeAccessDecimal(const unsigned char* bytes, int scale)
     unsigned __int128 magnitude = 0;
     for (int word = 0; word < 4; ++word) // most significant first
         magnitude = magnitude << 32 | Word32(bytes + 1 + 4 * word);
-    std::string digits = DecimalDigits(magnitude);
-    const auto places = static_cast<size_t>(std::max(scale, 0));
-    if (digits.size() <= places)
-        digits = std::string(places + 1 - digits.size(), '0') + digits;
-    const size_t point = digits.size() - places;
-    std::string text = (bytes[0] & 0x80) != 0 && magnitude != 0 ? "-" : "";
-    text += digits.substr(0, point);
-    if (places > 0)
-        text += "." + digits.substr(point);
-    return TBcdValue{text};
+    return DecimalText((bytes[0] & 0x80) != 0, magnitude, scale);
+}
+
+double DecodeAccessSingle(const unsigned char* bytes)
+{
+    float stored;
+    std::memcpy(&stored, bytes, sizeof stored); // little-endian, as the file
+    // to_chars writes the shortest text that reads back as this float;
+    // infinities and NaN come back from from_chars as they went.
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, stored);
+    double value = stored;
+    std::from_chars(text, written.ptr, value);
+    return value;
+}
+
+std::string_view AccessCalculatedResult(const unsigned char* bytes, size_t size)
+{
+    if (size < kCalculatedResultOffset)
+        throw EConvertError("calculated value of " + std::to_string(size) + " bytes is damaged");
+    const uint32_t length = Word32(bytes + kCalculatedLengthOffset);
+    if (length > size - kCalculatedResultOffset)
+        throw EConvertError("calculated value of " + std::to_string(size) + " bytes gives a result of "
+                            + std::to_string(length) + " bytes");
+    return {reinterpret_cast<const char*>(bytes) + kCalculatedResultOffset, length};
+}
+
+TBcdValue DecodeAccessCalculatedDecimal(std::string_view result)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(result.data());
+    if (result.size() < 4)
+        throw EConvertError("calculated Decimal of " + std::to_string(result.size()) + " bytes is damaged");
+    const size_t total = static_cast<size_t>(bytes[0] | bytes[1] << 8);
+    const int scale = bytes[2];
+    const bool negative = bytes[3] != 0;
+    // The integer's length, without the scale and sign bytes, in whole
+    // 32-bit words, 16 bytes at most.
+    const auto stated = static_cast<int>(total > 0 ? total : result.size() - 2) - 2;
+    const auto length = static_cast<size_t>(std::clamp(stated / 4 * 4, 0, 16));
+    if (scale > kMaxDecimalScale || stated < 0 || 4 + length > result.size())
+        throw EConvertError("calculated Decimal of " + std::to_string(result.size()) + " bytes is damaged");
+    unsigned __int128 magnitude = 0;
+    size_t at = 4;
+    const auto piece = [&](size_t width) { // little-endian
+        unsigned __int128 value = 0;
+        for (size_t b = width; b-- > 0;)
+            value = value << 8 | bytes[at + b];
+        magnitude = magnitude << (8 * width) | value;
+        at += width;
+    };
+    if (length % 8 != 0)
+        piece(4);
+    while (at < 4 + length)
+        piece(8);
+    return DecimalText(negative, magnitude, scale);
 }
 
 TBcdValue DecodeAccessCurrency(const unsigned char* bytes)
