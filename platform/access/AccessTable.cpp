@@ -2,7 +2,6 @@
 
 #include "platform/Errors.h"
 #include "platform/access/AccessColumnDescriptor.h"
-#include "platform/access/AccessDate.h"
 #include "platform/access/AccessTypeMap.h"
 #include "platform/access/AccessValue.h"
 
@@ -29,30 +28,6 @@ private:
     MdbColumn* FColumn;
 };
 
-int FixedSize(int type)
-{
-    switch (type) {
-    case MDB_BYTE:
-        return 1;
-    case MDB_INT:
-        return 2;
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-    case MDB_FLOAT:
-        return 4;
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-    case MDB_MONEY:
-        return 8;
-    case MDB_REPID:
-        return 16;
-    case MDB_NUMERIC:
-        return 17;
-    default:
-        return 0;
-    }
-}
-
 template <typename T> T Read(const unsigned char* p)
 {
     T value;
@@ -69,34 +44,6 @@ int ResultTypeProperty(const MdbColumn* column)
     if (text)
         std::from_chars(text, text + std::strlen(text), type);
     return type;
-}
-
-// A value of one of the types whose size FixedSize gives.
-TFieldValue DecodeFixed(int type, const unsigned char* bytes, int scale)
-{
-    switch (type) {
-    case MDB_BYTE:
-        return static_cast<int64_t>(bytes[0]);
-    case MDB_INT:
-        return static_cast<int64_t>(Read<int16_t>(bytes));
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return static_cast<int64_t>(Read<int32_t>(bytes));
-    case MDB_FLOAT:
-        return DecodeAccessSingle(bytes);
-    case MDB_DOUBLE:
-        return Read<double>(bytes);
-    case MDB_MONEY:
-        return DecodeAccessCurrency(bytes);
-    case MDB_NUMERIC:
-        return DecodeAccessDecimal(bytes, scale);
-    case MDB_DATETIME:
-        return DecodeAccessDateTime(Read<double>(bytes));
-    case MDB_REPID:
-        return DecodeAccessGuid(bytes);
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -258,7 +205,7 @@ TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
     const unsigned char* bytes = FMdb->pg_buf + field.start;
     const int type = column->col_type;
     // A calculated value's size is checked as its result is read.
-    const int size = definition.Calculated ? 0 : FixedSize(type);
+    const int size = definition.Calculated ? 0 : AccessFixedSize(type);
     if (field.siz < size || field.start < 0 || field.siz < 0 || field.start + field.siz > FMdb->fmt->pg_size)
         throw EConvertError("stored value of " + std::to_string(field.siz) + " bytes is damaged");
     if (definition.Calculated)
@@ -275,47 +222,23 @@ TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
     case MDB_OLE:
         return ReadLongValue(column, field);
     default:
-        return DecodeFixed(type, bytes, definition.Scale);
+        return DecodeAccessFixed(type, bytes, definition.Scale);
     }
 }
 
 TFieldValue TAccessTable::ReadCalculatedField(MdbColumn* column, const MdbField& field, const TAccessColumn& definition)
 {
-    // The result is stored in the format of its own type, wrapped in the
-    // calculated value's header; a Memo result is wrapped inside the long value.
+    // A Memo result is wrapped inside the long value, any other in the record.
     const int type = AccessStoredType(definition);
-    const auto* bytes = reinterpret_cast<const char*>(FMdb->pg_buf + field.start);
-    const std::string stored
-        = type == MDB_MEMO ? ReadLongValue(column, field) : std::string(bytes, static_cast<size_t>(field.siz));
+    if (type != MDB_TEXT && type != MDB_MEMO)
+        return DecodeAccessCalculated(
+            type, {reinterpret_cast<const char*>(FMdb->pg_buf + field.start), static_cast<size_t>(field.siz)});
+    const std::string stored = type == MDB_MEMO
+        ? ReadLongValue(column, field)
+        : std::string(reinterpret_cast<const char*>(FMdb->pg_buf + field.start), static_cast<size_t>(field.siz));
     const std::string_view result
         = AccessCalculatedResult(reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
-    const auto* resultBytes = reinterpret_cast<const unsigned char*>(result.data());
-    switch (type) {
-    case MDB_TEXT:
-    case MDB_MEMO:
-        return AccessTextToUtf8(FMdb.get(), resultBytes, result.size());
-    case MDB_BOOL:
-        if (result.empty())
-            break;
-        return resultBytes[0] != 0;
-    case MDB_NUMERIC:
-        return DecodeAccessCalculatedDecimal(result);
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-    case MDB_REPID:
-        if (result.size() < static_cast<size_t>(FixedSize(type)))
-            break;
-        return DecodeFixed(type, resultBytes, 0);
-    default:
-        throw EDatabaseError("a calculated value of the result type " + std::to_string(type) + " cannot be read",
-                             std::string(bytes, static_cast<size_t>(field.siz)));
-    }
-    throw EConvertError("calculated value of " + std::to_string(field.siz) + " bytes is damaged");
+    return AccessTextToUtf8(FMdb.get(), reinterpret_cast<const unsigned char*>(result.data()), result.size());
 }
 
 std::string TAccessTable::ReadLongValue(MdbColumn* column, const MdbField& field)

@@ -1,6 +1,7 @@
 #include "platform/access/AccessValue.h"
 
 #include "platform/Errors.h"
+#include "platform/access/AccessDate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +12,13 @@
 namespace tabscribe {
 
 namespace {
+
+template <typename T> T Read(const unsigned char* p)
+{
+    T value;
+    std::memcpy(&value, p, sizeof value); // little-endian, as the file
+    return value;
+}
 
 uint32_t Word32(const unsigned char* p)
 {
@@ -49,6 +57,57 @@ constexpr int kMaxDecimalScale = 28;
 
 } // namespace
 
+int AccessFixedSize(int type)
+{
+    switch (type) {
+    case MDB_BYTE:
+        return 1;
+    case MDB_INT:
+        return 2;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+    case MDB_FLOAT:
+        return 4;
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_MONEY:
+        return 8;
+    case MDB_REPID:
+        return 16;
+    case MDB_NUMERIC:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+TFieldValue DecodeAccessFixed(int type, const unsigned char* bytes, int scale)
+{
+    switch (type) {
+    case MDB_BYTE:
+        return static_cast<int64_t>(bytes[0]);
+    case MDB_INT:
+        return static_cast<int64_t>(Read<int16_t>(bytes));
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+        return static_cast<int64_t>(Read<int32_t>(bytes));
+    case MDB_FLOAT:
+        return DecodeAccessSingle(bytes);
+    case MDB_DOUBLE:
+        return Read<double>(bytes);
+    case MDB_MONEY:
+        return DecodeAccessCurrency(bytes);
+    case MDB_NUMERIC:
+        return DecodeAccessDecimal(bytes, scale);
+    case MDB_DATETIME:
+        return DecodeAccessDateTime(Read<double>(bytes));
+    case MDB_REPID:
+        return DecodeAccessGuid(bytes);
+    default:
+        return {};
+    }
+}
+
 TBcdValue DecodeAccessDecimal(const unsigned char* bytes, int scale)
 {
     unsigned __int128 magnitude = 0;
@@ -79,6 +138,36 @@ std::string_view AccessCalculatedResult(const unsigned char* bytes, size_t size)
         throw EConvertError("calculated value of " + std::to_string(size) + " bytes gives a result of "
                             + std::to_string(length) + " bytes");
     return {reinterpret_cast<const char*>(bytes) + kCalculatedResultOffset, length};
+}
+
+TFieldValue DecodeAccessCalculated(int resultType, std::string_view stored)
+{
+    const std::string_view result
+        = AccessCalculatedResult(reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(result.data());
+    switch (resultType) {
+    case MDB_BOOL:
+        if (result.empty())
+            break;
+        return bytes[0] != 0;
+    case MDB_NUMERIC:
+        return DecodeAccessCalculatedDecimal(result);
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT:
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case MDB_REPID:
+        if (result.size() < static_cast<size_t>(AccessFixedSize(resultType)))
+            break;
+        return DecodeAccessFixed(resultType, bytes, 0);
+    default:
+        throw EDatabaseError("a calculated value of the result type " + std::to_string(resultType) + " cannot be read",
+                             std::string(stored));
+    }
+    throw EConvertError("calculated value of " + std::to_string(stored.size()) + " bytes is damaged");
 }
 
 TBcdValue DecodeAccessCalculatedDecimal(std::string_view result)
