@@ -1,10 +1,12 @@
 #include "platform/access/AccessTable.h"
 
 #include "platform/Errors.h"
-#include "platform/access/AccessDate.h"
+#include "platform/access/AccessColumnDescriptor.h"
 #include "platform/access/AccessTypeMap.h"
 #include "platform/access/AccessValue.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace tabscribe {
@@ -26,35 +28,22 @@ private:
     MdbColumn* FColumn;
 };
 
-int FixedSize(int type)
-{
-    switch (type) {
-    case MDB_BYTE:
-        return 1;
-    case MDB_INT:
-        return 2;
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-    case MDB_FLOAT:
-        return 4;
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-    case MDB_MONEY:
-        return 8;
-    case MDB_REPID:
-        return 16;
-    case MDB_NUMERIC:
-        return 17;
-    default:
-        return 0;
-    }
-}
-
 template <typename T> T Read(const unsigned char* p)
 {
     T value;
     std::memcpy(&value, p, sizeof value); // little-endian, as the file
     return value;
+}
+
+// A calculated column's ResultType property: the type code of its results,
+// 0 when the column has none.
+int ResultTypeProperty(const MdbColumn* column)
+{
+    const char* text = mdb_col_get_prop(column, "ResultType");
+    int type = 0;
+    if (text)
+        std::from_chars(text, text + std::strlen(text), type);
+    return type;
 }
 
 } // namespace
@@ -94,10 +83,30 @@ MdbColumn* TAccessTable::Column(size_t index) const
 void TAccessTable::ReadFieldDefs()
 {
     const bool jet3 = IsJet3(FMdb.get());
+    std::vector<TAccessColumnDescriptor> descriptors;
+    try {
+        descriptors = ReadAccessColumnDescriptors(FTable.get(), jet3);
+    } catch (const EDatabaseError& e) {
+        Fail(e.what());
+    }
     for (size_t i = 0; i < FTable->num_cols; ++i) {
         const MdbColumn* column = Column(i);
-        FFieldDefs.push_back(MapAccessColumn({column->name, column->col_type, column->col_size, column->col_prec,
-                                              column->col_scale, column->is_long_auto != 0, jet3}));
+        const auto descriptor = std::find_if(descriptors.begin(), descriptors.end(),
+                                             [&](const auto& d) { return d.Number == column->col_num; });
+        if (descriptor == descriptors.end())
+            Fail("column '" + std::string(column->name) + "' has no column definition");
+        TAccessColumn definition{column->name,
+                                 column->col_type,
+                                 column->col_size,
+                                 descriptor->Precision,
+                                 descriptor->Scale,
+                                 column->is_long_auto != 0,
+                                 jet3,
+                                 descriptor->Calculated};
+        if (definition.Calculated)
+            definition.ResultType = ResultTypeProperty(column);
+        FFieldDefs.push_back(MapAccessColumn(definition));
+        FColumns.push_back(std::move(definition));
     }
 }
 
@@ -195,35 +204,21 @@ void TAccessTable::LoadRecord()
 
 TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
 {
+    const TAccessColumn& definition = FColumns[static_cast<size_t>(field.colnum)];
     // A Yes/No field keeps its value in the NULL mask: set means Yes.
-    if (column->col_type == MDB_BOOL)
+    if (column->col_type == MDB_BOOL && !definition.Calculated)
         return field.is_null == 0;
     if (field.is_null)
         return {};
     const unsigned char* bytes = FMdb->pg_buf + field.start;
     const int type = column->col_type;
-    if (field.siz < FixedSize(type) || field.start < 0 || field.start + field.siz > FMdb->fmt->pg_size)
+    // A calculated value's size is checked as its result is read.
+    const int size = definition.Calculated ? 0 : AccessFixedSize(type);
+    if (field.siz < size || field.start < 0 || field.siz < 0 || field.start + field.siz > FMdb->fmt->pg_size)
         throw EConvertError("stored value of " + std::to_string(field.siz) + " bytes is damaged");
+    if (definition.Calculated)
+        return ReadCalculatedField(column, field, definition);
     switch (type) {
-    case MDB_BYTE:
-        return static_cast<int64_t>(bytes[0]);
-    case MDB_INT:
-        return static_cast<int64_t>(Read<int16_t>(bytes));
-    case MDB_LONGINT:
-    case MDB_COMPLEX:
-        return static_cast<int64_t>(Read<int32_t>(bytes));
-    case MDB_FLOAT:
-        return static_cast<double>(Read<float>(bytes));
-    case MDB_DOUBLE:
-        return Read<double>(bytes);
-    case MDB_MONEY:
-        return DecodeAccessCurrency(bytes);
-    case MDB_NUMERIC:
-        return DecodeAccessDecimal(bytes, column->col_scale);
-    case MDB_DATETIME:
-        return DecodeAccessDateTime(Read<double>(bytes));
-    case MDB_REPID:
-        return DecodeAccessGuid(bytes);
     case MDB_TEXT:
         return AccessTextToUtf8(FMdb.get(), bytes, static_cast<size_t>(field.siz));
     case MDB_BINARY:
@@ -235,8 +230,23 @@ TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)
     case MDB_OLE:
         return ReadLongValue(column, field);
     default:
-        return {};
+        return DecodeAccessFixed(type, bytes, definition.Scale);
     }
+}
+
+TFieldValue TAccessTable::ReadCalculatedField(MdbColumn* column, const MdbField& field, const TAccessColumn& definition)
+{
+    // A Memo result is wrapped inside the long value, any other in the record.
+    const int type = AccessStoredType(definition);
+    if (type != MDB_TEXT && type != MDB_MEMO)
+        return DecodeAccessCalculated(
+            type, {reinterpret_cast<const char*>(FMdb->pg_buf + field.start), static_cast<size_t>(field.siz)});
+    const std::string stored = type == MDB_MEMO
+        ? ReadLongValue(column, field)
+        : std::string(reinterpret_cast<const char*>(FMdb->pg_buf + field.start), static_cast<size_t>(field.siz));
+    const std::string_view result
+        = AccessCalculatedResult(reinterpret_cast<const unsigned char*>(stored.data()), stored.size());
+    return AccessTextToUtf8(FMdb.get(), reinterpret_cast<const unsigned char*>(result.data()), result.size());
 }
 
 std::string TAccessTable::ReadLongValue(MdbColumn* column, const MdbField& field)

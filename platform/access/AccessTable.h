@@ -8,6 +8,7 @@
 #include "platform/Driver.h"
 #include "platform/Errors.h"
 #include "platform/access/AccessHandle.h"
+#include "platform/access/AccessTypeMap.h"
 
 #include <optional>
 #include <string>
@@ -32,6 +33,7 @@ private:
     void Step();
     void LoadRecord();
     TFieldValue ReadField(MdbColumn* column, const MdbField& field);
+    TFieldValue ReadCalculatedField(MdbColumn* column, const MdbField& field, const TAccessColumn& definition);
     std::string ReadLongValue(MdbColumn* column, const MdbField& field);
     MdbColumn* Column(size_t index) const;
     [[noreturn]] void Fail(const std::string& what) const;
@@ -40,6 +42,7 @@ private:
     std::string FTableName;
     TMdbFile FMdb; // this cursor's own handle on the file
     TMdbTable FTable;
+    std::vector<TAccessColumn> FColumns; // as the file defines each field
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TFieldValue> FValues;
     // Per field of the current record: the failure its value gave, if any;

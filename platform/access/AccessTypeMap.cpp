@@ -13,9 +13,14 @@ int Clamp16(int value)
     return std::clamp(value, 0, 65535);
 }
 
-TFieldType MapType(const TAccessColumn& column)
+// The most digits a calculated Decimal can have after the point, and in
+// all: its 96-bit integer holds 29.
+constexpr int kCalculatedDecimalScale = 28;
+constexpr int kCalculatedDecimalDigits = 29 + kCalculatedDecimalScale;
+
+TFieldType MapType(const TAccessColumn& column, int type)
 {
-    switch (column.Type) {
+    switch (type) {
     case MDB_BOOL:
         return ftBoolean;
     case MDB_BYTE:
@@ -49,11 +54,42 @@ TFieldType MapType(const TAccessColumn& column)
     }
 }
 
+TFieldDef MapCalculatedColumn(const TAccessColumn& column, int type)
+{
+    TFieldDef def{column.Name, MapType(column, type), 0, 0};
+    switch (type) {
+    case MDB_TEXT:
+        def.Size = Clamp16((column.Size - kAccessCalculatedOverhead) / 2);
+        break;
+    case MDB_NUMERIC:
+        def.Precision = kCalculatedDecimalDigits;
+        def.Size = kCalculatedDecimalScale;
+        break;
+    case MDB_REPID:
+        def.Size = 38;
+        break;
+    case MDB_BINARY:
+    case MDB_OLE:
+        def.DataType = ftUnknown;
+        break;
+    default:
+        break;
+    }
+    return def;
+}
+
 } // namespace
+
+int AccessStoredType(const TAccessColumn& column)
+{
+    return column.Calculated && column.ResultType != 0 ? column.ResultType : column.Type;
+}
 
 TFieldDef MapAccessColumn(const TAccessColumn& column)
 {
-    TFieldDef def{column.Name, MapType(column), 0, 0};
+    if (column.Calculated)
+        return MapCalculatedColumn(column, AccessStoredType(column));
+    TFieldDef def{column.Name, MapType(column, column.Type), 0, 0};
     switch (column.Type) {
     case MDB_TEXT:
         def.Size = Clamp16(column.Jet3 ? column.Size : column.Size / 2);

@@ -22,6 +22,15 @@
 //   Attachment, multi-valued
 //   (MDB_COMPLEX)                      ftUnknown      (the stored key, a number)
 //   any other code                     ftUnknown      (no value: NULL)
+//
+// A calculated column (Access 2010 and later) takes the type of its result
+// (its ResultType property, in the same codes) from the table above, but
+//   Text result                        ftString       Size (bytes - 23) / 2: the stored
+//                                                     value carries 23 bytes of its own
+//   Decimal result                     ftBCD          Precision 57, Size 28: each value
+//                                                     has a scale of its own (0 to 28)
+//                                                     and up to 29 digits
+//   Binary, OLE Object or any other    ftUnknown      (its values fail to read)
 
 #include "platform/Driver.h"
 
@@ -38,7 +47,16 @@ struct TAccessColumn {
     int Scale = 0;     // Decimal only
     bool AutoNumber = false;
     bool Jet3 = false; // texts are one byte per character
+    bool Calculated = false;
+    int ResultType = 0; // calculated only: the type of the stored results, 0 if the file does not say
 };
+
+// The type code whose format the column's values are stored in: a
+// calculated column's result type, otherwise the column's type.
+int AccessStoredType(const TAccessColumn& column);
+
+// Extra bytes a calculated column's stored value carries around its result.
+constexpr int kAccessCalculatedOverhead = 23;
 
 TFieldDef MapAccessColumn(const TAccessColumn& column);
 

@@ -1,6 +1,7 @@
 // The Access driver on the real sample files: the tables it lists, field
 // definitions, keys and indexes from the file's index definitions, memos
-// and OLE objects read in full, and errors that name alias, file and table.
+// and OLE objects read in full, Decimal, Single and calculated values, and
+// errors that name alias, file and table.
 
 #include "platform/Driver.h"
 #include "platform/Errors.h"
@@ -9,21 +10,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace tabscribe {
 namespace {
 
 const std::string kSamples = TABSCRIBE_SHARED_DIR "/samples/access/";
 
-std::unique_ptr<TDatabaseDriver> OpenAccess(const std::string& file, const std::string& alias = "NWIND")
+const std::string kHunt = TABSCRIBE_SHARED_DIR "/samples/hunt/access/";
+
+std::unique_ptr<TDatabaseDriver> OpenAccessPath(const std::string& path, const std::string& alias)
 {
     TAliasDefinition definition;
     definition.Name = alias;
     definition.Driver = "MSACCESS";
-    definition.Path = kSamples + file;
+    definition.Path = path;
     return OpenAliasDatabase(definition);
+}
+
+std::unique_ptr<TDatabaseDriver> OpenAccess(const std::string& file, const std::string& alias = "NWIND")
+{
+    return OpenAccessPath(kSamples + file, alias);
 }
 
 const TFieldDef& Field(const std::vector<TFieldDef>& defs, const std::string& name)
@@ -157,6 +167,128 @@ TEST(AccessDriver, OpenCursorsDoNotDisturbEachOther)
     EXPECT_EQ(orders->Value(0), firstOrder);
     orders->Next();
     EXPECT_NE(orders->Value(0), firstOrder);
+}
+
+// A value as text, each alternative told apart: "'text'", "bcd 1.50",
+// "float 0.15" (the shortest text that reads back as the double).
+std::string Shown(const TFieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return "'" + *text + "'";
+    if (const auto* bcd = std::get_if<TBcdValue>(&value))
+        return "bcd " + bcd->Text;
+    if (const auto* number = std::get_if<int64_t>(&value))
+        return "int " + std::to_string(*number);
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag ? "true" : "false";
+    if (const auto* real = std::get_if<double>(&value)) {
+        char digits[32];
+        return "float " + std::string(digits, std::to_chars(digits, digits + sizeof digits, *real).ptr);
+    }
+    return IsNullValue(value) ? "null" : "other";
+}
+
+std::vector<std::string> FirstRecord(TTableCursor& table, const std::vector<std::string>& fields)
+{
+    table.First();
+    std::vector<std::string> shown;
+    for (const auto& name : fields)
+        shown.push_back(table.Eof() ? "no record" : Shown(table.Value(FieldIndex(table, name))));
+    return shown;
+}
+
+TEST(AccessDriver, ReadsDecimalPrecisionAndScaleFromTheColumnDefinition)
+{
+    struct Case {
+        const char* File;
+        const char* Table;
+        const char* Field;
+        int Precision;
+        int Scale;
+        const char* FirstValue; // as mdb-export prints it
+    };
+    const Case cases[] = {
+        {"functionsV2003.mdb", "t_funcs", "num", 12, 3, "bcd -1110.554"},
+        {"SBTest.mdb", "CUSTOMER", "SALARY", 9, 2, "bcd 5900.00"},
+    };
+    for (const auto& c : cases) {
+        auto table = OpenAccessPath(kHunt + c.File, "HUNT")->OpenTable(c.Table);
+        const TFieldDef& def = Field(table->FieldDefs(), c.Field);
+        EXPECT_EQ(def.DataType, ftBCD) << c.Field;
+        EXPECT_EQ(def.Precision, c.Precision) << c.Field;
+        EXPECT_EQ(def.Size, c.Scale) << c.Field;
+        EXPECT_EQ(FirstRecord(*table, {c.Field}), std::vector<std::string>{c.FirstValue});
+    }
+}
+
+TEST(AccessDriver, ReadsSingleValuesAsTheirShortestDecimal)
+{
+    // Order Details.Discount is a Single: 0.15f is 0.150000005960464 as a double.
+    auto details = OpenAccess("nwind.mdb")->OpenTable("Order Details");
+    EXPECT_EQ(Field(details->FieldDefs(), "Discount").DataType, ftFloat);
+    const size_t order = FieldIndex(*details, "OrderID");
+    const size_t product = FieldIndex(*details, "ProductID");
+    const size_t discount = FieldIndex(*details, "Discount");
+    std::vector<std::string> discounts;
+    for (details->First(); !details->Eof(); details->Next())
+        if (std::get<int64_t>(details->Value(order)) == 10250 || std::get<int64_t>(details->Value(order)) == 11077)
+            discounts.push_back(std::to_string(std::get<int64_t>(details->Value(product))) + " "
+                                + Shown(details->Value(discount)));
+    std::sort(discounts.begin(), discounts.end());
+    const std::vector<std::string> some = {"14 float 0.03", "20 float 0.04", "41 float 0",   "46 float 0.02",
+                                           "51 float 0.15", "65 float 0.15", "73 float 0.01"};
+    for (const auto& expected : some)
+        EXPECT_NE(std::find(discounts.begin(), discounts.end(), expected), discounts.end()) << expected;
+}
+
+// Access 2010 calculated columns: each result stored in the format of its
+// result type (not always the column's own type: MonthlySalary is a Double
+// column holding Currency results), wrapped in 23 bytes of its own.
+// mdb-export cannot read them; the values are the ones Access computed.
+TEST(AccessDriver, ReadsCalculatedColumnsByTheirResultType)
+{
+    auto table = OpenAccessPath(kHunt + "calcFieldTestV2010.accdb", "CALC")->OpenTable("Table1");
+    const auto defs = table->FieldDefs();
+    struct DefCase {
+        const char* Field;
+        TFieldType Type;
+        int Size;
+        int Precision;
+    };
+    const DefCase defCases[] = {
+        {"LastFirst", ftString, 243, 0}, {"LastFirstLen", ftInteger, 0, 0}, {"MonthlySalary", ftCurrency, 0, 0},
+        {"IsRich", ftBoolean, 0, 0},     {"AllNames", ftMemo, 0, 0},        {"WeeklySalary", ftBCD, 28, 57},
+        {"BoolTest", ftBoolean, 0, 0},   {"FloatTest", ftFloat, 0, 0},      {"BigNumTest", ftBCD, 28, 57},
+        {"Popularity", ftBCD, 6, 18}, // stored, not calculated
+    };
+    for (const auto& c : defCases) {
+        EXPECT_EQ(FieldTypeName(Field(defs, c.Field).DataType), FieldTypeName(c.Type)) << c.Field;
+        EXPECT_EQ(Field(defs, c.Field).Size, c.Size) << c.Field;
+        EXPECT_EQ(Field(defs, c.Field).Precision, c.Precision) << c.Field;
+    }
+
+    const std::vector<std::string> fields
+        = {"ID",           "LastFirst",  "LastFirstLen", "MonthlySalary", "IsRich",    "AllNames",
+           "WeeklySalary", "SalaryTest", "BoolTest",     "DecimalTest",   "FloatTest", "BigNumTest"};
+    const std::vector<std::vector<std::string>> expected = {
+        {"int 1", "'Wayne, Bruce'", "int 12", "bcd 83333.3333", "true", "'Wayne, Bruce=Wayne, Bruce'",
+         "bcd 19230.7692307692", "bcd 1000000.0000", "true", "bcd 50.325000", "float 2583.2092",
+         "bcd 56505085819.424791296572280180"},
+        {"int 2", "'Simpson, Bart'", "int 13", "bcd -0.0833", "false", "'Simpson, Bart=Simpson, Bart'",
+         "bcd -0.0192307692307692", "bcd -1.0000", "true", "bcd -36.222200", "float 0.0035889593",
+         "bcd -0.0784734499180612994241100748"},
+        {"int 3", "'Doe, John'", "int 9", "bcd 0.0000", "false", "'Doe, John=Doe, John'", "bcd 0", "bcd 0.0000", "true",
+         "bcd 0.012300", "float 0", "bcd 0.00000000"},
+        {"int 4", "'User, Test'", "int 10", "bcd 8.3333", "false", "'User, Test=User, Test'", "bcd 1.92307692307692",
+         "bcd 100.0000", "true", "bcd 102030405060.654321", "float 1.27413e-10", "bcd 0.0000002787019289824216980830"},
+    };
+    std::vector<std::vector<std::string>> records;
+    for (table->First(); !table->Eof(); table->Next()) {
+        records.emplace_back();
+        for (const auto& name : fields)
+            records.back().push_back(Shown(table->Value(FieldIndex(*table, name))));
+    }
+    EXPECT_EQ(records, expected);
 }
 
 TEST(AccessDriver, ErrorsNameAliasFileAndTable)

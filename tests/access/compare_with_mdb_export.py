@@ -36,7 +36,10 @@ from checkrun import run_check  # noqa: E402
 from engines import ENGINES, EngineError  # noqa: E402
 from fixture import Column  # noqa: E402
 
-SAMPLES = [("NWIND", "nwind.mdb"), ("ASSETS", "ASampleDatabase.accdb")]
+# Files under the samples folder. The Decimal columns of the last two
+# (Numeric(12,3) and Numeric(9,2)) check precision and scale.
+SAMPLES = [("NWIND", "access/nwind.mdb"), ("ASSETS", "access/ASampleDatabase.accdb"),
+           ("FUNCS", "hunt/access/functionsV2003.mdb"), ("SBTEST", "hunt/access/SBTest.mdb")]
 NULL = "<mdb-null>"
 DATETIME_FORMAT = "%Y-%m-%d %H:%M:%S"
 
@@ -124,6 +127,7 @@ class Checker:
         self.problems = []
         self.unshown_dates = 0
         self.values = 0
+        self.numerics = 0
 
     def canonical(self, kind, value, from_mdb):
         if value is None or (from_mdb and value == NULL):
@@ -161,14 +165,35 @@ class Checker:
             self.problems.append(f"{name}: row arrived that mdb-export does not print: {str(row)[:300]}")
 
 
+def declared_numerics(checker, script, tables):
+    """Each Numeric (p, s) column of mdb-schema must be declared NUMERIC(p,s)
+    in the script: a value that arrives right says nothing of a scale the
+    engine did not enforce (SQLite keeps what it is given)."""
+    with open(script, encoding="utf-8") as f:
+        text = f.read()
+    for table, columns in tables.items():
+        for column in columns:
+            access = re.match(r"^Numeric \((\d+), (\d+)\)$", column.declared)
+            if not access:
+                continue
+            pattern = rf'^\s*"?{re.escape(column.name)}"?\s+(?:NUMERIC|DECIMAL)\((\d+),\s*(\d+)\)'
+            found = re.search(pattern, text, re.MULTILINE | re.IGNORECASE)
+            if not found or found.groups() != access.groups():
+                checker.problems.append(f"{table}.{column.name}: mdb-schema has {column.declared}, the script "
+                                        + (f"NUMERIC({found.group(1)},{found.group(2)})" if found else "no NUMERIC"))
+            checker.numerics += 1
+
+
 def compare(args, folder):
     engine_class = ENGINES[args.engine]
     checker = Checker()
     with engine_class(folder) as engine:
         for alias, file in SAMPLES:
             path = os.path.join(args.samples, file)
-            engine.load(export(args.cli, folder, alias, path, engine_class.description))
+            script = export(args.cli, folder, alias, path, engine_class.description)
+            engine.load(script)
             tables = access_columns(args.mdb_export, path)
+            declared_numerics(checker, script, tables)
             listed = run([mdb_program(args.mdb_export, "mdb-tables"), "-1", path], "mdb-tables").decode("utf-8")
             expected_tables = [t for t in listed.split("\n") if t]
             # Unquoted names fold to lower case in PostgreSQL.
@@ -193,12 +218,13 @@ def main():
     parser.add_argument("--engine", choices=["sqlite", "postgresql"], required=True)
     parser.add_argument("--cli", required=True)
     parser.add_argument("--mdb-export", required=True)
-    parser.add_argument("--samples", required=True, help="folder of nwind.mdb and ASampleDatabase.accdb")
+    parser.add_argument("--samples", required=True, help="the shared samples folder (access/, hunt/access/)")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder")
     args = parser.parse_args()
     def check(folder):
         checker = compare(args, folder)
-        return checker.problems, (f"{checker.values} values equal to mdb-export's; "
+        return checker.problems, (f"{checker.values} values equal to mdb-export's, "
+                                  f"{checker.numerics} Numeric columns declared as mdb-schema has them; "
                                   f"{checker.unshown_dates} dates before 1899-12-30 that mdb-export cannot show")
 
     return run_check(args.engine, f"tabscribe-access-{args.engine}-", args.keep, check)
