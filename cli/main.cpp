@@ -21,6 +21,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cstdlib>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -187,10 +188,54 @@ int ExportAndReport(TSession& session, const TCommandLine& line, const std::vect
     return report.PassedOverData() ? kPassedOver : 0;
 }
 
+// Every file this command writes (the script and its partial, the report,
+// the definition to save) against every file it reads and against each
+// other, before anything is written. The loaded definition may be saved
+// over: that is how a user changes one.
+void CheckEveryOutput(TSession& session, const TCommandLine& line, const std::vector<TRunInput>& otherInputs)
+{
+    const TExportChoices& choices = line.Choices;
+    std::vector<TRunOutput> outputs;
+    if (line.OutputGiven)
+        outputs = ScriptOutputs(choices.ScriptFile);
+    if (!line.Report.empty())
+        outputs.push_back({line.Report, "the report (--report)"});
+    std::vector<TRunInput> inputs;
+    for (const TRunInput& input : otherInputs)
+        if (input.Path != line.SaveDefinition && input.Path != line.Definition)
+            inputs.push_back(input);
+    // The source is opened only when an export follows, which opens it anyway.
+    TDatabaseDriver* source = nullptr;
+    if (line.OutputGiven && !choices.Alias.empty()) {
+        try {
+            source = &session.Database(choices.Alias);
+        } catch (const std::exception&) {
+            // The run names what is wrong with the alias.
+        }
+    }
+    inputs = RunInputs(choices, session, inputs, source, choices.Alias);
+    CheckOutputs(outputs, inputs, source, choices.Alias);
+    CheckOutputs(outputs, {{line.Definition, "the definition file"}});
+    if (!line.SaveDefinition.empty()) {
+        outputs.push_back({line.SaveDefinition, "the definition file to save (--save-definition)"});
+        CheckOutputs(outputs, inputs, source, choices.Alias);
+    }
+}
+
 int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TChoiceSwitch>& choiceSwitches,
         const std::vector<TListSwitch>& lists)
 {
     const fs::path programDir = ProgramDir();
+    // A file the user named must be there; the default places may be empty.
+    const char* fromEnvironment = std::getenv("TABSCRIBE_ALIASES");
+    const std::string namedAliases
+        = !line.AliasesFile.empty() ? line.AliasesFile : (fromEnvironment ? fromEnvironment : "");
+    if (!namedAliases.empty()) {
+        std::error_code error;
+        if (!fs::exists(namedAliases, error))
+            throw EUsage("Aliases file not found: " + namedAliases
+                         + (line.AliasesFile.empty() ? " (named by TABSCRIBE_ALIASES)" : ""));
+    }
     TSession session(TSession::DefaultAliasFiles(programDir, line.AliasesFile));
     const std::string dialectDir = WithSlash(line.DialectDir.empty() ? programDir.string() : line.DialectDir);
     const std::vector<TTargetEntry> targets = LoadTargets(dialectDir);
@@ -263,6 +308,7 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
     choices.TargetDescription = target.Description;
     choices.TargetPath = target.Path;
 
+    CheckEveryOutput(session, line, otherInputs);
     if (!line.SaveDefinition.empty())
         SaveDefinitions(line.SaveDefinition, choices);
     if (!line.OutputGiven) {

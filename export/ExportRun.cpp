@@ -185,6 +185,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
+    report.SkippedEntries = FSession.Database(choices.Alias).SkippedEntries();
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
     TScriptWriter script(choices.ScriptFile, &FPartialScript);

@@ -1,6 +1,7 @@
 #include "export/OutputGuard.h"
 
 #include "export/ExportChoices.h"
+#include "export/ScriptWriter.h"
 #include "platform/Errors.h"
 #include "platform/session/Session.h"
 
@@ -43,15 +44,52 @@ void CheckScriptIsNoInput(const std::string& scriptFile, const std::vector<TRunI
     }
 }
 
-void CheckScriptIsNoInput(const TExportChoices& choices, TSession& session, const std::vector<TRunInput>& otherInputs)
+std::vector<TRunOutput> ScriptOutputs(const std::string& scriptFile)
+{
+    std::vector<TRunOutput> outputs{{scriptFile, "the script file"}};
+    if (!IsWrittenInPlace(scriptFile))
+        outputs.push_back({PartialScriptName(scriptFile), "the partial script a failed run keeps"});
+    return outputs;
+}
+
+void CheckOutputs(const std::vector<TRunOutput>& outputs, const std::vector<TRunInput>& inputs,
+                  TDatabaseDriver* source, const std::string& alias)
+{
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const TRunOutput& output = outputs[i];
+        for (const TRunInput& input : inputs)
+            if (IsSameFile(output.Path, input.Path))
+                throw EInOutError("Cannot write " + output.What + " " + output.Path + ": it is " + input.What
+                                  + " (" + input.Path + ") that this export reads; nothing was written");
+        for (size_t j = 0; j < i; ++j)
+            if (IsSameFile(output.Path, outputs[j].Path))
+                throw EInOutError("Cannot write " + output.What + " " + output.Path + ": it is also "
+                                  + outputs[j].What + " (" + outputs[j].Path + "); nothing was written");
+        if (source && source->ReadsAsTable(output.Path))
+            throw EInOutError("Cannot write " + output.What + " " + output.Path + ": alias " + alias
+                              + " would read it as one of its tables; nothing was written");
+    }
+}
+
+std::vector<TRunInput> RunInputs(const TExportChoices& choices, TSession& session,
+                                 const std::vector<TRunInput>& otherInputs, TDatabaseDriver* source,
+                                 const std::string& alias)
 {
     std::vector<TRunInput> inputs = otherInputs;
     inputs.push_back({choices.TargetPath, "the dialect file"});
     for (const auto& file : session.AliasFiles())
         inputs.push_back({file.string(), "an aliases file"});
-    for (const auto& file : session.Database(choices.Alias).SourceFiles())
-        inputs.push_back({file.string(), "a source file of alias " + choices.Alias});
-    CheckScriptIsNoInput(choices.ScriptFile, inputs);
+    if (source)
+        for (const auto& file : source->SourceFiles())
+            inputs.push_back({file.string(), "a source file of alias " + alias});
+    return inputs;
+}
+
+void CheckScriptIsNoInput(const TExportChoices& choices, TSession& session, const std::vector<TRunInput>& otherInputs)
+{
+    TDatabaseDriver& source = session.Database(choices.Alias);
+    CheckOutputs(ScriptOutputs(choices.ScriptFile), RunInputs(choices, session, otherInputs, &source, choices.Alias),
+                 &source, choices.Alias);
 }
 
 } // namespace tabscribe

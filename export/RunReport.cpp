@@ -278,6 +278,13 @@ void WriteReportJson(std::ostream& stream, const TRunReport& report)
     out += "{\"values\": " + std::to_string(report.Count(TPassedOverKind::Value))
         + ", \"records\": " + std::to_string(report.Count(TPassedOverKind::Record))
         + ", \"tables\": " + std::to_string(report.Count(TPassedOverKind::Table)) + "}";
+    AppendKey(out, "skipped_entries", first, indent);
+    out += '[';
+    for (size_t i = 0; i < report.SkippedEntries.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        AppendJsonString(out, report.SkippedEntries[i]);
+    }
+    out += ']';
     AppendKey(out, "tables", first, indent);
     AppendArray(out, report.Tables, AppendTable);
     AppendKey(out, "passed_over", first, indent);
@@ -349,6 +356,8 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
                 + (reportFile.empty() ? std::string(".") : "; see the report " + reportFile) + "\n";
         }
     }
+    for (const std::string& entry : report.SkippedEntries)
+        text += "Passed over in the source: " + entry + "\n";
     for (const TTableReport& table : report.Tables) {
         for (const TColumnLeftOut& column : table.ColumnsLeftOut)
             text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";

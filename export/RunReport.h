@@ -59,6 +59,9 @@ struct TRunReport {
     uint64_t ScriptBytes = 0; // bytes handed to the script file
     double ElapsedSeconds = 0;
     std::vector<TTableReport> Tables; // in the order the run met them; add with Table()
+    // Entries of the source that look like tables but are none (a FIFO or
+    // folder named X.DBF, a dangling link), each with the reason.
+    std::vector<std::string> SkippedEntries;
     // The first entries passed over in each table (at most KeptPerTable), in
     // the order they happened: what a summary shows. Every entry, these
     // included, goes to a temporary file as it happens, so that memory does

@@ -21,16 +21,15 @@ constexpr size_t kBufferSize = 1 << 17;
 // on, so that little is left to wait for at the end.
 constexpr uint64_t kWritebackStep = 8 << 20;
 
-// Devices, pipes and standard output take the lines as they come.
-bool WrittenInPlace(const std::string& fileName)
+} // namespace
+
+bool IsWrittenInPlace(const std::string& fileName)
 {
-    if (fileName.starts_with("/dev/") || fileName.starts_with("/proc/"))
+    if (fileName == "/dev/stdout")
         return true;
     struct stat status {};
     return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
 }
-
-} // namespace
 
 std::string PartialScriptName(const std::string& scriptFile)
 {
@@ -43,7 +42,7 @@ TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKe
 {
     if (fileName.empty())
         Fail("Cannot create file", ENOENT);
-    if (WrittenInPlace(fileName)) {
+    if (IsWrittenInPlace(fileName)) {
         FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (FHandle < 0)
             Fail("Cannot create file", errno);

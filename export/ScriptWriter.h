@@ -26,6 +26,12 @@ class TWriteBehind;
 // Where a failed run keeps the script it was writing.
 std::string PartialScriptName(const std::string& scriptFile);
 
+// Whether the script is written in place, as it comes: standard output and
+// whatever exists and is no regular file or folder (a pipe, a terminal,
+// /dev/null). Decided by what the path is, never by its name: a regular
+// file under /dev/shm is replaced whole like any other.
+bool IsWrittenInPlace(const std::string& scriptFile);
+
 class TScriptWriter {
 public:
     // Creates the new script; throws EInOutError when it cannot. When the

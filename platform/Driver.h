@@ -78,6 +78,9 @@ public:
     // database file), so a run can refuse to write over one of them.
     // A source that is no file (a server) has none.
     virtual std::vector<std::filesystem::path> SourceFiles() { return {}; }
+    // Whether a file written at the path would be read as one of the
+    // source's tables by a later run (a .DBF in a table folder).
+    virtual bool ReadsAsTable(const std::filesystem::path&) { return false; }
     // Entries of the source that were passed over, each with the reason
     // ("BROKEN.DB: No such file or directory"), for the run's report.
     virtual std::vector<std::string> SkippedEntries() { return {}; }

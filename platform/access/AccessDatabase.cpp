@@ -35,4 +35,11 @@ std::unique_ptr<TTableCursor> TAccessDatabase::OpenTable(const std::string& tabl
     return std::make_unique<TAccessTable>(FPath, FWhere, tableName);
 }
 
+std::vector<std::filesystem::path> TAccessDatabase::SourceFiles()
+{
+    std::filesystem::path lock = FPath;
+    lock.replace_extension(SameText(lock.extension().string(), ".accdb") ? ".laccdb" : ".ldb");
+    return {FPath, lock};
+}
+
 } // namespace tabscribe

@@ -16,6 +16,8 @@ public:
     TAccessDatabase(const std::string& aliasName, const std::string& path);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    // The file and the lock file Access keeps beside it while it is open.
+    std::vector<std::filesystem::path> SourceFiles() override;
 
 private:
     std::string FPath;

@@ -191,15 +191,25 @@ void TAccessTable::LoadRecord()
         try {
             FValues[index] = ReadField(Column(index), field);
         } catch (const EConvertError& e) {
-            // The value's stored bytes go along, as far as the page holds them.
-            std::string stored;
-            if (field.start >= 0 && field.siz > 0 && field.start + field.siz <= FMdb->fmt->pg_size)
-                stored.assign(reinterpret_cast<const char*>(FMdb->pg_buf) + field.start, static_cast<size_t>(field.siz));
-            FFailures[index].emplace(FWhere + ": table '" + FTableName + "': field '" + FFieldDefs[index].Name
-                                         + "' of record " + std::to_string(FRecordNumber) + ": " + e.what(),
-                                     std::move(stored));
+            FFailures[index].emplace(FieldFailure(index, e.what()), StoredBytes(field));
+        } catch (const EDatabaseError& e) {
+            FFailures[index].emplace(FieldFailure(index, e.what()), e.HasRawBytes() ? e.RawBytes() : StoredBytes(field));
         }
     }
+}
+
+std::string TAccessTable::FieldFailure(size_t index, const std::string& what) const
+{
+    return FWhere + ": table '" + FTableName + "': field '" + FFieldDefs[index].Name + "' of record "
+        + std::to_string(FRecordNumber) + ": " + what;
+}
+
+// The value's stored bytes, as far as the page holds them.
+std::string TAccessTable::StoredBytes(const MdbField& field) const
+{
+    if (field.start < 0 || field.siz <= 0 || field.start + field.siz > FMdb->fmt->pg_size)
+        return {};
+    return std::string(reinterpret_cast<const char*>(FMdb->pg_buf) + field.start, static_cast<size_t>(field.siz));
 }
 
 TFieldValue TAccessTable::ReadField(MdbColumn* column, const MdbField& field)

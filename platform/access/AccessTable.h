@@ -36,6 +36,8 @@ private:
     TFieldValue ReadCalculatedField(MdbColumn* column, const MdbField& field, const TAccessColumn& definition);
     std::string ReadLongValue(MdbColumn* column, const MdbField& field);
     MdbColumn* Column(size_t index) const;
+    std::string FieldFailure(size_t index, const std::string& what) const;
+    std::string StoredBytes(const MdbField& field) const;
     [[noreturn]] void Fail(const std::string& what) const;
 
     std::string FWhere;

@@ -52,7 +52,8 @@ int HoldHead(void* data, size_t size, int fd)
 
 TMappedFile::TMappedFile(const std::filesystem::path& path)
 {
-    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO in a table's place is refused, not waited on.
+    TFileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (file.Fd() < 0)
         FailOpen(path, errno);
     struct stat info {};

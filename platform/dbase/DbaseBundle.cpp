@@ -12,7 +12,7 @@ TDbaseSources SourcesFromBundle(std::string_view bundle)
     if (parts.Memo)
         sources.Memo = std::make_unique<bytes::TByteFile>("bundle.memo", std::string(*parts.Memo));
     else
-        sources.MissingMemoFile = "bundle.memo";
+        sources.MissingMemoFile = "bundle.memo is missing";
     if (parts.Index)
         sources.Index = std::make_unique<bytes::TByteFile>("bundle.index", std::string(*parts.Index));
     return sources;

@@ -15,7 +15,7 @@ namespace tabscribe::dbase {
 struct TDbaseSources {
     std::unique_ptr<bytes::TByteFile> Data;
     std::unique_ptr<bytes::TByteFile> Memo;  // null when no memo file was found
-    std::string MissingMemoFile;             // the memo file looked for, for messages
+    std::string MissingMemoFile;             // the memo file looked for and why it is not read ("X" is missing)
     std::unique_ptr<bytes::TByteFile> Index; // production .MDX or structural .CDX; may be null
 };
 

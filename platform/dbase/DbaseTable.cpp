@@ -23,9 +23,23 @@ void AddMemo(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std::
         sources.Memo = std::make_unique<bytes::TByteFile>(memo);
         return;
     }
+    // The family holds regular files only: something else in the memo
+    // file's place (a FIFO, a folder, a device) is read as little as a
+    // missing file, but the message says which it is.
     fs::path expected = dbfFile;
+    std::error_code error;
+    std::string lower = extension;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const std::string& spelling : {extension, lower}) {
+        expected.replace_extension(spelling);
+        if (fs::exists(fs::symlink_status(expected, error))) {
+            sources.MissingMemoFile = "\"" + expected.string() + "\" is not a regular file";
+            return;
+        }
+    }
     expected.replace_extension(extension);
-    sources.MissingMemoFile = "\"" + expected.string() + "\"";
+    sources.MissingMemoFile = "\"" + expected.string() + "\" is missing";
 }
 
 void AddIndex(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std::vector<fs::path>& family,

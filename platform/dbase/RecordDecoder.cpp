@@ -167,7 +167,7 @@ TFieldValue TRecordDecoder::DecodeMemo(const TColumn& column, std::string_view b
     if (!FLayout.Memo)
         ThrowDamaged(FLayout.DataFile,
                      place.Where() + " refers to memo block " + std::to_string(block) + ", but the memo file "
-                         + FLayout.MissingMemoFile + " is missing");
+                         + FLayout.MissingMemoFile);
     std::string memo = FLayout.Memo->Read(block, "\"" + FLayout.DataFile + "\", " + place.Where());
     if (column.Mapping.Kind == TValueKind::MemoText)
         return FLayout.Decoder->Decode(memo);

@@ -30,7 +30,7 @@ struct TRecordLayout {
     const TDbaseField* NullFlags = nullptr;
     const bytes::TCodePageDecoder* Decoder = nullptr;
     const TMemoFile* Memo = nullptr; // null when the table has no memo file
-    std::string MissingMemoFile;     // the memo file looked for, when it is missing
+    std::string MissingMemoFile;     // the memo file looked for and why it is not read ("X" is missing)
 };
 
 class TRecordDecoder {

@@ -22,6 +22,28 @@ TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(alias.
         throw EDatabaseError("Table folder not found: " + alias.Path);
 }
 
+namespace {
+
+std::string KindOf(const std::filesystem::directory_entry& entry)
+{
+    std::error_code error;
+    switch (entry.status(error).type()) {
+    case std::filesystem::file_type::directory:
+        return "a folder";
+    case std::filesystem::file_type::fifo:
+        return "a FIFO";
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return "a device";
+    case std::filesystem::file_type::socket:
+        return "a socket";
+    default:
+        return "not a file";
+    }
+}
+
+} // namespace
+
 TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
 {
     std::map<std::string, TTableFile> paradox, dbase;                 // by upper-cased stem
@@ -37,10 +59,14 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
             listing.Skipped.push_back(entry.path().filename().string() + ": " + statusError.message());
             continue;
         }
-        if (!regular)
-            continue;
         const std::string extension = UpperCaseAtoZ(entry.path().extension().string());
         const std::string stem = entry.path().stem().string();
+        if (!regular) {
+            if (extension == ".DB" || extension == ".DBF")
+                listing.Skipped.push_back(entry.path().filename().string() + ": not a regular file ("
+                                          + KindOf(entry) + "), so no table");
+            continue;
+        }
         files.emplace_back(UpperCaseAtoZ(stem), entry.path());
         if (extension == ".DB")
             paradox.emplace(UpperCaseAtoZ(stem), TTableFile{stem, entry.path(), true});
@@ -104,6 +130,18 @@ std::vector<std::filesystem::path> TFolderDatabase::SourceFiles()
     for (const auto& [stem, family] : Listing().FamilyByStem)
         files.insert(files.end(), family.begin(), family.end());
     return files;
+}
+
+bool TFolderDatabase::ReadsAsTable(const std::filesystem::path& file)
+{
+    const std::string extension = UpperCaseAtoZ(file.extension().string());
+    if (extension != ".DB" && extension != ".DBF")
+        return false;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(file, error).parent_path(), error);
+    if (error)
+        return false;
+    return std::filesystem::equivalent(folder, FFolder, error) && !error;
 }
 
 std::vector<std::string> TFolderDatabase::SkippedEntries()

@@ -28,6 +28,7 @@ public:
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
     std::vector<std::filesystem::path> SourceFiles() override;
     std::vector<std::string> SkippedEntries() override;
+    bool ReadsAsTable(const std::filesystem::path& file) override;
 
 private:
     struct TTableFile {

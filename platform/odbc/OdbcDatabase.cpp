@@ -5,6 +5,7 @@
 #include "platform/odbc/OdbcText.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tabscribe {
 
@@ -79,6 +80,16 @@ std::unique_ptr<TTableCursor> TOdbcDatabase::OpenTable(const std::string& tableN
         if (table.Name == tableName)
             return std::make_unique<TOdbcTable>(*FConnection, table, FOptions);
     throw EDatabaseError("Alias " + FConnection->AliasName() + ": table '" + tableName + "' not found");
+}
+
+std::vector<std::filesystem::path> TOdbcDatabase::SourceFiles()
+{
+    const std::string name = FConnection->InfoText(SQL_DATABASE_NAME);
+    std::error_code error;
+    if (name.empty() || !std::filesystem::is_regular_file(name, error))
+        return {};
+    // With the files SQLite keeps beside it, which hold committed rows.
+    return {name, name + "-journal", name + "-wal", name + "-shm"};
 }
 
 } // namespace tabscribe

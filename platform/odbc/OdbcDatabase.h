@@ -28,6 +28,9 @@ public:
     explicit TOdbcDatabase(const TAliasDefinition& alias);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    // The database file, where the driver names one as its database (the
+    // SQLite driver does): a server's data source has none.
+    std::vector<std::filesystem::path> SourceFiles() override;
 
 private:
     std::vector<TOdbcTableName> ListTables();

@@ -16,7 +16,12 @@ public:
     explicit TSqliteDatabase(const std::string& path);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
-    std::vector<std::filesystem::path> SourceFiles() override { return {FPath}; }
+    // The database file and the files SQLite keeps beside it (its rollback
+    // journal, write-ahead log and shared memory), which hold committed rows.
+    std::vector<std::filesystem::path> SourceFiles() override
+    {
+        return {FPath, FPath + "-journal", FPath + "-wal", FPath + "-shm"};
+    }
 
 private:
     std::string FPath;
