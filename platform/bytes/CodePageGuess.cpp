@@ -15,7 +15,7 @@ enum class TCase : uint8_t { None, Upper, Lower };
 // What a byte is in one code page, as far as the judging needs it.
 struct TByteKind {
     bool Undefined = false;
-    bool InWordMark = false; // a symbol that may stand inside a word: ' ´ · soft hyphen
+    bool InWordMark = false; // a sign that may stand between letters: ’ ‘ ´ · dashes, soft hyphen, no-break space
     bool Box = false;        // a box-drawing or block character
     TScript Script = TScript::None; // None: no letter
     TCase Case = TCase::None;
@@ -61,7 +61,8 @@ TByteKind KindOf(char32_t c)
             kind.Case = c % 2 == 0 ? TCase::Upper : TCase::Lower;
     }
     kind.Box = c >= 0x2500 && c <= 0x259F;
-    kind.InWordMark = c == 0x2019 || c == 0x2018 || c == 0xB4 || c == 0xB7 || c == 0xAD;
+    kind.InWordMark = c == 0x2019 || c == 0x2018 || c == 0xB4 || c == 0xB7 || c == 0xAD || c == 0xA0 || c == 0x2013
+        || c == 0x2014;
     return kind;
 }
 

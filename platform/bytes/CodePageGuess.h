@@ -6,8 +6,8 @@
 // the word it stands in. It is out of place when the code page
 //   - has no character for it,
 //   - reads it as a symbol between two letters (the apostrophes ’ ‘ and ´,
-//     the middle dot and the soft hyphen excepted), or as a box-drawing
-//     character beside a letter,
+//     the middle dot, the dashes – and —, the soft hyphen and the no-break
+//     space excepted), or as a box-drawing character beside a letter,
 //   - reads it as a capital after a small letter, or as a small letter
 //     between two capitals (CP1252 reads the CP850 "penedès" as "penedŠs"),
 //   - reads it as a letter of another script than the letter beside it, or

@@ -48,6 +48,8 @@ TEST(CodePageGuess, TellsDosFromWindowsTextsByTheirWords)
         // quotes, dash and ellipsis that DOS reads as letters ("ôHalloö û gutà"),
         // but no letter of CP1252 stands out of place: the fallback stays
         {"CP1252 punctuation", {"\x93Hallo\x94 \x96 gut\x85", "don\x92t"}, "CP1252", "CP437"},
+        // dashes and no-break spaces between letters are no symbols out of place
+        {"CP1252 dashes", {"word\x97word", "Jean\x96Paul", "New\xA0York"}, "CP1252", "CP437"},
         // ß read alike in both: nothing to tell them apart by
         {"either", {"Stra\xE1" "e"}, "CP1252", "CP437"},
         {"plain ASCII", {"Mueller", "Strasse"}, "CP1252", "CP437"},
