@@ -61,8 +61,8 @@ TByteKind KindOf(char32_t c)
             kind.Case = c % 2 == 0 ? TCase::Upper : TCase::Lower;
     }
     kind.Box = c >= 0x2500 && c <= 0x259F;
-    kind.InWordMark = c == 0x2019 || c == 0x2018 || c == 0xB4 || c == 0xB7 || c == 0xAD || c == 0xA0 || c == 0x2013
-        || c == 0x2014;
+    kind.InWordMark
+        = c == 0x2019 || c == 0x2018 || c == 0xB4 || c == 0xB7 || c == 0xAD || c == 0xA0 || c == 0x2013 || c == 0x2014;
     return kind;
 }
 
@@ -127,7 +127,8 @@ void JudgeText(std::string_view text, const std::array<TByteKind, 256>& kinds, T
             const bool otherScript = (IsLetter(before) && before.Script != kind.Script)
                 || (IsLetter(after) && after.Script != kind.Script);
             size_t run = latinRun;
-            for (size_t j = i + 1; run < 3 && j < text.size() && IsHighLatinLetter(kinds, static_cast<unsigned char>(text[j])); ++j)
+            for (size_t j = i + 1;
+                 run < 3 && j < text.size() && IsHighLatinLetter(kinds, static_cast<unsigned char>(text[j])); ++j)
                 ++run;
             outOfPlace = wrongCase || otherScript || run >= 3;
             if (!outOfPlace && (IsLetter(before) || IsLetter(after)))

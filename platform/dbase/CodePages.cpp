@@ -37,8 +37,8 @@ constexpr TLanguageDriver LanguageDrivers[] = {
 // Code pages named by their number alone, as in "ANSI 1251" or "866".
 std::string CodePageOfNumber(int number)
 {
-    constexpr int dosAndAsian[] = {437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862,
-                                   863, 864, 865, 866, 869, 874, 932, 936, 949, 950};
+    constexpr int dosAndAsian[]
+        = {437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862, 863, 864, 865, 866, 869, 874, 932, 936, 949, 950};
     if (number >= 1250 && number <= 1258)
         return "CP" + std::to_string(number);
     if (std::find(std::begin(dosAndAsian), std::end(dosAndAsian), number) != std::end(dosAndAsian))
@@ -91,9 +91,9 @@ std::string CodePageOfCpgText(std::string_view text)
         if (!std::isspace(static_cast<unsigned char>(c)) && c != '-' && c != '_')
             name += c;
     static const std::pair<std::string_view, std::string_view> names[] = {
-        {"UTF8", "UTF-8"},         {"KOI8R", "KOI8-R"},   {"KOI8U", "KOI8-U"},       {"BIG5", "BIG5"},
-        {"GBK", "CP936"},          {"GB2312", "CP936"},   {"SHIFTJIS", "CP932"},     {"SJIS", "CP932"},
-        {"EUCKR", "CP949"},        {"LATIN1", "ISO-8859-1"}, {"MACROMAN", "MACINTOSH"}, {"MACINTOSH", "MACINTOSH"},
+        {"UTF8", "UTF-8"},  {"KOI8R", "KOI8-R"},      {"KOI8U", "KOI8-U"},       {"BIG5", "BIG5"},
+        {"GBK", "CP936"},   {"GB2312", "CP936"},      {"SHIFTJIS", "CP932"},     {"SJIS", "CP932"},
+        {"EUCKR", "CP949"}, {"LATIN1", "ISO-8859-1"}, {"MACROMAN", "MACINTOSH"}, {"MACINTOSH", "MACINTOSH"},
     };
     for (const auto& [spelling, codePage] : names)
         if (name == spelling)

@@ -15,8 +15,8 @@ namespace tabscribe::dbase {
 
 // The .cpg file beside a table, in which shapefile tools name the code page.
 struct TCodePageFile {
-    std::string Name;     // for the report: the file's name without its folder
-    std::string Text;     // its first bytes
+    std::string Name;       // for the report: the file's name without its folder
+    std::string Text;       // its first bytes
     std::string Unreadable; // why it could not be read; empty: it was
 };
 

@@ -87,8 +87,8 @@ TTextSource ChooseCodePage(const bytes::TByteView& data, const TDbaseHeader& hea
         source.CodePage = "UTF-8";
         return source;
     }
-    const bytes::TCodePageGuess guess = bytes::GuessCodePage(
-        sample, {std::string(FallbackCodePage), std::string(DosCodePage), "CP866", "CP1251"});
+    const bytes::TCodePageGuess guess
+        = bytes::GuessCodePage(sample, {std::string(FallbackCodePage), std::string(DosCodePage), "CP866", "CP1251"});
     source.CodePage = guess.CodePage;
     source.Detected = guess.Changed;
     if (guess.Changed)

@@ -98,7 +98,7 @@ std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tabl
         throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
     const TTableFile& table = listing.Tables[found->second];
     const TTableFileOptions options{table.Name, FCodePage, FForceCodePage,
-                                   &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
+                                    &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
     return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
 }
 

@@ -36,13 +36,24 @@ TEST(CodePageGuess, TellsDosFromWindowsTextsByTheirWords)
 {
     const TGuessCase cases[] = {
         // 0x81 (ü) is no CP1252 character
-        {"CP850 German", {"Schl\x81ssel", "Stra\xE1" "e", "M\x81nchen"}, "CP850", "CP437"},
+        {"CP850 German",
+         {"Schl\x81ssel",
+          "Stra\xE1"
+          "e",
+          "M\x81nchen"},
+         "CP850",
+         "CP437"},
         // CP1252 reads 0x8A (è) as a capital inside a word: "penedŠs"
         {"CP850 Catalan", {"pened\x8As", "Vilafranca del Pened\x8As"}, "CP850", "CP437"},
         // ... and 0x9A (Ü) as a small letter between capitals: "MšLLER"
         {"CP850 capitals", {"M\x9ALLER", "K\x99LN"}, "CP850", "CP437"},
         // 0xFC is "³" to CP850, 0xF6 "÷", 0xDF a block character
-        {"CP1252 German", {"M\xFCller", "Gr\xF6\xDF" "e"}, "CP1252", "CP1252"},
+        {"CP1252 German",
+         {"M\xFCller",
+          "Gr\xF6\xDF"
+          "e"},
+         "CP1252",
+         "CP1252"},
         // 0xE9 is a capital to CP850 ("JosÚ"), 0xE8 "Þ" after a small letter
         {"CP1252 French", {"Jos\xE9", "\xE9l\xE8ve"}, "CP1252", "CP1252"},
         // quotes, dash and ellipsis that DOS reads as letters ("ôHalloö û gutà"),
@@ -51,7 +62,11 @@ TEST(CodePageGuess, TellsDosFromWindowsTextsByTheirWords)
         // dashes and no-break spaces between letters are no symbols out of place
         {"CP1252 dashes", {"word\x97word", "Jean\x96Paul", "New\xA0York"}, "CP1252", "CP437"},
         // ß read alike in both: nothing to tell them apart by
-        {"either", {"Stra\xE1" "e"}, "CP1252", "CP437"},
+        {"either",
+         {"Stra\xE1"
+          "e"},
+         "CP1252",
+         "CP437"},
         {"plain ASCII", {"Mueller", "Strasse"}, "CP1252", "CP437"},
         // Cyrillic: CP866 small letters 0xA0-0xAF are symbols in CP1251,
         // CP1251 capitals 0xC0-0xDF box-drawing characters in CP866
@@ -71,13 +86,17 @@ TEST(CodePageGuess, TellsDosFromWindowsTextsByTheirWords)
 // and in the code page chosen.
 TEST(CodePageGuess, CountsTheBytesOutOfPlace)
 {
-    const TCodePageGuess guess = Guess({"Schl\x81ssel", "M\x81nchen", "Gr\x94\xE1" "e"}, DbaseCandidates);
+    const TCodePageGuess guess = Guess({"Schl\x81ssel", "M\x81nchen",
+                                        "Gr\x94\xE1"
+                                        "e"},
+                                       DbaseCandidates);
     EXPECT_EQ(guess.CodePage, "CP850");
     EXPECT_EQ(guess.FirstCodePage, "CP1252");
     EXPECT_EQ(guess.FirstOutOfPlace, 3u); // two undefined 0x81, and "”" inside "Gr”áe"
     EXPECT_EQ(guess.OutOfPlace, 0u);
-    EXPECT_EQ(guess.Reason(), "3 bytes of its texts are out of place in CP1252 (no character, or a symbol or a "
-                              "letter of the wrong case or script within a word), none in CP850");
+    EXPECT_EQ(guess.Reason(),
+              "3 bytes of its texts are out of place in CP1252 (no character, or a symbol or a "
+              "letter of the wrong case or script within a word), none in CP850");
 }
 
 // Only the first MaxBytes of texts are looked at; what comes later does not

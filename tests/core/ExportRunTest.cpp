@@ -380,11 +380,13 @@ TEST(ExportRunFolder, ReportSaysWhereEachCodePageCameFrom)
         return byTable;
     };
     const std::map<std::string, std::string> expected = {
-        {"DOS", "CP850 (detected: the table names none; 1 byte of its texts is out of place in CP1252 (no character, "
-                "or a symbol or a letter of the wrong case or script within a word), none in CP850)"},
+        {"DOS",
+         "CP850 (detected: the table names none; 1 byte of its texts is out of place in CP1252 (no character, "
+         "or a symbol or a letter of the wrong case or script within a word), none in CP850)"},
         {"HEAD", "CP850"},
-        {"ODD", "CP1252 (assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong; "
-                "ODD.CPG names no code page known: \"SYSTEM\")"},
+        {"ODD",
+         "CP1252 (assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong; "
+         "ODD.CPG names no code page known: \"SYSTEM\")"},
         {"SHAPE", "CP1250 (from SHAPE.cpg)"},
     };
     EXPECT_EQ(codePages("FOLDER"), expected);
