@@ -63,19 +63,23 @@ TTextSource ChooseCodePage(const bytes::TByteView& data, const TDbaseHeader& hea
         source.Reason = "forced by the alias";
         return source;
     }
+    std::string cpgCodePage; // what the .cpg file names
+    if (cpg && cpg->Unreadable.empty())
+        cpgCodePage = CodePageOfCpgText(cpg->Text);
+    if (cpg && !cpg->Unreadable.empty())
+        source.Remark = cpg->Name + " cannot be read: " + cpg->Unreadable;
+    else if (cpg && cpgCodePage.empty())
+        source.Remark = cpg->Name + " names no code page known: \"" + Shown(cpg->Text) + "\"";
     source.CodePage = HeaderCodePage(header);
-    if (!source.CodePage.empty())
+    if (!source.CodePage.empty()) {
+        if (!cpgCodePage.empty() && cpgCodePage != source.CodePage)
+            source.Remark = cpg->Name + " names " + cpgCodePage + ", the header's code page wins";
         return source;
-    if (cpg) {
-        if (!cpg->Unreadable.empty()) {
-            source.Remark = cpg->Name + " cannot be read: " + cpg->Unreadable;
-        } else if (std::string named = CodePageOfCpgText(cpg->Text); !named.empty()) {
-            source.CodePage = std::move(named);
-            source.Reason = "from " + cpg->Name;
-            return source;
-        } else {
-            source.Remark = cpg->Name + " names no code page known: \"" + Shown(cpg->Text) + "\"";
-        }
+    }
+    if (!cpgCodePage.empty()) {
+        source.CodePage = cpgCodePage;
+        source.Reason = "from " + cpg->Name;
+        return source;
     }
     source.CodePage = options.DefaultCodePage;
     if (!source.CodePage.empty())

@@ -6,7 +6,8 @@
 //   2. the code page the header names (language driver byte or name,
 //      CodePages.h);
 //   3. the one the .cpg file beside the table names (shapefile tools write
-//      it); a .cpg that cannot be read or names none known is remarked on;
+//      it); a .cpg that cannot be read, names none known or names another
+//      than the header is remarked on;
 //   4. the alias's CODEPAGE;
 //   5. UTF-8 when a sample of the texts (field names and the character
 //      fields of the first records) is UTF-8;

@@ -64,14 +64,18 @@ struct TSourceCase {
 };
 
 // The .cpg file counts when the header names no code page, ahead of the
-// alias's CODEPAGE; a .cpg that names none known is remarked on; the
-// alias's CODEPAGE with "!" wins over everything.
+// alias's CODEPAGE; a .cpg that names none known, or another than the
+// header, is remarked on; the alias's CODEPAGE with "!" wins over everything.
 TEST(DbaseCpgFile, NamesTheCodePageWhenTheHeaderDoesNot)
 {
     const TSourceCase cases[] = {
         {"the .cpg", 0x00, "ANSI 1250", "", "Hněvošický", "CP1250", "from T.cpg", ""},
         {"the .cpg before the alias", 0x00, "1250", "CP850", "Hněvošický", "CP1250", "from T.cpg", ""},
-        {"the header before the .cpg", 0x03, "ANSI 1250", "", "Hnìvošický", "CP1252", "", ""},
+        {"the header before the .cpg", 0x03, "ANSI 1250", "", "Hnìvošický", "CP1252", "",
+         "T.cpg names CP1250, the header's code page wins"},
+        {"the header and the .cpg agree", 0x03, "1252", "", "Hnìvošický", "CP1252", "", ""},
+        {"the header and a .cpg not understood", 0x03, "ANSI", "", "Hnìvošický", "CP1252", "",
+         "T.cpg names no code page known: \"ANSI\""},
         {"a .cpg not understood", 0x00, "ANSI 9999\n", "CP1250", "Hněvošický", "CP1250", "",
          "T.cpg names no code page known: \"ANSI 9999\""},
         {"forced over header and .cpg", 0x03, "UTF-8", "CP1250!", "Hněvošický", "CP1250", "forced by the alias", ""},
