@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <vector>
 
 namespace tabscribe {
 
@@ -44,17 +45,29 @@ void CheckTargetExists(const std::string& path)
 }
 
 // The code page a table's texts were read in, for the report: as the file
-// or alias named it, found by looking at the texts, or assumed, with the
-// bytes it does not define (kept as stand-in characters).
+// or alias named it (and where from, when that is not the header or the
+// alias's default), found by looking at the texts (and what they showed),
+// or assumed, with what else the reader remarked (a .cpg file it did not
+// understand) and the bytes the code page does not define (kept as
+// stand-in characters).
 void NoteCodePage(TTableReport& report, const TTextSource& text)
 {
     if (text.CodePage.empty())
         return;
-    std::string note = text.CodePage;
+    std::vector<std::string> notes;
     if (text.Detected)
-        note += " (detected: the table names none)";
+        notes.push_back("detected: the table names none");
     else if (!text.Named)
-        note += " (assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong)";
+        notes.push_back("assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong");
+    if (!text.Reason.empty())
+        notes.push_back(text.Reason);
+    if (!text.Remark.empty())
+        notes.push_back(text.Remark);
+    std::string note = text.CodePage;
+    for (size_t i = 0; i < notes.size(); ++i)
+        note += (i == 0 ? " (" : "; ") + notes[i];
+    if (!notes.empty())
+        note += ")";
     if (text.UndefinedBytes > 0)
         note += "; " + std::to_string(text.UndefinedBytes) + " bytes it does not define kept as stand-ins";
     report.CodePage = note;

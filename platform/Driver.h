@@ -33,9 +33,12 @@ struct TIndexDef {
 // characters (platform/bytes/CodePage.h) and counted.
 struct TTextSource {
     std::string CodePage;        // "CP850", "UTF-8"; empty: the source gives Unicode
-    bool Named = false;          // named by the table's file or the alias's CODEPAGE
-    bool Detected = false;       // named by neither: found by looking at the texts (UTF-8)
+    bool Named = false;          // named by the table's files or the alias's CODEPAGE
+    bool Detected = false;       // named by neither: found by looking at the texts
     uint64_t UndefinedBytes = 0; // stand-ins in the texts read so far
+    std::string Reason = {};     // how it was named or found, when the report is to say so:
+                                 // "from roads.cpg", "forced by the alias", what the texts showed
+    std::string Remark = {};     // something else the report should say: a .cpg file not understood
 };
 
 // One open table of a driver. The cursor starts before the first record;

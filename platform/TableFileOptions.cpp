@@ -2,11 +2,29 @@
 
 #include "platform/Text.h"
 
+#include <cctype>
 #include <system_error>
 
 namespace tabscribe {
 
 namespace fs = std::filesystem;
+
+void SetAliasCodePage(TTableFileOptions& options, std::string_view value)
+{
+    const auto trim = [](std::string_view text) {
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+            text.remove_prefix(1);
+        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+            text.remove_suffix(1);
+        return text;
+    };
+    value = trim(value);
+    const bool forced = !value.empty() && value.back() == '!';
+    if (forced)
+        value = trim(value.substr(0, value.size() - 1));
+    options.DefaultCodePage = std::string(value);
+    options.ForceCodePage = forced && !value.empty();
+}
 
 std::vector<fs::path> TableFamily(const fs::path& tableFile, const TTableFileOptions& options)
 {

@@ -4,20 +4,29 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabscribe {
 
 struct TTableFileOptions {
     std::string TableName; // the name the alias lists, for messages
-    // Alias key CODEPAGE (iconv name, "CP1252"); empty: UTF-8 when the
-    // texts are, else the reader's fallback.
+    // Alias key CODEPAGE (iconv name, "CP1252") for tables whose files name
+    // no code page; empty: the reader looks at the texts (UTF-8, else a DOS
+    // or Windows code page), else takes its fallback.
     std::string DefaultCodePage;
+    // CODEPAGE ended in "!" ("CP850!"): DefaultCodePage for every table,
+    // whatever its files name.
+    bool ForceCodePage = false;
     // The regular files of the table's folder that share its stem in any
     // letter case (the table file among them), as the folder driver listed
     // them once for the whole run. Null: the reader lists the folder.
     const std::vector<std::filesystem::path>* Family = nullptr;
 };
+
+// Sets DefaultCodePage and ForceCodePage from the alias's CODEPAGE value:
+// "CP850" or "CP850!" (blanks around the name and before the "!" do not count).
+void SetAliasCodePage(TTableFileOptions& options, std::string_view value);
 
 // The files beside tableFile with the same stem in any letter case: the
 // options' list when it has one, else a listing of the folder.

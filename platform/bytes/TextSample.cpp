@@ -8,8 +8,13 @@ namespace tabscribe::bytes {
 
 void TTextSample::Add(std::string_view text)
 {
+    if (Full())
+        return;
     FBytes += text.size();
-    if (FInvalid || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return;
+    FTexts.emplace_back(text);
+    if (FInvalid)
         return;
     if (!IsValidUtf8(text))
         FInvalid = true;

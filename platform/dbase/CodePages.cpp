@@ -1,6 +1,10 @@
 #include "platform/dbase/CodePages.h"
 
+#include "platform/Text.h"
+
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace tabscribe::dbase {
 
@@ -30,7 +34,85 @@ constexpr TLanguageDriver LanguageDrivers[] = {
     {0xC8, "CP1250"}, {0xC9, "CP1251"}, {0xCA, "CP1254"}, {0xCB, "CP1253"},       {0xCC, "CP1257"},
 };
 
+// Code pages named by their number alone, as in "ANSI 1251" or "866".
+std::string CodePageOfNumber(int number)
+{
+    constexpr int dosAndAsian[]
+        = {437, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862, 863, 864, 865, 866, 869, 874, 932, 936, 949, 950};
+    if (number >= 1250 && number <= 1258)
+        return "CP" + std::to_string(number);
+    if (std::find(std::begin(dosAndAsian), std::end(dosAndAsian), number) != std::end(dosAndAsian))
+        return "CP" + std::to_string(number);
+    if (number >= 28591 && number <= 28599)
+        return "ISO-8859-" + std::to_string(number - 28590);
+    switch (number) {
+    case 65001:
+        return "UTF-8";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 28603:
+        return "ISO-8859-13";
+    case 28605:
+        return "ISO-8859-15";
+    case 10000:
+        return "MACINTOSH";
+    default:
+        return {};
+    }
+}
+
+// The number of "8859-N" (N from 1 to 16, there is no 12), or 0.
+int IsoPart(std::string_view digits)
+{
+    int part = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), part);
+    if (error != std::errc() || end != digits.data() + digits.size() || part < 1 || part > 16 || part == 12)
+        return 0;
+    return part;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 } // namespace
+
+std::string CodePageOfCpgText(std::string_view text)
+{
+    if (StartsWith(text, "\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    // Letter case, blanks, hyphens and underscores do not matter: "Windows-1252",
+    // "ANSI 1252" and "cp_1252" are read alike.
+    std::string name;
+    for (const char c : UpperCaseAtoZ(std::string(text)))
+        if (!std::isspace(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+            name += c;
+    static const std::pair<std::string_view, std::string_view> names[] = {
+        {"UTF8", "UTF-8"},  {"KOI8R", "KOI8-R"},      {"KOI8U", "KOI8-U"},       {"BIG5", "BIG5"},
+        {"GBK", "CP936"},   {"GB2312", "CP936"},      {"SHIFTJIS", "CP932"},     {"SJIS", "CP932"},
+        {"EUCKR", "CP949"}, {"LATIN1", "ISO-8859-1"}, {"MACROMAN", "MACINTOSH"}, {"MACINTOSH", "MACINTOSH"},
+    };
+    for (const auto& [spelling, codePage] : names)
+        if (name == spelling)
+            return std::string(codePage);
+    for (const std::string_view prefix : {"WINDOWS", "CODEPAGE", "ANSI", "WIN", "ISO", "IBM", "OEM", "DOS", "CP", "MS"})
+        if (StartsWith(name, prefix)) {
+            name.erase(0, prefix.size());
+            break;
+        }
+    if (StartsWith(name, "8859")) {
+        const int part = IsoPart(std::string_view(name).substr(4));
+        return part == 0 ? std::string() : "ISO-8859-" + std::to_string(part);
+    }
+    int number = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (name.empty() || error != std::errc() || end != name.data() + name.size())
+        return {};
+    return CodePageOfNumber(number);
+}
 
 std::string CodePageOfLanguageDriver(uint8_t languageDriver)
 {

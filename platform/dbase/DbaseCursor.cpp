@@ -2,10 +2,9 @@
 
 #include "platform/Errors.h"
 #include "platform/dbase/CdxIndex.h"
-#include "platform/dbase/CodePages.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/MdxIndex.h"
-#include "platform/bytes/TextSample.h"
+#include "platform/dbase/TextCodePage.h"
 
 #include <algorithm>
 
@@ -16,40 +15,6 @@ namespace {
 constexpr size_t ReadAheadBytes = 64 * 1024;
 constexpr char DeletedFlag = '*';
 constexpr char EndOfFileMark = 0x1A;
-
-// The code page the header or else the alias names; "" when neither does.
-std::string NamedCodePage(const TDbaseHeader& header, const TTableFileOptions& options)
-{
-    std::string codePage;
-    if (header.Flavour == TDbaseFlavour::DBase7)
-        codePage = CodePageOfLanguageDriverName(header.LanguageDriverName);
-    if (codePage.empty())
-        codePage = CodePageOfLanguageDriver(header.LanguageDriver);
-    if (codePage.empty())
-        codePage = options.DefaultCodePage;
-    return codePage;
-}
-
-// Field names and the character fields of the first records, as far as the
-// file holds them: whether they are UTF-8 (platform/bytes/TextSample.h).
-bool TextsAreUtf8(const bytes::TByteView& data, const TDbaseHeader& header, const TFieldLayout& layout)
-{
-    bytes::TTextSample sample;
-    for (const TDbaseField& field : layout.Fields)
-        if (!field.IsHidden())
-            sample.Add(field.RawName);
-    const uint64_t afterHeader = data.Size() > header.HeaderLength ? data.Size() - header.HeaderLength : 0;
-    const uint64_t inFile = header.RecordLength == 0 ? 0 : afterHeader / header.RecordLength;
-    const uint64_t records = std::min<uint64_t>({header.RecordCount, inFile, bytes::TTextSample::MaxRecords});
-    for (uint64_t record = 0; record < records && !sample.Full(); ++record) {
-        const std::string_view bytes
-            = data.Slice(header.HeaderLength + record * header.RecordLength, header.RecordLength);
-        for (const TDbaseField& field : layout.Fields)
-            if (field.Type == 'C' && field.Offset + uint64_t{field.Length} <= bytes.size())
-                sample.Add(bytes.substr(field.Offset, field.Length));
-    }
-    return sample.IsUtf8();
-}
 
 bool NeedsMemo(const TColumn& column)
 {
@@ -64,7 +29,7 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     , FLayout(ReadFieldDescriptors(*FData, FHeader))
 {
     try {
-        ChooseCodePage(options);
+        FTextSource = ChooseCodePage(*FData, FHeader, FLayout, options, sources.CodePageFile);
         FDecoder = std::make_unique<bytes::TCodePageDecoder>(FTextSource.CodePage);
     } catch (const EDatabaseError& error) {
         FData->Fail(error.what());
@@ -79,18 +44,6 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     // given back: records are read from the file into a buffer, not through
     // the mapping, so that memory stays flat however large the table.
     FData->Release(0, FData->Size());
-}
-
-// The header's or the alias's code page; when neither names one, UTF-8 if
-// the texts are UTF-8, else the fallback.
-void TDbaseCursor::ChooseCodePage(const TTableFileOptions& options)
-{
-    FTextSource.CodePage = NamedCodePage(FHeader, options);
-    FTextSource.Named = !FTextSource.CodePage.empty();
-    if (FTextSource.Named)
-        return;
-    FTextSource.Detected = TextsAreUtf8(*FData, FHeader, FLayout);
-    FTextSource.CodePage = FTextSource.Detected ? "UTF-8" : std::string(FallbackCodePage);
 }
 
 TTextSource TDbaseCursor::TextSource() const

@@ -29,7 +29,6 @@ public:
     TTextSource TextSource() const override;
 
 private:
-    void ChooseCodePage(const TTableFileOptions& options);
     void PrepareColumns();
     void PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::string missingMemoFile);
     void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);

@@ -1,4 +1,4 @@
-// OpenDbaseTable: finds the memo and index files beside a .DBF (their
+// OpenDbaseTable: finds the memo, index and .cpg files beside a .DBF (their
 // extensions in any letter case) and opens the table over them.
 
 #include "platform/dbase/DbaseTable.h"
@@ -7,6 +7,9 @@
 #include "platform/dbase/DbaseHeader.h"
 #include "platform/dbase/DbaseSources.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 namespace tabscribe {
 
@@ -52,6 +55,29 @@ void AddIndex(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std:
         sources.Index = std::make_unique<bytes::TByteFile>(index);
 }
 
+// A .cpg file names its code page in a few bytes; more is not looked at.
+constexpr std::streamsize CpgBytes = 256;
+
+void AddCodePageFile(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std::vector<fs::path>& family)
+{
+    const fs::path cpg = FamilyMember(family, dbfFile, ".CPG");
+    if (cpg.empty())
+        return;
+    dbase::TCodePageFile& file = sources.CodePageFile.emplace();
+    file.Name = cpg.filename().string();
+    std::ifstream in(cpg, std::ios::binary);
+    if (!in) {
+        file.Unreadable = std::strerror(errno);
+        return;
+    }
+    char bytes[CpgBytes];
+    in.read(bytes, CpgBytes);
+    if (in.bad())
+        file.Unreadable = "read error";
+    else
+        file.Text.assign(bytes, static_cast<size_t>(in.gcount()));
+}
+
 } // namespace
 
 std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFile, const TTableFileOptions& options)
@@ -62,6 +88,7 @@ std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFil
     const std::vector<fs::path> family = TableFamily(dbfFile, options);
     AddMemo(sources, dbfFile, family, header);
     AddIndex(sources, dbfFile, family, header);
+    AddCodePageFile(sources, dbfFile, family);
     return dbase::OpenDbaseSources(std::move(sources), options);
 }
 

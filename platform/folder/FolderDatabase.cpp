@@ -10,8 +10,12 @@
 
 namespace tabscribe {
 
-TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(alias.Path), FCodePage(alias.Key("CODEPAGE"))
+TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(alias.Path)
 {
+    TTableFileOptions codePage;
+    SetAliasCodePage(codePage, alias.Key("CODEPAGE"));
+    FCodePage = codePage.DefaultCodePage;
+    FForceCodePage = codePage.ForceCodePage;
     if (alias.Path.empty())
         throw EDatabaseError("no PATH given for the table folder");
     std::error_code error;
@@ -119,8 +123,8 @@ std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tabl
     if (found == listing.ByUpperName.end())
         throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
     const TTableFile& table = listing.Tables[found->second];
-    const TTableFileOptions options{table.Name, FCodePage,
-                                   &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
+    const TTableFileOptions options{table.Name, FCodePage, FForceCodePage,
+                                    &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
     return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
 }
 

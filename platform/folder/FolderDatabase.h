@@ -7,7 +7,8 @@
 // share a name, the Paradox table keeps the bare name and the dBase table
 // is listed with its extension ("ORDERS" and "ORDERS.DBF"), so neither is
 // lost. Optional key CODEPAGE (an iconv name such as CP1252) applies to
-// tables whose header names no code page.
+// tables whose files name no code page; with a "!" after it (CP850!) to
+// every table, whatever its files name.
 //
 // The folder is listed once, when its tables are first asked for; the
 // driver lives for one run. Entries whose kind cannot be told (a dangling
@@ -49,6 +50,7 @@ private:
 
     std::filesystem::path FFolder;
     std::string FCodePage;
+    bool FForceCodePage = false;
     std::optional<TListing> FListing;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/bytes/FileBundle.h"
 #include "platform/paradox/IndexFiles.h"
 #include "platform/bytes/MappedFile.h"
+#include "platform/bytes/CodePageGuess.h"
 #include "platform/bytes/TextSample.h"
 #include "platform/paradox/ParadoxCursor.h"
 
@@ -18,11 +19,11 @@ bytes::TByteView ParadoxView(std::string_view bytes, const std::string& name)
     return bytes::TByteView(bytes, name, "Paradox file \"" + name + "\": ");
 }
 
-// Field names and the Alpha fields of the first records: whether they are
-// UTF-8 (platform/bytes/TextSample.h).
+// Field names and the Alpha fields of the first records
+// (platform/bytes/TextSample.h).
 // A broken block chain is reported where the table reads its records; the
 // sample then holds the names only.
-bool TextsAreUtf8(const bytes::TByteView& db, const TParadoxHeader& header)
+bytes::TTextSample SampleTexts(const bytes::TByteView& db, const TParadoxHeader& header)
 {
     bytes::TTextSample sample;
     for (const TParadoxField& field : header.Fields)
@@ -31,7 +32,7 @@ bool TextsAreUtf8(const bytes::TByteView& db, const TParadoxHeader& header)
     try {
         blocks = ReadBlockChain(db, header);
     } catch (const EDatabaseError&) {
-        return sample.IsUtf8();
+        return sample;
     }
     size_t records = 0;
     for (const TDataBlock& block : blocks)
@@ -44,24 +45,37 @@ bool TextsAreUtf8(const bytes::TByteView& db, const TParadoxHeader& header)
                     sample.Add(bytes.substr(0, bytes.find('\0')));
                 }
         }
-    return sample.IsUtf8();
+    return sample;
 }
 
-// The code page for a table: the header's when it has one ("CP" and the
-// number), else the alias's default, else UTF-8 when the texts are UTF-8,
-// else CP437.
-TTextSource ChooseCodePage(const bytes::TByteView& db, const TParadoxHeader& header, const std::string& defaultCodePage)
+// The code page for a table: the alias's when it forces one; else the
+// header's when it has one ("CP" and the number); else the alias's default;
+// else UTF-8 when the texts are UTF-8; else CP437, or the Windows or
+// Cyrillic code page the texts turn out to be in (platform/bytes/CodePageGuess.h).
+TTextSource ChooseCodePage(const bytes::TByteView& db, const TParadoxHeader& header, const TParadoxBuffers& buffers)
 {
     TTextSource source;
     source.Named = true;
-    if (header.CodePage != 0)
+    if (buffers.ForceCodePage) {
+        source.CodePage = buffers.DefaultCodePage;
+        source.Reason = "forced by the alias";
+    } else if (header.CodePage != 0) {
         source.CodePage = "CP" + std::to_string(header.CodePage);
-    else if (!defaultCodePage.empty())
-        source.CodePage = defaultCodePage;
-    else {
+    } else if (!buffers.DefaultCodePage.empty()) {
+        source.CodePage = buffers.DefaultCodePage;
+    } else {
         source.Named = false;
-        source.Detected = TextsAreUtf8(db, header);
-        source.CodePage = source.Detected ? "UTF-8" : "CP437";
+        const bytes::TTextSample sample = SampleTexts(db, header);
+        if (sample.IsUtf8()) {
+            source.Detected = true;
+            source.CodePage = "UTF-8";
+            return source;
+        }
+        const bytes::TCodePageGuess guess = bytes::GuessCodePage(sample, {"CP437", "CP1252", "CP866", "CP1251"});
+        source.CodePage = guess.CodePage;
+        source.Detected = guess.Changed;
+        if (guess.Changed)
+            source.Reason = guess.Reason();
     }
     return source;
 }
@@ -111,7 +125,7 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
     TParadoxHeader header = ReadParadoxHeader(db);
     if (!IsTableFileType(header.FileType))
         db.Fail("not a Paradox table (file type " + std::to_string(header.FileType) + ")");
-    TTextSource textSource = ChooseCodePage(db, header, buffers.DefaultCodePage);
+    TTextSource textSource = ChooseCodePage(db, header, buffers);
     std::unique_ptr<bytes::TCodePageDecoder> codePage;
     try {
         codePage = std::make_unique<bytes::TCodePageDecoder>(textSource.CodePage);
@@ -168,6 +182,7 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     TParadoxBuffers buffers;
     buffers.DbName = dbFile.string();
     buffers.DefaultCodePage = options.DefaultCodePage;
+    buffers.ForceCodePage = options.ForceCodePage;
     const bytes::TMappedFile& db = mapped->Files.emplace_back(dbFile);
     buffers.Db = db.Bytes();
     buffers.DbFile = db.Fd();

@@ -2,10 +2,12 @@
 
 #include "support/ExportFixture.h"
 
+#include "demo/legacy/DbfBuilder.h"
 #include "export/ScriptWriter.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <map>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -272,6 +274,7 @@ TEST(ExportRunScript, AScriptThatIsAnInputIsRefusedAndNothingIsTouched)
     std::filesystem::create_directory(fixture.dir / "tables");
     WriteFile(fixture.dir / "tables" / "PARTS.DBF", "not read before the check");
     WriteFile(fixture.dir / "tables" / "PARTS.DBT", "memo");
+    WriteFile(fixture.dir / "tables" / "PARTS.cpg", "ANSI 1250");
     WriteFile(fixture.dir / "aliases.ini",
               "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[FOLDER]\nDRIVER=STANDARD\nPATH=tables\n");
     struct Case {
@@ -287,6 +290,7 @@ TEST(ExportRunScript, AScriptThatIsAnInputIsRefusedAndNothingIsTouched)
         {"FOLDER", fixture.dir / "tables" / "PARTS.DBF", "a source file of alias FOLDER"},
         {"FOLDER", fixture.dir / "tables" / "parts.dbt", ""}, // no such file: a new script is fine
         {"FOLDER", fixture.dir / "tables" / "PARTS.DBT", "a source file of alias FOLDER"},
+        {"FOLDER", fixture.dir / "tables" / "PARTS.cpg", "a source file of alias FOLDER"},
     };
     std::filesystem::create_directory(fixture.dir / "sub");
     for (const Case& c : cases) {
@@ -345,6 +349,54 @@ TEST(ExportRunFolder, DanglingAndLoopingLinksArePassedOverAndNamed)
     EXPECT_EQ(skipped[0].rfind("DANGLING.DB: ", 0), 0u) << skipped[0];
     EXPECT_EQ(skipped[1].rfind("LOOP1.DBF: ", 0), 0u) << skipped[1];
     EXPECT_EQ(fixture.Run(), "/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
+}
+
+// The report names each table's code page and where it came from: the
+// header (nothing more to say), the .cpg file, the texts, the fallback (with
+// a .cpg file that names none known), or the alias that forces one.
+TEST(ExportRunFolder, ReportSaysWhereEachCodePageCameFrom)
+{
+    using dbf::TDbfBuilder;
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    const std::filesystem::path tables = fixture.dir / "tables";
+    std::filesystem::create_directory(tables);
+    WriteFile(tables / "HEAD.DBF", TDbfBuilder(0x03, 0x02).Field("T", 'C', 10).Record({"Schl\x81ssel"}).Bytes());
+    WriteFile(tables / "SHAPE.DBF", TDbfBuilder(0x03).Field("T", 'C', 10).Record({"h\xE1j"}).Bytes());
+    WriteFile(tables / "SHAPE.cpg", "ANSI 1250\n");
+    WriteFile(tables / "DOS.DBF", TDbfBuilder(0x03).Field("T", 'C', 10).Record({"Schl\x81ssel"}).Bytes());
+    WriteFile(tables / "ODD.DBF", TDbfBuilder(0x03).Field("T", 'C', 10).Record({"plain"}).Bytes());
+    WriteFile(tables / "ODD.CPG", "SYSTEM");
+    WriteFile(fixture.dir / "aliases.ini",
+              "[FOLDER]\nDRIVER=STANDARD\nPATH=tables\n[FORCED]\nDRIVER=STANDARD\nPATH=tables\nCODEPAGE=CP437!\n");
+    const auto codePages = [&fixture](const std::string& alias) {
+        fixture.Choices.Alias = alias;
+        TSession session = fixture.MakeSession();
+        TSilentProgress progress;
+        TRunReport report;
+        TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+        std::map<std::string, std::string> byTable;
+        for (const TTableReport& table : report.Tables)
+            byTable[table.Name] = table.CodePage;
+        return byTable;
+    };
+    const std::map<std::string, std::string> expected = {
+        {"DOS",
+         "CP850 (detected: the table names none; 1 byte of its texts is out of place in CP1252 (no character, "
+         "or a symbol or a letter of the wrong case or script within a word), none in CP850)"},
+        {"HEAD", "CP850"},
+        {"ODD",
+         "CP1252 (assumed: the table names none; set CODEPAGE= on the alias if its texts look wrong; "
+         "ODD.CPG names no code page known: \"SYSTEM\")"},
+        {"SHAPE", "CP1250 (from SHAPE.cpg)"},
+    };
+    EXPECT_EQ(codePages("FOLDER"), expected);
+    const std::map<std::string, std::string> forced = {
+        {"DOS", "CP437 (forced by the alias)"},
+        {"HEAD", "CP437 (forced by the alias)"},
+        {"ODD", "CP437 (forced by the alias)"},
+        {"SHAPE", "CP437 (forced by the alias)"},
+    };
+    EXPECT_EQ(codePages("FORCED"), forced);
 }
 
 TEST(MessageForUser, AppendsAFullStopAfterCharactersThatSortAfterIt)

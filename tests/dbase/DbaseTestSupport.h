@@ -25,7 +25,7 @@ inline std::unique_ptr<TTableCursor> OpenTable(const std::filesystem::path& file
 {
     TTableFileOptions options;
     options.TableName = file.stem().string();
-    options.DefaultCodePage = codePage;
+    SetAliasCodePage(options, codePage); // "CP850", or "CP850!" to force it
     return OpenDbaseTable(file, options);
 }
 

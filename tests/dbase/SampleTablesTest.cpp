@@ -261,7 +261,7 @@ TEST(DbaseCodePages, AliasDefaultAppliesToTablesWithoutOne)
     EXPECT_THROW(OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"), "NO-SUCH-CODEPAGE"), EDatabaseError);
 }
 
-TEST(DbaseCodePages, UnnamedCodePageIsDetectedAsUtf8OrLeftToTheFallback)
+TEST(DbaseCodePages, UnnamedCodePageIsDetectedFromTheTexts)
 {
     // dbase_03_cyrillic.dbf: language driver 0xF0 (none known), UTF-8 names and texts.
     const auto cyrillic = OpenTable(DbaseSample("infused/dbase_03_cyrillic.dbf"));
@@ -270,11 +270,19 @@ TEST(DbaseCodePages, UnnamedCodePageIsDetectedAsUtf8OrLeftToTheFallback)
     EXPECT_EQ(cyrillic->Value(0), TFieldValue(std::string("Номер")));
     EXPECT_EQ(cyrillic->TextSource().CodePage, "UTF-8");
     EXPECT_TRUE(cyrillic->TextSource().Detected);
-    // dbase_f5.dbf: a FoxPro 2 table with language driver 0 and DOS text.
+    // dbase_f5.dbf: a FoxPro 2 table with language driver 0 and Catalan DOS
+    // text (CP850, as the dbfread comparison reads it): "baix pened\x8As"
+    // would be "baix penedŠs" in CP1252.
     const auto foxPro = OpenTable(DbaseSample("infused/dbase_f5.dbf"));
-    EXPECT_EQ(foxPro->TextSource().CodePage, "CP1252");
+    foxPro->First();
+    EXPECT_EQ(foxPro->Value(13), TFieldValue(std::string("baix penedès")));
+    EXPECT_EQ(foxPro->TextSource().CodePage, "CP850");
     EXPECT_FALSE(foxPro->TextSource().Named);
-    EXPECT_FALSE(foxPro->TextSource().Detected);
+    EXPECT_TRUE(foxPro->TextSource().Detected);
+    // dbase_03.dbf: language driver 0 and nothing above ASCII: the fallback.
+    const auto ascii = OpenTable(DbaseSample("infused/dbase_03.dbf"));
+    EXPECT_EQ(ascii->TextSource().CodePage, "CP1252");
+    EXPECT_FALSE(ascii->TextSource().Detected);
     // cp1251.dbf names its code page.
     const auto named = OpenTable(DbaseSample("infused/cp1251.dbf"));
     EXPECT_EQ(named->TextSource().CodePage, "CP1251");

@@ -239,8 +239,9 @@ TEST(DbaseWrittenValues, LanguageDriverOrAliasDefaultChoosesTheCodePage)
 }
 
 // A table that names no code page: UTF-8 when its texts are, else the
-// fallback, and the cursor says which it assumed.
-TEST(DbaseWrittenValues, TableWithoutCodePageIsReadAsUtf8OnlyWhenItsTextsAre)
+// fallback or the DOS code page its words show (platform/bytes/CodePageGuess.h),
+// and the cursor says which it assumed.
+TEST(DbaseWrittenValues, TableWithoutCodePageIsReadInTheCodePageItsTextsShow)
 {
     struct TCase {
         std::string Name;
@@ -259,14 +260,22 @@ TEST(DbaseWrittenValues, TableWithoutCodePageIsReadAsUtf8OnlyWhenItsTextsAre)
           "\xD0\x9C\xD0\xB8\xD1\x80"},
          "Grüße",
          {"UTF-8", false, true, 0}},
-        {"CP850 text, the fallback kept",
+        {"CP850 text, told from its words",
          0x00,
          "",
          {"Schl\x81ssel",
           "Stra\xE1"
           "e"},
-         "Schl\xC2\x81ssel",
-         {"CP1252", false, false, 1}},
+         "Schlüssel",
+         {"CP850", false, true, 0}},
+        {"CP1252 text, the fallback kept",
+         0x00,
+         "",
+         {"M\xFCller",
+          "Gr\xF6\xDF"
+          "e"},
+         "Müller",
+         {"CP1252", false, false, 0}},
         {"ASCII only", 0x00, "", {"Mueller"}, "Mueller", {"CP1252", false, false, 0}},
         {"UTF-8 first, then a CP1252 byte",
          0x00,

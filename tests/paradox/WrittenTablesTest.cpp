@@ -160,10 +160,16 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
          {"CP1252", true, false, 0}}, // the header wins
         {true,
          "",
-         "M\xE2\x81\xBFller",
+         "M\xC3\xBCller",
+         "Gr\xC3\xB6\xC3\x9F"
+         "e",
+         {"CP1252", false, true, 0}}, // no code page: CP1252, as CP437 reads "Mⁿller"
+        {false,
+         "CP850!",
+         "M\xC2\xB3ller",
          "Gr\xC3\xB7\xE2\x96\x80"
          "e",
-         {"CP437", false, false, 0}}, // no code page
+         {"CP850", true, false, 0, "forced by the alias"}}, // the alias forces its own
         {true,
          "CP850",
          "M\xC2\xB3ller",
@@ -178,7 +184,7 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
         if (c.ClearHeaderCodePage)
             PatchFile(db, 0x6A, std::string(2, '\0'));
         TTableFileOptions options;
-        options.DefaultCodePage = c.DefaultCodePage;
+        SetAliasCodePage(options, c.DefaultCodePage);
         const auto cursor = OpenParadoxTable(db, options);
         EXPECT_EQ(cursor->FieldDefs().at(0).Name, c.FieldName);
         cursor->First();
@@ -187,6 +193,9 @@ TEST(ParadoxWrittenTables, CodePageOfTheHeaderOrTheDefault)
         EXPECT_EQ(source.CodePage, c.Source.CodePage);
         EXPECT_EQ(source.Named, c.Source.Named);
         EXPECT_EQ(source.Detected, c.Source.Detected);
+        if (!c.Source.Detected) { // a detected one's reason is the count of misread bytes
+            EXPECT_EQ(source.Reason, c.Source.Reason);
+        }
     }
 }
 
@@ -212,6 +221,28 @@ TEST(ParadoxWrittenTables, UnnamedCodePageWithUtf8TextIsDetected)
     EXPECT_EQ(source.CodePage, "UTF-8");
     EXPECT_FALSE(source.Named);
     EXPECT_TRUE(source.Detected);
+    EXPECT_EQ(source.UndefinedBytes, 0u);
+}
+
+// A table whose header names no code page and whose texts are DOS text
+// (patched in place): CP437 is kept, as CP1252 has no 0x81 and reads 0x94
+// as a quote inside a word.
+TEST(ParadoxWrittenTables, UnnamedCodePageWithDosTextStaysCp437)
+{
+    TempDir dir;
+    const fs::path db = WriteNameTable(dir);
+    PatchFile(db, 0x6A, std::string(2, '\0'));
+    const std::string content = ReadFile(db);
+    PatchFile(db, content.find("M\xFCller"), "M\x81ller");
+    PatchFile(db, content.find("Gr\xF6\xDF"), "Gr\x94\xE1");
+    const auto cursor = OpenParadoxTable(db, {});
+    EXPECT_EQ(cursor->FieldDefs().at(0).Name, "Größe");
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("Müller")));
+    const TTextSource source = cursor->TextSource();
+    EXPECT_EQ(source.CodePage, "CP437");
+    EXPECT_FALSE(source.Named);
+    EXPECT_FALSE(source.Detected);
     EXPECT_EQ(source.UndefinedBytes, 0u);
 }
 
