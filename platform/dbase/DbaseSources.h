@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tabscribe::dbase {
 
@@ -17,6 +18,7 @@ struct TDbaseSources {
     std::unique_ptr<bytes::TByteFile> Memo;  // null when no memo file was found
     std::string MissingMemoFile;             // the memo file looked for, for messages
     std::unique_ptr<bytes::TByteFile> Index; // production .MDX or structural .CDX; may be null
+    std::vector<std::unique_ptr<bytes::TByteFile>> ClipperIndexes; // .NTX files, one index each
 };
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options);
