@@ -277,8 +277,9 @@ TEST(ClipperIndexes, FieldKeysAreCreatedOthersNamedInAComment)
     ntx("empup.ntx", "UPPER(LAST)");
     folder.Choices.Indexes = true;
     const std::string script = Sections(folder, BaseDialect()).Structure({"EMP"});
-    EXPECT_TRUE(Has(script, "CREATE INDEX empname ON EMP (LAST, FIRST);\r\n"
-                            "/*  index empup left out: its key UPPER(LAST) is no field and no fields joined by + */\r\n"))
+    EXPECT_TRUE(Has(script,
+                    "CREATE INDEX empname ON EMP (LAST, FIRST);\r\n"
+                    "/*  index empup left out: its key UPPER(LAST) is no field and no fields joined by + */\r\n"))
         << script;
     TDialect silent = BaseDialect();
     silent.FCommentBegin.clear();
@@ -297,11 +298,12 @@ TEST(VisualFoxProDateTime, MillisecondsShortOfTheSecondAreWrittenAsThatSecond)
                 bytes += static_cast<char>(part >> (8 * i) & 0xFF);
         return bytes;
     };
-    folder.Add("STAMPS.DBF", dbf::TDbfBuilder(0x30)
-                                 .Field("WHEN", 'T', 8)
-                                 .Record({stamp(2460346, 46799999)})   // 2024-02-05 12:59:59.999
-                                 .Record({stamp(2460346, 86399500)})   // 23:59:59.500
-                                 .Record({stamp(2460346, 45296400)})); // 12:34:56.400
+    folder.Add("STAMPS.DBF",
+               dbf::TDbfBuilder(0x30)
+                   .Field("WHEN", 'T', 8)
+                   .Record({stamp(2460346, 46799999)})   // 2024-02-05 12:59:59.999
+                   .Record({stamp(2460346, 86399500)})   // 23:59:59.500
+                   .Record({stamp(2460346, 45296400)})); // 12:34:56.400
     TDialect dialect = BaseDialect();
     dialect.FTypeTemplates[ftDateTime] = "TIMESTAMP";
     dialect.FDateTimeDelim = "'";

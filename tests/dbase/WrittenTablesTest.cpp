@@ -329,9 +329,8 @@ TEST(DbaseWrittenValues, HarbourTimestampsAndRowVersions)
     TempDir dir;
     TDbfBuilder table(0x03);
     table.Field("STAMP", '@', 8).Field("CHANGED", '=', 8).Field("VERSION", '^', 8);
-    const auto stamp = [](uint32_t day, uint32_t ms) {
-        return bytes::LittleEndianBytes(day, 4) + bytes::LittleEndianBytes(ms, 4);
-    };
+    const auto stamp
+        = [](uint32_t day, uint32_t ms) { return bytes::LittleEndianBytes(day, 4) + bytes::LittleEndianBytes(ms, 4); };
     table.Record({stamp(2451545, 45296789), stamp(2460607, 86399999), bytes::LittleEndianBytes(1ull << 40, 8)});
     table.Record({std::string(8, '\0'), stamp(2451545, 0), bytes::LittleEndianBytes(0, 8)});
     const auto cursor = OpenWritten(dir, table);
@@ -341,8 +340,9 @@ TEST(DbaseWrittenValues, HarbourTimestampsAndRowVersions)
     EXPECT_EQ(fields[2].DataType, ftLargeint);
     const auto records = ReadAll(*cursor);
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(records[0], (std::vector<TFieldValue>{Date(2000, 1, 1, 12, 34, 56, 789),
-                                                    Date(2024, 10, 23, 23, 59, 59, 999), int64_t{1} << 40}));
+    EXPECT_EQ(records[0],
+              (std::vector<TFieldValue>{Date(2000, 1, 1, 12, 34, 56, 789), Date(2024, 10, 23, 23, 59, 59, 999),
+                                        int64_t{1} << 40}));
     EXPECT_EQ(records[1], (std::vector<TFieldValue>{TFieldValue(), Date(2000, 1, 1), int64_t{0}}));
 }
 
@@ -356,8 +356,8 @@ TEST(DbaseWrittenValues, TextMemosLoseTrailingNulsBinaryMemosKeepThem)
     memo += stored + "\x1A\x1A";
     memo.resize(1024, '\0');
     WriteFile(dir / "T.DBT", memo);
-    const auto cursor = OpenWritten(dir, TDbfBuilder(0x83).Field("NOTE", 'M', 10).Field("OLE", 'G', 10).Record(
-                                             {Right("1", 10), Right("1", 10)}));
+    const auto cursor = OpenWritten(
+        dir, TDbfBuilder(0x83).Field("NOTE", 'M', 10).Field("OLE", 'G', 10).Record({Right("1", 10), Right("1", 10)}));
     cursor->First();
     EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("one\0two", 7)));
     EXPECT_EQ(cursor->Value(1), TFieldValue(stored));
@@ -379,13 +379,14 @@ std::string NtxHeader(const std::string& key, bool unique = false, bool descendi
 TEST(DbaseWrittenIndexes, ClipperIndexesOfFieldsAreReadOthersLeftOutWithTheReason)
 {
     TempDir dir;
-    WriteFile(dir / "EMP.DBF", TDbfBuilder(0x03)
-                                   .Field("LAST", 'C', 10)
-                                   .Field("FIRST", 'C', 10)
-                                   .Field("AGE", 'N', 3)
-                                   .Field("PAY", 'N', 8, 2)
-                                   .Record({"Doe", "Jane", " 42", "  100.00"})
-                                   .Bytes());
+    WriteFile(dir / "EMP.DBF",
+              TDbfBuilder(0x03)
+                  .Field("LAST", 'C', 10)
+                  .Field("FIRST", 'C', 10)
+                  .Field("AGE", 'N', 3)
+                  .Field("PAY", 'N', 8, 2)
+                  .Record({"Doe", "Jane", " 42", "  100.00"})
+                  .Bytes());
     // EMPLOYEE.DBF owns the indexes whose names start with its longer stem.
     WriteFile(dir / "EMPLOYEE.DBF", TDbfBuilder(0x03).Field("NAME", 'C', 10).Bytes());
     WriteFile(dir / "emp_last.ntx", NtxHeader("LAST"));
