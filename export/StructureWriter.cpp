@@ -165,8 +165,12 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
 void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qualifiedName)
 {
     for (const TIndexDef& index : table.IndexDefs()) {
-        if (index.Options & (ixPrimary | ixExpression))
+        if (index.Options & (ixPrimary | ixExpression)) {
+            if (!index.LeftOut.empty() && !FDialect.FCommentBegin.empty())
+                FScript.WriteLine(FDialect.FCommentBegin + "  index " + FNames.CommentSafe(index.Name)
+                                  + " left out: " + FNames.CommentSafe(index.LeftOut) + " " + FDialect.FCommentEnd);
             continue;
+        }
         const std::string name = FNames.MapIndexName(table.TableName(), index.Name);
         const bool descending = index.Options & ixDescending;
         std::string words = " ";

@@ -149,6 +149,14 @@ void ValidateValue(const TDateTime& value)
                             + Number(value.Second, 2) + "." + Number(value.Millisecond, 3));
 }
 
+// No pattern writes a fraction of a second: the value is shown to the
+// nearest second, as the programs that keep milliseconds under a time of
+// whole seconds (Visual FoxPro's 12:59:59.999 for 13:00:00) show it.
+TDateTime WithoutFraction(const TDateTime& value)
+{
+    return value.Millisecond == 0 ? value : RoundedToSecond(value);
+}
+
 class TDateTimeWriter {
 public:
     TDateTimeWriter(std::string& text, const TDateTime& value, const TRegionalSettings& regional)
@@ -305,7 +313,8 @@ void AppendFormattedDateTime(std::string& out, const std::string& pattern, const
 {
     ValidateValue(value);
     PatternCache().Trim();
-    TDateTimeWriter writer(out, value, regional);
+    const TDateTime shown = WithoutFraction(value);
+    TDateTimeWriter writer(out, shown, regional);
     writer.Write(pattern.empty() ? std::string_view("c") : std::string_view(pattern), 1);
 }
 
@@ -418,10 +427,11 @@ bool TDateTimeFormat::ReadPlainSteps()
 void TDateTimeFormat::Append(std::string& out, const TDateTime& value, const TRegionalSettings& regional) const
 {
     ValidateValue(value);
+    const TDateTime shown = WithoutFraction(value);
     if (!FPlainSteps.empty())
-        return AppendPlain(out, value);
+        return AppendPlain(out, shown);
     PatternCache().Trim();
-    TDateTimeWriter writer(out, value, regional);
+    TDateTimeWriter writer(out, shown, regional);
     writer.Write(FTokens, 1);
 }
 

@@ -80,4 +80,29 @@ TDateTime DateTimeFromDayAndMs(int64_t days, int64_t msOfDay)
     return value;
 }
 
+TDateTime RoundedToSecond(const TDateTime& value)
+{
+    TDateTime rounded = value;
+    rounded.Millisecond = 0;
+    if (value.Millisecond < 500)
+        return rounded;
+    if (++rounded.Second < 60)
+        return rounded;
+    rounded.Second = 0;
+    if (++rounded.Minute < 60)
+        return rounded;
+    rounded.Minute = 0;
+    if (++rounded.Hour < 24)
+        return rounded;
+    const int64_t nextDay = DaysFromCivil(value.Year, value.Month, value.Day) + 1;
+    if (nextDay > DaysFromCivil(9999, 12, 31)) {
+        TDateTime last = value;
+        last.Millisecond = 0;
+        return last;
+    }
+    rounded.Hour = 0;
+    CivilFromDays(nextDay, rounded.Year, rounded.Month, rounded.Day);
+    return rounded;
+}
+
 } // namespace tabscribe

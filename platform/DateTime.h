@@ -29,5 +29,9 @@ bool IsValidTime(int hour, int minute, int second, int millisecond);
 // Builds a TDateTime from a day number (DaysFromCivil scale) and milliseconds
 // since midnight; throws EConvertError when out of range.
 TDateTime DateTimeFromDayAndMs(int64_t days, int64_t msOfDay);
+// The value to the nearest second, without milliseconds: 500 ms and more
+// carry into the seconds, minutes, hours and days. A value within half a
+// second of the end of 9999-12-31 keeps its second.
+TDateTime RoundedToSecond(const TDateTime& value);
 
 } // namespace tabscribe

@@ -25,6 +25,9 @@ struct TIndexDef {
     std::string Name;
     std::string Fields; // field names joined by ";"; empty for an expression index
     TIndexOptions Options = 0;
+    // Why an index the script cannot create is left out, said in a comment
+    // of the script; empty: left out without a word.
+    std::string LeftOut = {};
 };
 
 // Which code page a table's texts were read in, for the run report. A

@@ -30,16 +30,36 @@ std::vector<fs::path> TableFamily(const fs::path& tableFile, const TTableFileOpt
 {
     if (options.Family)
         return *options.Family;
-    std::vector<fs::path> family;
+    std::vector<fs::path> family, clipperIndexes;
+    std::set<std::string> dbaseStems;
     const std::string stem = UpperCaseAtoZ(tableFile.stem().string());
     const fs::path folder = tableFile.has_parent_path() ? tableFile.parent_path() : fs::path(".");
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code statusError;
-        if (UpperCaseAtoZ(entry->path().stem().string()) == stem && entry->is_regular_file(statusError))
+        if (!entry->is_regular_file(statusError))
+            continue;
+        const std::string entryStem = UpperCaseAtoZ(entry->path().stem().string());
+        const std::string extension = UpperCaseAtoZ(entry->path().extension().string());
+        if (entryStem == stem)
             family.push_back(entry->path());
+        else if (extension == ".NTX" && entryStem.starts_with(stem))
+            clipperIndexes.push_back(entry->path());
+        if (extension == ".DBF")
+            dbaseStems.insert(entryStem);
     }
+    for (fs::path& index : clipperIndexes)
+        if (ClipperIndexOwner(UpperCaseAtoZ(index.stem().string()), dbaseStems) == stem)
+            family.push_back(std::move(index));
     return family;
+}
+
+std::string ClipperIndexOwner(const std::string& indexStem, const std::set<std::string>& dbaseStems)
+{
+    for (size_t length = indexStem.size(); length > 0; --length)
+        if (dbaseStems.count(indexStem.substr(0, length)))
+            return indexStem.substr(0, length);
+    return {};
 }
 
 fs::path FamilyMember(const std::vector<fs::path>& family, const fs::path& tableFile, const std::string& extension)

@@ -5,8 +5,11 @@
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/MdxIndex.h"
 #include "platform/dbase/TextCodePage.h"
+#include "platform/dbase/NtxIndex.h"
+#include "platform/bytes/TextSample.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace tabscribe::dbase {
 
@@ -36,7 +39,7 @@ TDbaseCursor::TDbaseCursor(TDbaseSources sources, const TTableFileOptions& optio
     }
     PrepareColumns();
     PrepareMemo(std::move(sources.Memo), std::move(sources.MissingMemoFile));
-    PrepareIndexes(std::move(sources.Index));
+    PrepareIndexes(std::move(sources.Index), sources.ClipperIndexes);
     FDecoderOfRecords = std::make_unique<TRecordDecoder>(FRecordLayout);
     for (size_t i = 0; i < FRecordLayout.Columns.size(); ++i)
         FDeferred.push_back(FDecoderOfRecords->IsDeferred(i) ? 1 : 0);
@@ -82,12 +85,16 @@ void TDbaseCursor::PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::stri
     FRecordLayout.MissingMemoFile = std::move(missingMemoFile);
 }
 
-void TDbaseCursor::PrepareIndexes(std::unique_ptr<bytes::TByteFile> index)
+void TDbaseCursor::PrepareIndexes(std::unique_ptr<bytes::TByteFile> index,
+                                  const std::vector<std::unique_ptr<bytes::TByteFile>>& clipperIndexes)
 {
-    if (!index || !FHeader.HasIndexFile())
-        return;
-    FIndexDefs = FHeader.IsFoxPro() ? ReadCdxTags(*index, *FDecoder, FRecordLayout.Columns)
-                                    : ReadMdxTags(*index, *FDecoder, FRecordLayout.Columns);
+    if (index && FHeader.HasIndexFile())
+        FIndexDefs = FHeader.IsFoxPro() ? ReadCdxTags(*index, *FDecoder, FRecordLayout.Columns)
+                                        : ReadMdxTags(*index, *FDecoder, FRecordLayout.Columns);
+    const std::string alias = std::filesystem::path(FData->FileName()).stem().string();
+    for (const auto& ntx : clipperIndexes)
+        FIndexDefs.push_back(ReadNtxIndex(*ntx, std::filesystem::path(ntx->FileName()).stem().string(), alias,
+                                          *FDecoder, FRecordLayout.Columns));
 }
 
 void TDbaseCursor::First()

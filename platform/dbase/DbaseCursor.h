@@ -31,7 +31,8 @@ public:
 private:
     void PrepareColumns();
     void PrepareMemo(std::unique_ptr<bytes::TByteFile> memo, std::string missingMemoFile);
-    void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index);
+    void PrepareIndexes(std::unique_ptr<bytes::TByteFile> index,
+                        const std::vector<std::unique_ptr<bytes::TByteFile>>& clipperIndexes);
     void MoveToLiveRecord();
     std::string_view RecordBytes(uint32_t record);
 

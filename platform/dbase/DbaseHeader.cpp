@@ -71,7 +71,9 @@ void ReadCommonLayout(std::string_view bytes, TDbaseHeader& header)
 
 void CheckRecordArea(const TDbaseHeader& header, const bytes::TByteView& data)
 {
-    if (header.RecordLength == 0)
+    // A table without fields and records may give the record length 0
+    // (shapefiles without attributes do); records need at least their flag.
+    if (header.RecordLength == 0 && header.RecordCount > 0)
         ThrowDamaged(data.FileName(), "the header gives a record length of 0");
     if (header.HeaderLength < header.DescriptorsStart)
         ThrowDamaged(data.FileName(),

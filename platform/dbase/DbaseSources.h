@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tabscribe::dbase {
 
@@ -26,6 +27,7 @@ struct TDbaseSources {
     std::string MissingMemoFile;             // the memo file looked for and why it is not read ("X" is missing)
     std::unique_ptr<bytes::TByteFile> Index; // production .MDX or structural .CDX; may be null
     std::optional<TCodePageFile> CodePageFile;
+    std::vector<std::unique_ptr<bytes::TByteFile>> ClipperIndexes; // .NTX files, one index each
 };
 
 std::unique_ptr<TTableCursor> OpenDbaseSources(TDbaseSources sources, const TTableFileOptions& options);

@@ -4,12 +4,14 @@
 #include "platform/dbase/DbaseTable.h"
 
 #include "platform/TableFileOptions.h"
+#include "platform/Text.h"
 #include "platform/dbase/DbaseHeader.h"
 #include "platform/dbase/DbaseSources.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 
 namespace tabscribe {
 
@@ -78,6 +80,20 @@ void AddCodePageFile(dbase::TDbaseSources& sources, const fs::path& dbfFile, con
         file.Text.assign(bytes, static_cast<size_t>(in.gcount()));
 }
 
+// Clipper keeps one index per .NTX file, named as the program chose; the
+// folder counts those whose name starts with the table's stem as its own.
+void AddClipperIndexes(dbase::TDbaseSources& sources, const std::vector<fs::path>& family)
+{
+    std::vector<fs::path> found;
+    for (const fs::path& file : family)
+        if (UpperCaseAtoZ(file.extension().string()) == ".NTX")
+            found.push_back(file);
+    std::sort(found.begin(), found.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+    for (const fs::path& file : found)
+        sources.ClipperIndexes.push_back(std::make_unique<bytes::TByteFile>(file));
+}
+
 } // namespace
 
 std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFile, const TTableFileOptions& options)
@@ -89,6 +105,7 @@ std::unique_ptr<TTableCursor> OpenDbaseTable(const std::filesystem::path& dbfFil
     AddMemo(sources, dbfFile, family, header);
     AddIndex(sources, dbfFile, family, header);
     AddCodePageFile(sources, dbfFile, family);
+    AddClipperIndexes(sources, family);
     return dbase::OpenDbaseSources(std::move(sources), options);
 }
 

@@ -69,8 +69,35 @@ std::vector<TDbaseField> DecodeDescriptors(std::string_view area, const TDbaseHe
     return fields;
 }
 
+uint64_t BytesPerRecord(const std::vector<TDbaseField>& fields)
+{
+    uint64_t bytes = 1;
+    for (const TDbaseField& field : fields)
+        bytes += field.Length;
+    return bytes;
+}
+
+// Excel writes a decimal count on character fields, which reads as the
+// high byte of a long field's length. When the lengths then miss the
+// record length and the low bytes alone make it, the low bytes are the
+// lengths.
+void DropDecimalsOfCharacterFields(std::vector<TDbaseField>& fields, const TDbaseHeader& header)
+{
+    if (BytesPerRecord(fields) == header.RecordLength)
+        return;
+    std::vector<TDbaseField> low = fields;
+    for (TDbaseField& field : low)
+        if (field.Type == 'C')
+            field.Length &= 0xFF;
+    if (BytesPerRecord(low) == header.RecordLength)
+        fields = std::move(low);
+}
+
 void PlaceFields(std::vector<TDbaseField>& fields, const TDbaseHeader& header, const std::string& file)
 {
+    // A table without fields may give the record length 0: nothing to place.
+    if (fields.empty())
+        return;
     uint64_t offset = 1;
     for (TDbaseField& field : fields) {
         field.Offset = static_cast<uint32_t>(offset);
@@ -119,6 +146,8 @@ TFieldLayout ReadFieldDescriptors(const bytes::TByteView& data, const TDbaseHead
         : std::string_view();
     TFieldLayout layout;
     layout.Fields = DecodeDescriptors(area, header, data.FileName());
+    if (header.Flavour != TDbaseFlavour::DBase2)
+        DropDecimalsOfCharacterFields(layout.Fields, header);
     PlaceFields(layout.Fields, header, data.FileName());
     if (header.Flavour == TDbaseFlavour::VisualFoxPro)
         AssignNullBits(layout, data.FileName());

@@ -64,9 +64,14 @@ TFieldMapping Lookup(const TDbaseField& field, TDbaseFlavour flavour)
     case 'O':
         return {ftFloat, 0, 0, TValueKind::DoubleSortable};
     case '@':
-        return {ftDateTime, 0, 0, TValueKind::Timestamp};
+        // Harbour writes its timestamps into dBase III and FoxPro tables
+        // the way Visual FoxPro writes T.
+        return {ftDateTime, 0, 0, dBase7 ? TValueKind::Timestamp : TValueKind::JulianDateTime};
+    case '=': // Harbour: the time of the record's last change
     case 'T':
         return {ftDateTime, 0, 0, TValueKind::JulianDateTime};
+    case '^': // Harbour: the row version, a counter the engine keeps
+        return {ftLargeint, 0, 0, TValueKind::Int64Little};
     case 'Y':
         return {ftBCD, 4, 19, TValueKind::Currency};
     case 'V':
@@ -91,6 +96,7 @@ bool LengthFits(TValueKind kind, uint32_t length)
     case TValueKind::DoubleSortable:
     case TValueKind::JulianDateTime:
     case TValueKind::Timestamp:
+    case TValueKind::Int64Little:
         return length == 8;
     case TValueKind::Logical:
         return length == 1;

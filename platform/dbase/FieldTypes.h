@@ -24,8 +24,9 @@ enum class TValueKind {
     Currency,       // Visual FoxPro Y: int64 of ten-thousandths
     DoubleLittle,   // Visual FoxPro B
     DoubleSortable, // dBase 7 O
-    JulianDateTime, // Visual FoxPro T: Julian day and milliseconds
+    JulianDateTime, // Visual FoxPro T, Harbour @ and =: Julian day and milliseconds
     Timestamp,      // dBase 7 @: big-endian double of milliseconds
+    Int64Little,    // Harbour ^ (row version)
 };
 
 struct TFieldMapping {

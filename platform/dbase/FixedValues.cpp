@@ -220,6 +220,11 @@ TFieldValue DecodeInt32Sortable(std::string_view bytes)
     return static_cast<int64_t>(static_cast<int32_t>(bytes::BigEndian32(bytes, 0) ^ 0x80000000u));
 }
 
+TFieldValue DecodeInt64Little(std::string_view bytes)
+{
+    return static_cast<int64_t>(bytes::LittleEndian64(bytes, 0));
+}
+
 TFieldValue DecodeCurrency(std::string_view bytes)
 {
     const int64_t units = static_cast<int64_t>(bytes::LittleEndian64(bytes, 0));

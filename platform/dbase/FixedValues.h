@@ -27,6 +27,7 @@ TFieldValue DecodeDate(std::string_view bytes);
 TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeInt32Little(std::string_view bytes);
 TFieldValue DecodeInt32Sortable(std::string_view bytes);
+TFieldValue DecodeInt64Little(std::string_view bytes);
 TFieldValue DecodeCurrency(std::string_view bytes);
 TFieldValue DecodeDoubleLittle(std::string_view bytes);
 TFieldValue DecodeDoubleSortable(std::string_view bytes);

@@ -16,6 +16,15 @@ std::string_view WithoutTrailingBlanks(std::string_view text)
     return text;
 }
 
+// Some writers count a closing NUL into a memo's length; a NUL inside the
+// text stays.
+std::string_view WithoutTrailingNuls(std::string_view text)
+{
+    while (!text.empty() && text.back() == '\0')
+        text.remove_suffix(1);
+    return text;
+}
+
 // The block number of a memo pointer: int32 in 4-byte fields, blank-padded
 // decimal digits in 10-byte fields. 0 means "no memo".
 uint32_t MemoBlock(std::string_view bytes, const TValuePlace& place)
@@ -132,6 +141,8 @@ TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view 
         return DecodeInt32Little(bytes);
     case TValueKind::Int32Sortable:
         return DecodeInt32Sortable(bytes);
+    case TValueKind::Int64Little:
+        return DecodeInt64Little(bytes);
     case TValueKind::Currency:
         return DecodeCurrency(bytes);
     case TValueKind::DoubleLittle:
@@ -170,7 +181,7 @@ TFieldValue TRecordDecoder::DecodeMemo(const TColumn& column, std::string_view b
                          + FLayout.MissingMemoFile);
     std::string memo = FLayout.Memo->Read(block, "\"" + FLayout.DataFile + "\", " + place.Where());
     if (column.Mapping.Kind == TValueKind::MemoText)
-        return FLayout.Decoder->Decode(memo);
+        return FLayout.Decoder->Decode(WithoutTrailingNuls(memo));
     return memo;
 }
 

@@ -1,12 +1,14 @@
 #include "platform/folder/FolderDatabase.h"
 
 #include "platform/Errors.h"
+#include "platform/TableFileOptions.h"
 #include "platform/Text.h"
 #include "platform/dbase/DbaseTable.h"
 #include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace tabscribe {
 
@@ -95,9 +97,18 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
         listing.ByUpperName.emplace(UpperCaseAtoZ(table.Name), listing.Tables.size());
         listing.Tables.push_back(std::move(table));
     }
-    for (auto& [stem, path] : files)
-        if (paradox.count(stem) || dbase.count(stem))
+    std::set<std::string> dbaseStems;
+    for (const auto& [stem, table] : dbase)
+        dbaseStems.insert(stem);
+    for (auto& [stem, path] : files) {
+        if (paradox.count(stem) || dbase.count(stem)) {
             listing.FamilyByStem[stem].push_back(std::move(path));
+        } else if (UpperCaseAtoZ(path.extension().string()) == ".NTX") {
+            const std::string owner = ClipperIndexOwner(stem, dbaseStems);
+            if (!owner.empty())
+                listing.FamilyByStem[owner].push_back(std::move(path));
+        }
+    }
     return listing;
 }
 

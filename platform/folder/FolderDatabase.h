@@ -40,8 +40,9 @@ private:
     struct TListing {
         std::vector<TTableFile> Tables;                 // in listing order
         std::map<std::string, size_t> ByUpperName;      // index into Tables
-        // The files sharing a table's stem, by upper-cased stem: the readers
-        // find memo and index files here, without listing the folder again.
+        // The files sharing a table's stem, and the .NTX files a dBase table
+        // owns, by upper-cased stem: the readers find memo and index files
+        // here, without listing the folder again.
         std::map<std::string, std::vector<std::filesystem::path>> FamilyByStem;
         std::vector<std::string> Skipped;
     };

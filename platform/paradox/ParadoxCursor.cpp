@@ -120,7 +120,14 @@ TFieldValue TParadoxCursor::DecodeField(const TParadoxField& field, std::string_
         std::optional<std::string> blob = FParts.Blobs.Read(bytes);
         if (!blob)
             return std::monostate{};
-        return field.TypeCode == pxMemo ? FParts.CodePage->Decode(*blob) : std::move(*blob);
+        if (field.TypeCode != pxMemo)
+            return std::move(*blob);
+        // The old engine counts a closing NUL into a memo's length; a NUL
+        // inside the text stays.
+        std::string_view text = *blob;
+        while (!text.empty() && text.back() == '\0')
+            text.remove_suffix(1);
+        return FParts.CodePage->Decode(text);
     } catch (const std::exception& error) {
         FailField(field, bytes, error.what());
     }

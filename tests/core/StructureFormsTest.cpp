@@ -248,6 +248,72 @@ TEST(FieldlessTable, WithoutCommentsNothingIsWritten)
     EXPECT_EQ(sections.Data({"EMPTY"}), "");
 }
 
+// Shapefiles without attributes give the record length 0 as well.
+TEST(FieldlessTable, WithRecordLengthZeroIsSkippedLikeTheOthers)
+{
+    DbaseFolder folder;
+    std::string bytes = dbf::TDbfBuilder(0x03).Bytes();
+    bytes[10] = bytes[11] = '\0';
+    WriteFile(folder.dir / "tables" / "SHAPES.DBF", bytes);
+    folder.Add("OTHER.DBF", dbf::TDbfBuilder(0x03).Field("A", 'C', 2).Record({"x"}));
+    Sections sections(folder, BaseDialect());
+    const std::string skipped = "/*  skipped: the table has no fields, and a table needs one */\r\n\r\n";
+    EXPECT_EQ(sections.Structure({"SHAPES"}), "/*  TABLE: SHAPES [SHAPES] */\r\n\r\n" + skipped);
+    EXPECT_TRUE(Has(sections.Data({"SHAPES", "OTHER"}), "VALUES ('x');"));
+}
+
+// Clipper keeps one index per .NTX file beside the table: the key at 22.
+TEST(ClipperIndexes, FieldKeysAreCreatedOthersNamedInAComment)
+{
+    DbaseFolder folder;
+    folder.Add("EMP.DBF", dbf::TDbfBuilder(0x03).Field("LAST", 'C', 10).Field("FIRST", 'C', 10).Record({"Doe", "Jo"}));
+    const auto ntx = [&](const std::string& name, const std::string& key) {
+        std::string header(1024, '\0');
+        header[0] = 6;
+        header.replace(22, key.size(), key);
+        WriteFile(folder.dir / "tables" / name, header);
+    };
+    ntx("empname.ntx", "EMP->LAST + EMP->FIRST");
+    ntx("empup.ntx", "UPPER(LAST)");
+    folder.Choices.Indexes = true;
+    const std::string script = Sections(folder, BaseDialect()).Structure({"EMP"});
+    EXPECT_TRUE(Has(script,
+                    "CREATE INDEX empname ON EMP (LAST, FIRST);\r\n"
+                    "/*  index empup left out: its key UPPER(LAST) is no field and no fields joined by + */\r\n"))
+        << script;
+    TDialect silent = BaseDialect();
+    silent.FCommentBegin.clear();
+    silent.FCommentEnd.clear();
+    EXPECT_FALSE(Has(Sections(folder, silent).Structure({"EMP"}), "empup")) << "no comments, no word";
+}
+
+// Visual FoxPro keeps 13:00:00 as 12:59:59.999 and shows 13:00:00.
+TEST(VisualFoxProDateTime, MillisecondsShortOfTheSecondAreWrittenAsThatSecond)
+{
+    DbaseFolder folder;
+    const auto stamp = [](uint32_t day, uint32_t ms) {
+        std::string bytes;
+        for (const uint32_t part : {day, ms})
+            for (int i = 0; i < 4; ++i)
+                bytes += static_cast<char>(part >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    folder.Add("STAMPS.DBF",
+               dbf::TDbfBuilder(0x30)
+                   .Field("WHEN", 'T', 8)
+                   .Record({stamp(2460346, 46799999)})   // 2024-02-05 12:59:59.999
+                   .Record({stamp(2460346, 86399500)})   // 23:59:59.500
+                   .Record({stamp(2460346, 45296400)})); // 12:34:56.400
+    TDialect dialect = BaseDialect();
+    dialect.FTypeTemplates[ftDateTime] = "TIMESTAMP";
+    dialect.FDateTimeDelim = "'";
+    dialect.FFormatDateTime = "yyyy-mm-dd hh\":\"nn\":\"ss";
+    const std::string data = Sections(folder, dialect).Data({"STAMPS"});
+    EXPECT_TRUE(Has(data, "VALUES ('2024-02-05 13:00:00');")) << data;
+    EXPECT_TRUE(Has(data, "VALUES ('2024-02-06 00:00:00');")) << data;
+    EXPECT_TRUE(Has(data, "VALUES ('2024-02-05 12:34:56');")) << data;
+}
+
 TEST(RepeatedFieldNames, TakeTheFirstFreeSuffixBeforeSubstitution)
 {
     DbaseFolder folder;

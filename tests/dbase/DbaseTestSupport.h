@@ -21,6 +21,12 @@ inline std::filesystem::path DbaseSample(const std::string& relative)
     return SamplesDir() / "dbase" / relative;
 }
 
+// The files of /work/shared/samples/hunt: one real file for each fault found.
+inline std::filesystem::path HuntSample(const std::string& relative)
+{
+    return SamplesDir() / "hunt" / relative;
+}
+
 inline std::unique_ptr<TTableCursor> OpenTable(const std::filesystem::path& file, const std::string& codePage = {})
 {
     TTableFileOptions options;

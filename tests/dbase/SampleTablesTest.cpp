@@ -8,6 +8,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -216,31 +217,128 @@ TEST(DbaseSampleValues, MissingMemoFileFailsOnlyWhenAMemoIsRead)
 }
 
 struct TIndexCase {
-    std::string Table;
+    std::filesystem::path Table;
     std::vector<TIndexDef> Expected;
 };
 
-TEST(DbaseSampleIndexes, TagsOfProductionAndStructuralIndexes)
+TEST(DbaseSampleIndexes, TagsOfProductionAndStructuralIndexesAndClipperIndexes)
 {
     const std::vector<TIndexCase> cases = {
-        {"mdx/TEST.DBF", {{"TEST1", "TEST1", 0}, {"TEST2", "TEST2", 0}}},
-        {"infused/foxprodb/calls.dbf", {{"CALL_ID", "CALL_ID", 0}, {"CONTACT_ID", "CONTACT_ID", 0}}},
-        {"infused/foxprodb/setup.dbf", {{"KEY_NAME", "KEY_NAME", 0}}},
+        {DbaseSample("mdx/TEST.DBF"), {{"TEST1", "TEST1", 0, ""}, {"TEST2", "TEST2", 0, ""}}},
+        {DbaseSample("infused/foxprodb/calls.dbf"),
+         {{"CALL_ID", "CALL_ID", 0, ""}, {"CONTACT_ID", "CONTACT_ID", 0, ""}}},
+        {DbaseSample("infused/foxprodb/setup.dbf"), {{"KEY_NAME", "KEY_NAME", 0, ""}}},
         // The key names the long field name kept in the database container.
-        {"infused/foxprodb/types.dbf", {{"TYPE_ID", "", ixExpression}}},
-        {"infused/foxprodb/contacts.dbf", {{"CONTACT_ID", "CONTACT_ID", 0}, {"TYPE_ID", "", ixExpression}}},
-        {"infused/dbase_03.dbf", {}},
+        {DbaseSample("infused/foxprodb/types.dbf"), {{"TYPE_ID", "", ixExpression, ""}}},
+        {DbaseSample("infused/foxprodb/contacts.dbf"),
+         {{"CONTACT_ID", "CONTACT_ID", 0, ""}, {"TYPE_ID", "", ixExpression, ""}}},
+        {DbaseSample("infused/dbase_03.dbf"), {}},
+        // Five .NTX files beside it, keys as "TEST2->First + TEST2->Last".
+        {HuntSample("dbase/clipper/Test2.dbf"),
+         {{"test2age", "AGE", 0, ""},
+          {"test2com", "FIRST;LAST", 0, ""},
+          {"test2hir", "HIREDATE", 0, ""},
+          {"test2las", "LAST", 0, ""},
+          {"test2mar", "MARRIED", 0, ""}}},
     };
     for (const TIndexCase& c : cases) {
-        SCOPED_TRACE(c.Table);
-        const std::vector<TIndexDef> actual = OpenTable(DbaseSample(c.Table))->IndexDefs();
+        SCOPED_TRACE(c.Table.string());
+        const std::vector<TIndexDef> actual = OpenTable(c.Table)->IndexDefs();
         ASSERT_EQ(actual.size(), c.Expected.size());
         for (size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i].Name, c.Expected[i].Name);
             EXPECT_EQ(actual[i].Fields, c.Expected[i].Fields);
             EXPECT_EQ(actual[i].Options, c.Expected[i].Options);
+            EXPECT_EQ(actual[i].LeftOut, c.Expected[i].LeftOut);
         }
     }
+}
+
+// Files from other projects' test data, each of which the reader once
+// refused or misread.
+TEST(DbaseHuntFiles, HarbourTimestampsMatchTheirTimeTexts)
+{
+    // ListLeto.dbf (version 0x03): FDT is Harbour's @, FTIME the same time
+    // of day as text, whole seconds cut off.
+    const auto cursor = OpenTable(HuntSample("dbase/harbour/ListLeto.dbf"));
+    const size_t stamp = FieldIndex(*cursor, "FDT"), time = FieldIndex(*cursor, "FTIME");
+    EXPECT_EQ(cursor->FieldDefs()[stamp].DataType, ftDateTime);
+    size_t records = 0, stamps = 0;
+    for (cursor->First(); !cursor->Eof(); cursor->Next(), ++records) {
+        const TFieldValue& value = cursor->Value(stamp);
+        const auto* text = std::get_if<std::string>(&cursor->Value(time));
+        ASSERT_NE(text, nullptr);
+        if (value.index() == 0) {
+            EXPECT_EQ(*text, "");
+            continue;
+        }
+        ++stamps;
+        const TDateTime& at = std::get<TDateTime>(value);
+        char clock[16];
+        std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", at.Hour, at.Minute, at.Second);
+        EXPECT_EQ(*text, clock) << "record " << records + 1;
+    }
+    EXPECT_EQ(records, 80u);
+    EXPECT_EQ(stamps, 71u);
+}
+
+TEST(DbaseHuntFiles, MatchWhatTheFilesHold)
+{
+    const std::vector<TValueCase> cases = {
+        {"harbour/ListLeto.dbf", 1, "FDT", TDateTime{2024, 10, 23, 15, 33, 22, 789}},
+        {"harbour/ListLeto.dbf", 0, "FDT", TFieldValue()},
+        // Harbour's = (time of the last change) and ^ (row version).
+        {"harbour/_Ru866.dbf", 0, "DT", TDateTime{2021, 12, 11, 15, 16, 47, 364}},
+        {"harbour/_Ru866.dbf", 1, "DT", TDateTime{2021, 12, 12, 18, 48, 7, 246}},
+        {"harbour/_Ru866.dbf", 0, "MODVER", int64_t{1}},
+        {"harbour/_Ru866.dbf", 1, "MODVER", int64_t{100}},
+        {"harbour/_Ru866.dbf", 1, "MODEDIT", TDateTime{2021, 12, 11, 0, 0, 0, 0}},
+        {"harbour/_Ru866.dbf", 0, "MODEDIT", TFieldValue()},
+        // Excel's decimal count 2 on FLUGHOEHE C(8) is no high byte of its length.
+        {"excel/wrong-exented-character-field.dbf", 0, "END_KORR", TBcdValue{"2000.00"}},
+        {"excel/wrong-exented-character-field.dbf", 15, "ID", std::string("GeoFlg0066")},
+        {"excel/wrong-exented-character-field.dbf", 15, "END_KORR", TBcdValue{"6000.00"}},
+        {"excel/wrong-exented-character-field.dbf", 15, "FLUGHOEHE", std::string()},
+    };
+    for (const TValueCase& c : cases) {
+        SCOPED_TRACE(c.Table + " record " + std::to_string(c.Record) + " " + c.Field);
+        const auto cursor = OpenTable(HuntSample("dbase/" + c.Table));
+        const size_t field = FieldIndex(*cursor, c.Field);
+        cursor->First();
+        for (size_t i = 0; i < c.Record && !cursor->Eof(); ++i)
+            cursor->Next();
+        ASSERT_FALSE(cursor->Eof());
+        EXPECT_EQ(cursor->Value(field), c.Expected);
+    }
+    const auto rowVersion = OpenTable(HuntSample("dbase/harbour/_Ru866.dbf"));
+    EXPECT_EQ(rowVersion->FieldDefs()[FieldIndex(*rowVersion, "MODVER")].DataType, ftLargeint);
+    EXPECT_EQ(rowVersion->FieldDefs()[FieldIndex(*rowVersion, "DT")].DataType, ftDateTime);
+    const auto excel = OpenTable(HuntSample("dbase/excel/wrong-exented-character-field.dbf"));
+    EXPECT_EQ(excel->FieldDefs()[FieldIndex(*excel, "FLUGHOEHE")].Size, 8);
+    EXPECT_EQ(ReadAll(*excel).size(), 16u);
+}
+
+TEST(DbaseHuntFiles, TableWithoutFieldsAndRecordLengthZeroOpens)
+{
+    const auto cursor = OpenTable(HuntSample("dbase/shapefile/__emptyShapefile.dbf"));
+    EXPECT_TRUE(cursor->FieldDefs().empty());
+    EXPECT_TRUE(ReadAll(*cursor).empty());
+}
+
+// The old engine counts a closing NUL into a dBase IV memo's length.
+TEST(DbaseHuntFiles, TextMemosLoseTheirClosingNul)
+{
+    const auto cursor = OpenTable(HuntSample("paradox/nulmemo/Test.DBF"));
+    const size_t memo = FieldIndex(*cursor, "MEMO");
+    size_t memos = 0;
+    for (cursor->First(); !cursor->Eof(); cursor->Next()) {
+        const auto* text = std::get_if<std::string>(&cursor->Value(memo));
+        if (!text)
+            continue;
+        ++memos;
+        EXPECT_EQ(text->find('\0'), std::string::npos) << *text;
+    }
+    EXPECT_GT(memos, 0u);
 }
 
 TEST(DbaseCodePages, HeaderCodePageWinsOverTheAliasDefault)

@@ -330,6 +330,111 @@ TEST(DbaseWrittenValues, CodePageSampleTakesNamesAndOnlyTheFirstRecords)
     EXPECT_FALSE(cursor->TextSource().Detected);
 }
 
+// Harbour writes its timestamp @ and modification time = as Julian day and
+// milliseconds (as Visual FoxPro's T) and its row version ^ as an int64,
+// also into dBase III tables; dBase 7's @ stays a double.
+TEST(DbaseWrittenValues, HarbourTimestampsAndRowVersions)
+{
+    TempDir dir;
+    TDbfBuilder table(0x03);
+    table.Field("STAMP", '@', 8).Field("CHANGED", '=', 8).Field("VERSION", '^', 8);
+    const auto stamp
+        = [](uint32_t day, uint32_t ms) { return bytes::LittleEndianBytes(day, 4) + bytes::LittleEndianBytes(ms, 4); };
+    table.Record({stamp(2451545, 45296789), stamp(2460607, 86399999), bytes::LittleEndianBytes(1ull << 40, 8)});
+    table.Record({std::string(8, '\0'), stamp(2451545, 0), bytes::LittleEndianBytes(0, 8)});
+    const auto cursor = OpenWritten(dir, table);
+    const std::vector<TFieldDef> fields = cursor->FieldDefs();
+    EXPECT_EQ(fields[0].DataType, ftDateTime);
+    EXPECT_EQ(fields[1].DataType, ftDateTime);
+    EXPECT_EQ(fields[2].DataType, ftLargeint);
+    const auto records = ReadAll(*cursor);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0],
+              (std::vector<TFieldValue>{Date(2000, 1, 1, 12, 34, 56, 789), Date(2024, 10, 23, 23, 59, 59, 999),
+                                        int64_t{1} << 40}));
+    EXPECT_EQ(records[1], (std::vector<TFieldValue>{TFieldValue(), Date(2000, 1, 1), int64_t{0}}));
+}
+
+// A text memo loses the NULs its writer counted into its length, not one
+// inside it; a binary memo keeps every byte.
+TEST(DbaseWrittenValues, TextMemosLoseTrailingNulsBinaryMemosKeepThem)
+{
+    TempDir dir;
+    const std::string stored("one\0two\0\0", 9);
+    std::string memo(512, '\0');
+    memo += stored + "\x1A\x1A";
+    memo.resize(1024, '\0');
+    WriteFile(dir / "T.DBT", memo);
+    const auto cursor = OpenWritten(
+        dir, TDbfBuilder(0x83).Field("NOTE", 'M', 10).Field("OLE", 'G', 10).Record({Right("1", 10), Right("1", 10)}));
+    cursor->First();
+    EXPECT_EQ(cursor->Value(0), TFieldValue(std::string("one\0two", 7)));
+    EXPECT_EQ(cursor->Value(1), TFieldValue(stored));
+}
+
+// The header of a Clipper index: signature, key expression at 22, unique
+// flag at 278, descending flag at 280.
+std::string NtxHeader(const std::string& key, bool unique = false, bool descending = false, uint16_t signature = 6)
+{
+    std::string header(1024, '\0');
+    header.replace(0, 2, bytes::LittleEndianBytes(signature, 2));
+    header.replace(4, 4, bytes::LittleEndianBytes(1024, 4));
+    header.replace(22, key.size(), key);
+    header[278] = unique ? 1 : 0;
+    header[280] = descending ? 1 : 0;
+    return header;
+}
+
+TEST(DbaseWrittenIndexes, ClipperIndexesOfFieldsAreReadOthersLeftOutWithTheReason)
+{
+    TempDir dir;
+    WriteFile(dir / "EMP.DBF",
+              TDbfBuilder(0x03)
+                  .Field("LAST", 'C', 10)
+                  .Field("FIRST", 'C', 10)
+                  .Field("AGE", 'N', 3)
+                  .Field("PAY", 'N', 8, 2)
+                  .Record({"Doe", "Jane", " 42", "  100.00"})
+                  .Bytes());
+    // EMPLOYEE.DBF owns the indexes whose names start with its longer stem.
+    WriteFile(dir / "EMPLOYEE.DBF", TDbfBuilder(0x03).Field("NAME", 'C', 10).Bytes());
+    WriteFile(dir / "emp_last.ntx", NtxHeader("LAST"));
+    WriteFile(dir / "EMP_NAME.NTX", NtxHeader("Emp->Last + FIELD->first", true));
+    WriteFile(dir / "emp_age.ntx", NtxHeader(" AGE ", false, true));
+    WriteFile(dir / "emp_up.ntx", NtxHeader("UPPER(LAST)"));
+    WriteFile(dir / "emp_sum.ntx", NtxHeader("AGE+PAY"));
+    WriteFile(dir / "emp_oth.ntx", NtxHeader("OTHER->LAST"));
+    WriteFile(dir / "emp_tags.ntx", NtxHeader("LAST", false, false, 0x8006));
+    WriteFile(dir / "employee.ntx", NtxHeader("NAME"));
+    WriteFile(dir / "EMP.NTX", NtxHeader("FIRST"));
+    const std::vector<TIndexDef> expected = {
+        {"EMP", "FIRST", 0, ""},
+        {"EMP_NAME", "LAST;FIRST", ixUnique, ""},
+        {"emp_age", "AGE", ixDescending, ""},
+        {"emp_last", "LAST", 0, ""},
+        {"emp_oth", "", ixExpression, "its key OTHER->LAST is no field and no fields joined by +"},
+        {"emp_sum", "", ixExpression,
+         "its key AGE+PAY adds to the field AGE, which is no character field, so it is no list of fields"},
+        {"emp_tags", "", ixExpression, "the file holds several tags, which this reader does not read"},
+        {"emp_up", "", ixExpression, "its key UPPER(LAST) is no field and no fields joined by +"},
+    };
+    const std::vector<TIndexDef> actual = OpenTable(dir / "EMP.DBF")->IndexDefs();
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(expected[i].Name);
+        EXPECT_EQ(actual[i].Name, expected[i].Name);
+        EXPECT_EQ(actual[i].Fields, expected[i].Fields);
+        EXPECT_EQ(actual[i].Options, expected[i].Options);
+        EXPECT_EQ(actual[i].LeftOut, expected[i].LeftOut);
+    }
+    const std::vector<TIndexDef> longer = OpenTable(dir / "EMPLOYEE.DBF")->IndexDefs();
+    ASSERT_EQ(longer.size(), 1u);
+    EXPECT_EQ(longer[0].Fields, "NAME");
+
+    WriteFile(dir / "emp_bad.ntx", std::string(1024, '\x55'));
+    EXPECT_THROW(OpenTable(dir / "EMP.DBF"), EDatabaseError);
+}
+
 TEST(DbaseWrittenValues, LongCharacterFieldKeepsItsLength)
 {
     TempDir dir;

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Time, Pattern,
 INSTANTIATE_TEST_SUITE_P(DateAndTime, Pattern,
                          ::testing::Values(TPatternCase{"c", kMorning, "5-3-2024 09.07.04"},
                                            TPatternCase{"c", kMidnight, "2-1-2005"},
-                                           TPatternCase{"c", At(2005, 1, 2, 0, 0, 0, 500), "2-1-2005"},
+                                           TPatternCase{"c", At(2005, 1, 2, 0, 0, 0, 400), "2-1-2005"},
                                            TPatternCase{"c", At(2005, 1, 2, 0, 0, 1), "2-1-2005 00.00.01"},
                                            TPatternCase{"cc", kMorning, "5-3-2024 09.07.04"},
                                            TPatternCase{"", kMorning, "5-3-2024 09.07.04"},
@@ -256,6 +256,24 @@ TEST(DateTimeFormatTest, EmptyRegionalFormatsWriteNothing)
     EXPECT_EQ(FormatDateTime("[c]", kMorning, r), "[ ]");
     EXPECT_EQ(FormatDateTime("[ddddd][tt]", kMorning, r), "[][]");
 }
+
+// No pattern writes a fraction of a second: a value is shown to the nearest
+// second (Visual FoxPro stores 13:00:00 as 12:59:59.999), the carry going on
+// into minutes, hours, days, months and years, and no further than the last
+// second of 9999.
+INSTANTIATE_TEST_SUITE_P(
+    NearestSecond, Pattern,
+    ::testing::Values(
+        TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", At(2024, 3, 5, 12, 59, 59, 999), "2024-03-05 13:00:00"},
+        TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", At(2024, 3, 5, 9, 7, 4, 499), "2024-03-05 09:07:04"},
+        TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", At(2024, 3, 5, 9, 7, 4, 500), "2024-03-05 09:07:05"},
+        TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", At(1999, 12, 31, 23, 59, 59, 500), "2000-01-01 00:00:00"},
+        TPatternCase{"d/m/yyyy h:n:s", At(2024, 2, 28, 23, 59, 59, 999), "29-2-2024 0.0.0"},
+        TPatternCase{"yyyy-mm-dd hh\":\"nn\":\"ss", At(9999, 12, 31, 23, 59, 59, 999), "9999-12-31 23:59:59"},
+        TPatternCase{"hh\":\"nn\":\"ss", At(1, 1, 1, 23, 59, 59, 750), "00:00:00"},
+        // c writes the time only when the rounded value has one.
+        TPatternCase{"c", At(2005, 1, 1, 23, 59, 59, 800), "2-1-2005"},
+        TPatternCase{"c", At(2005, 1, 2, 0, 0, 0, 600), "2-1-2005 00.00.01"}));
 
 TEST(DateTimeFormatTest, InvalidValuesThrow)
 {

@@ -150,6 +150,23 @@ TEST(ParadoxSamples, MemoTextKeepsLineBreaks)
     EXPECT_EQ(first.back(), '\n');
 }
 
+// A Paradox 5 table of the old engine, whose memo lengths count a closing
+// NUL: the text ends before it.
+TEST(ParadoxSamples, MemoTextLosesTheClosingNulItsLengthCounts)
+{
+    const std::filesystem::path table = SamplesDir() / "hunt" / "paradox" / "nulmemo" / "Test.DB";
+    const auto cursor = OpenParadoxTable(table, {});
+    const std::vector<TFieldDef> fields = cursor->FieldDefs();
+    std::vector<std::string> memos;
+    for (const TRecord& record : ReadAllRecords(*cursor))
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (fields[i].DataType == ftMemo && std::holds_alternative<std::string>(record[i]))
+                memos.push_back(std::get<std::string>(record[i]));
+    ASSERT_FALSE(memos.empty());
+    for (const std::string& memo : memos)
+        EXPECT_EQ(memo.find('\0'), std::string::npos) << memo;
+}
+
 TEST(ParadoxSamples, RecordsFollowTheBlockChainOfLargeBlocks)
 {
     const auto cursor = OpenParadoxTable(ParadoxSample("areacodes/AREACODES.DB"), {});

@@ -34,6 +34,7 @@ Anything else that fails is a finding.
 import argparse
 import collections
 import dataclasses
+import datetime
 import decimal
 import json
 import math
@@ -288,8 +289,16 @@ def text_values(table):
 
 
 def text_of(date_time, field_type):
-    date, time = date_time.split("T")
-    time = time.split(".")[0]  # the dialect's patterns have no milliseconds
+    # The dialect's patterns have no milliseconds: a value is written to the
+    # nearest second, as far as the last second of 9999.
+    moment = datetime.datetime.strptime(date_time, "%Y-%m-%dT%H:%M:%S.%f")
+    if moment.microsecond >= 500000:
+        try:
+            moment += datetime.timedelta(seconds=1)
+        except OverflowError:
+            pass
+    date = "%04d-%02d-%02d" % (moment.year, moment.month, moment.day)
+    time = "%02d:%02d:%02d" % (moment.hour, moment.minute, moment.second)
     return {"ftDate": date, "ftTime": time}.get(field_type, date + " " + time)
 
 
