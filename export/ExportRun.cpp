@@ -29,10 +29,13 @@ private:
     TAction FAction;
 };
 
+// The header's or footer's lines: a partial script holds all or none.
 void WriteLines(TScriptWriter& script, const TLines& lines)
 {
+    script.BeginStatement();
     for (const std::string& line : lines)
         script.WriteLine(line);
+    script.EndStatement();
 }
 
 void CheckTargetExists(const std::string& path)
@@ -187,8 +190,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
-    TScriptWriter script(choices.ScriptFile, &FPartialScript);
-    TOnExit counted([&report, &script] { report.ScriptBytes = script.LineBytes(); });
+    TScriptWriter script(choices.ScriptFile, &FPartialScript, &report.ScriptBytes);
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);
