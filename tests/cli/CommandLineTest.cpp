@@ -296,7 +296,7 @@ TEST_F(ScriptUnderStress, EachStopSignalCancelsTheRunAndKeepsThePartialScript)
         EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql")) << name;
         const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
         ASSERT_GE(partial.size(), 100000u) << name;
-        EXPECT_EQ(partial.substr(partial.size() - 4), "');\r\n") << name;
+        EXPECT_TRUE(partial.ends_with("');\r\n")) << name << ": " << partial.substr(partial.size() - 200);
         EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>()) << name;
     }
 }
