@@ -85,9 +85,6 @@ bool IsStringLiteralType(TFieldType type)
 
 // Binary values from this size on are streamed.
 constexpr size_t kStreamedBytes = 1024 * 1024;
-// A streamed literal asks the progress display whether to stop after every
-// this many bytes of it.
-constexpr size_t kCancelCheckBytes = 4 << 20;
 
 // From this many records on (or when the source cannot count them), the
 // records are read on a second thread while this one writes.
@@ -438,20 +435,10 @@ void TDataWriter::WriteValues(const TTable& table, const std::string& values,
     }
     const std::string_view line(values);
     size_t from = 0;
-    // A run asked to stop stops in the middle of a big value too.
-    size_t sinceCheck = 0;
-    const auto writePart = [this, &sinceCheck](std::string_view part) {
-        FScript.Write(part);
-        sinceCheck += part.size();
-        if (sinceCheck >= kCancelCheckBytes) {
-            sinceCheck = 0;
-            FProgress.CheckCancel();
-        }
-    };
     for (const TStreamedLiteral& literal : streamed) {
         FScript.Write(line.substr(from, literal.At - from));
         const std::string& bytes = std::get<std::string>(table.Field(literal.Field).Value());
-        FLiterals.WriteBinary(bytes, writePart);
+        FLiterals.WriteBinary(bytes, [this](std::string_view part) { FScript.Write(part); });
         from = literal.At;
     }
     FScript.WriteLine(line.substr(from));

@@ -191,6 +191,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
     TScriptWriter script(choices.ScriptFile, &FPartialScript, &report.ScriptBytes);
+    // A big value is no reason to wait for the next record to stop.
+    script.SetCancelCheck([this] { FProgress.CheckCancel(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);

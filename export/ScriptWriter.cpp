@@ -20,6 +20,8 @@ constexpr size_t kBufferSize = 1 << 17;
 // place: its writeback is started in steps of this size while the run goes
 // on, so that little is left to wait for at the end.
 constexpr uint64_t kWritebackStep = 8 << 20;
+// How often the run is asked whether to stop, in bytes of script.
+constexpr size_t kCancelCheckStep = 4 << 20;
 
 // Devices, pipes and standard output take the lines as they come.
 bool WrittenInPlace(const std::string& fileName)
@@ -115,8 +117,7 @@ void TScriptWriter::WriteLine(std::string_view text)
     if (text.size() + 2 > kBufferSize) {
         // A long line (a big value) leaves from where it is, without a copy,
         // once what came before it is out.
-        FWriteBehind->Drain();
-        WriteOut(text.data(), text.size());
+        WriteLong(text);
         WriteOut("\r\n", 2);
         if (!FInStatement)
             MarkWhole();
@@ -127,6 +128,7 @@ void TScriptWriter::WriteLine(std::string_view text)
     FBuffer.push_back('\n');
     if (!FInStatement)
         MarkWhole();
+    Checkpoint(text.size() + 2);
 }
 
 void TScriptWriter::Write(std::string_view text)
@@ -137,11 +139,30 @@ void TScriptWriter::Write(std::string_view text)
     if (FBuffer.size() + text.size() > kBufferSize)
         Flush();
     if (text.size() > kBufferSize) {
-        FWriteBehind->Drain();
-        WriteOut(text.data(), text.size());
+        WriteLong(text);
         return;
     }
     FBuffer.insert(FBuffer.end(), text.begin(), text.end());
+    Checkpoint(text.size());
+}
+
+void TScriptWriter::WriteLong(std::string_view text)
+{
+    FWriteBehind->Drain();
+    for (size_t at = 0; at < text.size(); at += kCancelCheckStep) {
+        const std::string_view piece = text.substr(at, kCancelCheckStep);
+        WriteOut(piece.data(), piece.size());
+        Checkpoint(piece.size());
+    }
+}
+
+void TScriptWriter::Checkpoint(size_t bytes)
+{
+    FSinceCheck += bytes;
+    if (FSinceCheck < kCancelCheckStep || !FCancelCheck)
+        return;
+    FSinceCheck = 0;
+    FCancelCheck();
 }
 
 void TScriptWriter::EndStatement()

@@ -14,9 +14,14 @@
 // partial script ends where the last statement, or a line outside
 // statements, that reached the file whole ends. A path that is no regular
 // file (a device, a pipe, standard output) is written in place, as it comes.
+//
+// After every few MiB of text, also in the middle of a long line or value,
+// the writer calls the cancel check it was given, which may throw to stop
+// the run there.
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
@@ -52,12 +57,18 @@ public:
     // script holds all of them or none.
     void BeginStatement() { FInStatement = true; }
     void EndStatement();
+    // Called after every few MiB written; may throw (EAbort) to stop.
+    void SetCancelCheck(std::function<void()> check) { FCancelCheck = std::move(check); }
     // Writes the buffer out and puts the script in place; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
 
 private:
     void Flush();
+    // A text longer than the buffer, written from where it is in pieces.
+    void WriteLong(std::string_view text);
+    // Counts the bytes towards the next cancel check.
+    void Checkpoint(size_t bytes);
     size_t WriteOut(const char* data, size_t size);
     void StartWriteback();
     // The script is whole up to here.
@@ -74,13 +85,15 @@ private:
     int FHandle = -1;
     std::vector<char> FBuffer;
     std::unique_ptr<TWriteBehind> FWriteBehind; // writes the filled buffers out
-    uint64_t FLineBytes = 0; // every text handed to Write and WriteLine, line ends included
+    uint64_t FLineBytes = 0;                    // every text handed to Write and WriteLine, line ends included
+    std::function<void()> FCancelCheck;
+    size_t FSinceCheck = 0; // bytes handed over since the last cancel check
     bool FInStatement = false;
     // Where the script is whole, in bytes from its start: the last of them
     // known to be in the file, then those after it.
     std::deque<uint64_t> FWhole{0};
     std::atomic<uint64_t> FWritten = 0; // bytes written to the file, by either thread
-    uint64_t FWritebackFrom = 0; // where the file's writeback was last started
+    uint64_t FWritebackFrom = 0;        // where the file's writeback was last started
 };
 
 } // namespace tabscribe

@@ -114,8 +114,7 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& target)
         const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name, name);
         if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH)
             continue;
-        TFileHandle file(
-            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        TFileHandle file(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
         if (file.Fd() < 0 || ::fstat(file.Fd(), &opened) != 0 || !S_ISREG(opened.st_mode)
             || opened.st_uid != ::geteuid() || !NoWriterHolds(file.Fd()))

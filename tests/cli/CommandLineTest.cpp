@@ -240,8 +240,9 @@ protected:
     // Starts a run in the fixture's folder without waiting for it.
     pid_t Start(const std::string& target, const std::string& output)
     {
-        return Launch(fixture.dir.Path(), {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
-                                           "--target", target, "--data", "--blob", "-q", "-o", output});
+        return Launch(fixture.dir.Path(),
+                      {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG", "--target", target,
+                       "--data", "--blob", "-q", "-o", output});
     }
 
     // Waits until the run has written this much of its temporary script.
@@ -387,8 +388,9 @@ TEST_F(CommandLine, AFullDiskKeepsThePartialScriptUpToItsLastWholeStatement)
     WriteFile(fixture.dir / "header.txt", header);
     WriteFile(fixture.dir / "footer.txt", "-- footer 1\n-- footer 2\n");
     const std::vector<std::string> arguments
-        = {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "MANY", "--target", "First", "--data",
-           "--header", "header.txt", "--footer", "footer.txt", "--report", "report.json", "-o", "out.sql"};
+        = {"--aliases",  "aliases.ini", "--dialect-dir", "dialects", "--alias",    "MANY",
+           "--target",   "First",       "--data",        "--header", "header.txt", "--footer",
+           "footer.txt", "--report",    "report.json",   "-o",       "out.sql"};
     ASSERT_EQ(Wait(Launch(fixture.dir.Path(), arguments)), 0) << ReadFile(fixture.dir / "stderr.txt");
     const std::string whole = ReadFile(fixture.dir / "out.sql");
     std::filesystem::remove(fixture.dir / "out.sql");
@@ -405,12 +407,12 @@ TEST_F(CommandLine, AFullDiskKeepsThePartialScriptUpToItsLastWholeStatement)
         size_t Kept;   // the bytes of the partial script
     };
     const Case cases[] = {
-        {create + 5, create},                                          // in CREATE TABLE
-        {insert + 40, insert},                                         // in an INSERT
-        {insert - 1, whole.rfind("INSERT INTO big", insert - 1)},      // one byte short of its line end
-        {insert, insert},                                              // right after a statement
-        {footer + 15, footer},                                         // in the footer
-        {whole.size() - 1, footer},                                    // one byte short of the end
+        {create + 5, create},                                     // in CREATE TABLE
+        {insert + 40, insert},                                    // in an INSERT
+        {insert - 1, whole.rfind("INSERT INTO big", insert - 1)}, // one byte short of its line end
+        {insert, insert},                                         // right after a statement
+        {footer + 15, footer},                                    // in the footer
+        {whole.size() - 1, footer},                               // one byte short of the end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("full at " + std::to_string(c.FullAt));
@@ -428,43 +430,57 @@ TEST_F(CommandLine, AFullDiskKeepsThePartialScriptUpToItsLastWholeStatement)
     }
 }
 
-// A stop signal in the middle of a big value: the run stops within a few
-// MB of the value's literal (a run that went on to the value's end would
-// meet the file size limit at half of it and fail instead), and the partial
-// script ends with the statement before it.
+// A stop signal in the middle of a big value, a blob streamed in parts or
+// a text written as one long line: the run stops within a few MB of the
+// value's literal (a run that went on to the value's end would meet the
+// file size limit at half of it and fail instead), and the partial script
+// ends with the statement before it.
 TEST_F(CommandLine, AStopSignalEndsTheRunInTheMiddleOfABigValue)
 {
-    constexpr size_t kValueBytes = 200 << 20;
-    BuildSqliteDatabase(fixture.dir / "blob.db",
-                        "CREATE TABLE pictures (id INTEGER, photo BLOB);"
-                        "INSERT INTO pictures VALUES (1, x'0102');"
-                        "INSERT INTO pictures VALUES (2, zeroblob("
-                            + std::to_string(kValueBytes) + "));");
-    WriteFile(fixture.dir / "aliases.ini", "[BLOB]\nDRIVER=SQLITE\nPATH=blob.db\n");
-    WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nBLOB_LITERAL=X'%HEX%'\n");
-    const pid_t pid = Launch(fixture.dir.Path(),
-                             {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BLOB", "--target",
-                              "Hex", "--data", "--blob", "-o", "out.sql"},
-                             kValueBytes);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    const auto written = [&] {
-        std::error_code error;
-        for (const std::string& name : TemporaryFiles(fixture.dir.Path(), "out.sql"))
-            return std::filesystem::file_size(fixture.dir / name, error);
-        return std::uintmax_t{0};
+    struct Case {
+        const char* Type;
+        const char* Small;
+        std::string Big;
+        size_t LiteralBytes;
+        const char* SmallLiteral;
     };
-    while (written() < (8u << 20) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_GE(written(), 8u << 20) << "the run wrote nothing to catch";
-    const auto signalled = std::chrono::steady_clock::now();
-    ::kill(pid, SIGTERM);
-    EXPECT_EQ(Wait(pid), 128 + SIGTERM) << ReadFile(fixture.dir / "stderr.txt");
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-    std::cout << "ended " << took.count() << " ms after the signal\n";
-    const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
-    EXPECT_TRUE(partial.ends_with("INSERT INTO pictures\r\n  (id, photo)\r\n  VALUES (1, X'0102');\r\n"))
-        << partial.substr(0, 300);
-    EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+    const Case cases[] = {{"BLOB", "x'0102'", "zeroblob(200 * 1024 * 1024)", 400u << 20, "X'0102'"},
+                          {"TEXT", "'ab'", "hex(zeroblob(100 * 1024 * 1024))", 200u << 20, "'ab'"}};
+    WriteFile(fixture.dir / "aliases.ini", "[BIG]\nDRIVER=SQLITE\nPATH=big.db\n");
+    WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nSTR_DELIM='\nBLOB_LITERAL=X'%HEX%'\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        std::filesystem::remove(fixture.dir / "big.db");
+        BuildSqliteDatabase(fixture.dir / "big.db",
+                            std::string("CREATE TABLE big (id INTEGER, value ") + c.Type
+                                + "); INSERT INTO big VALUES (1, " + c.Small + "); INSERT INTO big VALUES (2, " + c.Big
+                                + ");");
+        const pid_t pid = Launch(fixture.dir.Path(),
+                                 {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG", "--target",
+                                  "Hex", "--data", "--blob", "-o", "out.sql"},
+                                 c.LiteralBytes / 2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto written = [&] {
+            std::error_code error;
+            for (const std::string& name : TemporaryFiles(fixture.dir.Path(), "out.sql"))
+                return std::filesystem::file_size(fixture.dir / name, error);
+            return std::uintmax_t{0};
+        };
+        while (written() < (8u << 20) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_GE(written(), 8u << 20) << "the run wrote nothing to catch";
+        const auto signalled = std::chrono::steady_clock::now();
+        ::kill(pid, SIGTERM);
+        EXPECT_EQ(Wait(pid), 128 + SIGTERM) << ReadFile(fixture.dir / "stderr.txt");
+        const auto took
+            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+        std::cout << c.Type << ": ended " << took.count() << " ms after the signal\n";
+        const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
+        EXPECT_TRUE(partial.ends_with(std::string("INSERT INTO big\r\n  (id, value)\r\n  VALUES (1, ") + c.SmallLiteral
+                                      + ");\r\n"))
+            << partial.substr(0, 300);
+        EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+    }
 }
 
 TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)

@@ -299,23 +299,23 @@ TEST(IniReplace, TemporaryFilesOfGoneProcessesAreRemovedAndNothingElse)
         bool Removed;
     };
     const Case cases[] = {
-        {".out.sql.tmp" + gone + "-0", File, true},
-        {".out.sql.tmp" + gone + "-17", File, true},
-        {".out.sql.tmp" + live + "-0", File, false},
-        {".out.sql.tmp1-0", File, false}, // init lives
-        {".out.sql.tmp" + gone + "-1x", File, false},
-        {".out.sql.tmp" + gone + "-", File, false},
-        {".out.sql.tmp" + gone, File, false},
-        {".out.sql.tmp-" + gone + "-0", File, false},
-        {".out.sql.tmp+" + gone + "-0", File, false},
-        {".out.sql.tmp99999999999999999999-0", File, false},
-        {"out.sql.tmp" + gone + "-0", File, false},
-        {".out.sql.tmp" + gone + "-0.bak", File, false},
-        {".other.sql.tmp" + gone + "-0", File, false},
-        {".out.sql.tmp" + gone + "-2", Folder, false},
-        {".out.sql.tmp" + gone + "-3", Link, false},
-        {".out.sql.tmp" + gone + "-4", OtherUser, false},
-        {".out.sql.tmp" + gone + "-5", Locked, false},
+        {".out.sql.tmp" + gone + "-0", File, true},          // a killed run's
+        {".out.sql.tmp" + gone + "-17", File, true},         // its 18th replacement of the file
+        {".out.sql.tmp" + live + "-0", File, false},         // a run going on
+        {".out.sql.tmp1-0", File, false},                    // init lives
+        {".out.sql.tmp" + gone + "-1x", File, false},        // other names
+        {".out.sql.tmp" + gone + "-", File, false},          //
+        {".out.sql.tmp" + gone, File, false},                //
+        {".out.sql.tmp-" + gone + "-0", File, false},        //
+        {".out.sql.tmp+" + gone + "-0", File, false},        //
+        {".out.sql.tmp99999999999999999999-0", File, false}, //
+        {"out.sql.tmp" + gone + "-0", File, false},          //
+        {".out.sql.tmp" + gone + "-0.bak", File, false},     //
+        {".other.sql.tmp" + gone + "-0", File, false},       // another target's
+        {".out.sql.tmp" + gone + "-2", Folder, false},       // no regular file
+        {".out.sql.tmp" + gone + "-3", Link, false},         //
+        {".out.sql.tmp" + gone + "-4", OtherUser, false},    // another user's
+        {".out.sql.tmp" + gone + "-5", Locked, false},       // its writer's lock held
     };
     std::vector<int> held;
     for (const Case& c : cases) {
