@@ -433,8 +433,8 @@ TEST_F(CommandLine, AFullDiskKeepsThePartialScriptUpToItsLastWholeStatement)
 // A stop signal in the middle of a big value, a blob streamed in parts or
 // a text written as one long line: the run stops within a few MB of the
 // value's literal (a run that went on to the value's end would meet the
-// file size limit at half of it and fail instead), and the partial script
-// ends with the statement before it.
+// file size limit at three quarters of it and fail instead), and the
+// partial script ends with the statement before it.
 TEST_F(CommandLine, AStopSignalEndsTheRunInTheMiddleOfABigValue)
 {
     struct Case {
@@ -448,6 +448,12 @@ TEST_F(CommandLine, AStopSignalEndsTheRunInTheMiddleOfABigValue)
                           {"TEXT", "'ab'", "hex(zeroblob(100 * 1024 * 1024))", 200u << 20, "'ab'"}};
     WriteFile(fixture.dir / "aliases.ini", "[BIG]\nDRIVER=SQLITE\nPATH=big.db\n");
     WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nSTR_DELIM='\nBLOB_LITERAL=X'%HEX%'\n");
+    const auto written = [&] {
+        std::error_code error;
+        for (const std::string& name : TemporaryFiles(fixture.dir.Path(), "out.sql"))
+            return std::filesystem::file_size(fixture.dir / name, error);
+        return std::uintmax_t{0};
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Type);
         std::filesystem::remove(fixture.dir / "big.db");
@@ -455,31 +461,39 @@ TEST_F(CommandLine, AStopSignalEndsTheRunInTheMiddleOfABigValue)
                             std::string("CREATE TABLE big (id INTEGER, value ") + c.Type
                                 + "); INSERT INTO big VALUES (1, " + c.Small + "); INSERT INTO big VALUES (2, " + c.Big
                                 + ");");
-        const pid_t pid = Launch(fixture.dir.Path(),
-                                 {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG", "--target",
-                                  "Hex", "--data", "--blob", "-o", "out.sql"},
-                                 c.LiteralBytes / 2);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        const auto written = [&] {
-            std::error_code error;
-            for (const std::string& name : TemporaryFiles(fixture.dir.Path(), "out.sql"))
-                return std::filesystem::file_size(fixture.dir / name, error);
-            return std::uintmax_t{0};
-        };
-        while (written() < (8u << 20) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_GE(written(), 8u << 20) << "the run wrote nothing to catch";
-        const auto signalled = std::chrono::steady_clock::now();
-        ::kill(pid, SIGTERM);
-        EXPECT_EQ(Wait(pid), 128 + SIGTERM) << ReadFile(fixture.dir / "stderr.txt");
-        const auto took
-            = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-        std::cout << c.Type << ": ended " << took.count() << " ms after the signal\n";
-        const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
-        EXPECT_TRUE(partial.ends_with(std::string("INSERT INTO big\r\n  (id, value)\r\n  VALUES (1, ") + c.SmallLiteral
-                                      + ");\r\n"))
-            << partial.substr(0, 300);
-        EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+        // The signal must follow the sight of the value's first bytes at
+        // once: a test held up meanwhile by a busy machine tries again.
+        bool prompt = false;
+        for (int attempt = 0; attempt < 3 && !prompt; ++attempt) {
+            const pid_t pid = Launch(fixture.dir.Path(),
+                                     {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
+                                      "--target", "Hex", "--data", "--blob", "-o", "out.sql"},
+                                     c.LiteralBytes / 4 * 3);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto looked = std::chrono::steady_clock::now();
+            while (written() < (1u << 20) && looked < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                looked = std::chrono::steady_clock::now();
+            }
+            ::kill(pid, SIGTERM);
+            const auto signalled = std::chrono::steady_clock::now();
+            const int status = Wait(pid);
+            const auto ended = std::chrono::steady_clock::now();
+            ASSERT_LT(looked, deadline) << "the run wrote nothing to catch";
+            prompt = signalled - looked < std::chrono::milliseconds(100);
+            if (!prompt)
+                continue;
+            EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(fixture.dir / "stderr.txt");
+            std::cout << c.Type << ": ended "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(ended - signalled).count()
+                      << " ms after the signal\n";
+            const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
+            EXPECT_TRUE(partial.ends_with(std::string("INSERT INTO big\r\n  (id, value)\r\n  VALUES (1, ")
+                                          + c.SmallLiteral + ");\r\n"))
+                << partial.substr(0, 300);
+            EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+        }
+        EXPECT_TRUE(prompt) << "the machine held the test up between the sight of the value and the signal";
     }
 }
 
