@@ -1,8 +1,9 @@
 #pragma once
 // Progress of a run as one status line on standard error, redrawn at most
 // ten times a second; nothing at all when standard error is no terminal.
-// Ctrl-C (SIGINT), once the handler is installed, ends the run at its next
-// progress call: StepIt, SetProgress and SetMessage then throw EAbort.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP, once the handler is installed, end
+// the run at its next progress call: StepIt, SetProgress, SetMessage and
+// CheckCancel then throw EAbort.
 
 #include "export/Progress.h"
 
@@ -11,10 +12,15 @@
 
 namespace tabscribe {
 
-// Makes SIGINT only note the request; a second Ctrl-C ends the process at once.
+// Makes SIGINT, SIGTERM and SIGHUP only note the request (a signal that is
+// ignored, as in a background job or under nohup, stays ignored); a second
+// signal of one kind ends the process at once. SIGXFSZ is ignored, so that
+// a file size limit fails the write that reaches it.
 void InstallInterruptHandler();
-// True once SIGINT has arrived.
+// True once one of those signals has arrived.
 bool InterruptRequested();
+// The first of them that arrived; 0 while none has.
+int InterruptSignal();
 
 class TConsoleProgress final : public TProgress {
 public:
@@ -25,6 +31,7 @@ public:
     void SetMax(int max) override { FMax = max; }
     void Show() override;
     void StepIt() override;
+    void CheckCancel() override;
     void Hide() override;
 
 private:

@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <clocale>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +39,9 @@ namespace {
 
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
-constexpr int kInterrupted = 130; // 128 + SIGINT, as shells report a run ended by Ctrl-C
+// A run ended by Ctrl-C, SIGTERM or SIGHUP exits with 128 + the signal,
+// as shells report a process the signal ended (130 for Ctrl-C).
+constexpr int kInterruptedBase = 128;
 // The run finished, but the error policy passed over values, records or tables.
 constexpr int kPassedOver = 3;
 // Details of passed-over data in the summary on standard error; the report file holds them all.
@@ -391,8 +394,11 @@ int main(int argc, char** argv)
     } catch (const EAbort&) {
         if (!InterruptRequested())
             return kFailure;
-        std::cerr << "tabscribe-cli: cancelled; the statements written before Ctrl-C are kept in the partial script\n";
-        return kInterrupted;
+        const int signal = InterruptSignal();
+        const char* what = signal == SIGINT ? "Ctrl-C" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+        std::cerr << "tabscribe-cli: cancelled; the statements written before " << what
+                  << " are kept in the partial script\n";
+        return kInterruptedBase + signal;
     } catch (const std::exception& e) {
         std::cerr << MessageForUser(e.what()) << '\n';
         return kFailure;

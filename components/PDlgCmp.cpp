@@ -270,6 +270,18 @@ void TProgressDialog::StepIt()
     ThrowIfCancelled();
 }
 
+// A long step looks for a click on Cancel as often as the display is refreshed.
+void TProgressDialog::CheckCancel()
+{
+    if (!FActive)
+        return;
+    ThrowIfCancelled();
+    if (FOptions.testFlag(poAllowCancel)) {
+        RefreshDisplay();
+        ThrowIfCancelled();
+    }
+}
+
 void TProgressDialog::Cancel()
 {
     if (!FActive || FCancelled)

@@ -116,6 +116,7 @@ public:
 
     void Show() override;
     void StepIt() override;
+    void CheckCancel() override;
     void Hide() override;
 
 private:

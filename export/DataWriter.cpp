@@ -239,6 +239,7 @@ void TDataWriter::ExportTableData(TTable& table)
         FProgress.StepIt();
         if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
             continue;
+        FScript.BeginStatement();
         FScript.WriteLine(head);
         if (columns.Named.empty() && !FDialect.FInsertDefaults.empty()) {
             FScript.WriteLine(defaults);
@@ -246,6 +247,7 @@ void TDataWriter::ExportTableData(TTable& table)
             FScript.WriteLine(columns.Text);
             WriteValues(table, values, streamed);
         }
+        FScript.EndStatement();
         if (report)
             ++report->Records;
     }

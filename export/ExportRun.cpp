@@ -30,10 +30,13 @@ private:
     TAction FAction;
 };
 
+// The header's or footer's lines: a partial script holds all or none.
 void WriteLines(TScriptWriter& script, const TLines& lines)
 {
+    script.BeginStatement();
     for (const std::string& line : lines)
         script.WriteLine(line);
+    script.EndStatement();
 }
 
 void CheckTargetExists(const std::string& path)
@@ -201,8 +204,9 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     report.SkippedEntries = FSession.Database(choices.Alias).SkippedEntries();
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
-    TScriptWriter script(choices.ScriptFile, &FPartialScript);
-    TOnExit counted([&report, &script] { report.ScriptBytes = script.LineBytes(); });
+    TScriptWriter script(choices.ScriptFile, &FPartialScript, &report.ScriptBytes);
+    // A big value is no reason to wait for the next record to stop.
+    script.SetCancelCheck([this] { FProgress.CheckCancel(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     TTable table(FSession, FRegional);

@@ -17,6 +17,9 @@ public:
     virtual void Show() = 0;
     virtual void StepIt() = 0;
     virtual void Hide() = 0;
+    // A chance to stop in the middle of a long step (a big value): throws
+    // EAbort when the user asked to stop, like StepIt, without moving the bar.
+    virtual void CheckCancel() {}
 };
 
 // A progress display that shows nothing.

@@ -56,7 +56,7 @@ struct TRunReport {
     std::string Error; // the failure's message; empty unless failed
     TErrorPolicy Policy = TErrorPolicy::Stop;
     std::string ScriptFile;
-    uint64_t ScriptBytes = 0; // bytes handed to the script file
+    uint64_t ScriptBytes = 0; // bytes the script file (or the partial script kept) holds
     double ElapsedSeconds = 0;
     std::vector<TTableReport> Tables; // in the order the run met them; add with Table()
     // Entries of the source that look like tables but are none (a FIFO or

@@ -20,6 +20,8 @@ constexpr size_t kBufferSize = 1 << 17;
 // place: its writeback is started in steps of this size while the run goes
 // on, so that little is left to wait for at the end.
 constexpr uint64_t kWritebackStep = 8 << 20;
+// How often the run is asked whether to stop, in bytes of script.
+constexpr size_t kCancelCheckStep = 4 << 20;
 
 } // namespace
 
@@ -36,9 +38,10 @@ std::string PartialScriptName(const std::string& scriptFile)
     return scriptFile + ".partial";
 }
 
-TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKept)
+TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKept, uint64_t* bytesInFile)
     : FFileName(fileName)
     , FPartialKept(partialKept)
+    , FBytesInFile(bytesInFile)
 {
     if (fileName.empty())
         Fail("Cannot create file", ENOENT);
@@ -70,11 +73,32 @@ TScriptWriter::~TScriptWriter()
     FWriteBehind.reset(); // what was handed over is written first
     if (!FReplacement) {
         ::close(FHandle);
+        if (FBytesInFile)
+            *FBytesInFile = FWritten;
         return;
+    }
+    KeepPartial();
+}
+
+void TScriptWriter::KeepPartial()
+{
+    uint64_t bytes = FWritten;
+    const int handle = FReplacement->Fd();
+    if (handle >= 0) {
+        // The last whole point that reached the file; a failed write, or a
+        // run stopped in the middle of a value, leaves a statement cut short.
+        uint64_t whole = 0;
+        for (const uint64_t at : FWhole)
+            if (at <= bytes)
+                whole = at;
+        if (whole < bytes && ::ftruncate(handle, static_cast<off_t>(whole)) == 0)
+            bytes = whole;
     }
     const std::string partial = PartialScriptName(FFileName);
     if (FReplacement->KeepAs(partial) && FPartialKept)
         *FPartialKept = partial;
+    if (FBytesInFile)
+        *FBytesInFile = bytes;
 }
 
 void TScriptWriter::Fail(const std::string& action, int error)
@@ -92,14 +116,18 @@ void TScriptWriter::WriteLine(std::string_view text)
     if (text.size() + 2 > kBufferSize) {
         // A long line (a big value) leaves from where it is, without a copy,
         // once what came before it is out.
-        FWriteBehind->Drain();
-        WriteOut(text.data(), text.size());
+        WriteLong(text);
         WriteOut("\r\n", 2);
+        if (!FInStatement)
+            MarkWhole();
         return;
     }
     FBuffer.insert(FBuffer.end(), text.begin(), text.end());
     FBuffer.push_back('\r');
     FBuffer.push_back('\n');
+    if (!FInStatement)
+        MarkWhole();
+    Checkpoint(text.size() + 2);
 }
 
 void TScriptWriter::Write(std::string_view text)
@@ -110,17 +138,52 @@ void TScriptWriter::Write(std::string_view text)
     if (FBuffer.size() + text.size() > kBufferSize)
         Flush();
     if (text.size() > kBufferSize) {
-        FWriteBehind->Drain();
-        WriteOut(text.data(), text.size());
+        WriteLong(text);
         return;
     }
     FBuffer.insert(FBuffer.end(), text.begin(), text.end());
+    Checkpoint(text.size());
+}
+
+void TScriptWriter::WriteLong(std::string_view text)
+{
+    FWriteBehind->Drain();
+    for (size_t at = 0; at < text.size(); at += kCancelCheckStep) {
+        const std::string_view piece = text.substr(at, kCancelCheckStep);
+        WriteOut(piece.data(), piece.size());
+        Checkpoint(piece.size());
+    }
+}
+
+void TScriptWriter::Checkpoint(size_t bytes)
+{
+    FSinceCheck += bytes;
+    if (FSinceCheck < kCancelCheckStep || !FCancelCheck)
+        return;
+    FSinceCheck = 0;
+    FCancelCheck();
+}
+
+void TScriptWriter::EndStatement()
+{
+    FInStatement = false;
+    MarkWhole();
+}
+
+void TScriptWriter::MarkWhole()
+{
+    if (FWhole.back() != FLineBytes)
+        FWhole.push_back(FLineBytes);
 }
 
 // Hands the buffer to the writing thread, which writes it while the lines
 // go on into another.
 void TScriptWriter::Flush()
 {
+    // The whole points before the last one in the file are not needed.
+    const uint64_t written = FWritten;
+    while (FWhole.size() > 1 && FWhole[1] <= written)
+        FWhole.pop_front();
     if (FBuffer.empty())
         return;
     try {
@@ -141,8 +204,8 @@ size_t TScriptWriter::WriteOut(const char* data, size_t size)
         if (n <= 0)
             Fail("Cannot write to", n < 0 ? errno : EIO);
         written += static_cast<size_t>(n);
+        FWritten += static_cast<uint64_t>(n); // counted as it lands: a failure may follow
     }
-    FWritten += written;
     StartWriteback();
     return written;
 }
@@ -166,13 +229,13 @@ void TScriptWriter::Close()
     FWriteBehind.reset();
     const int handle = FHandle;
     FHandle = -1;
+    if (FBytesInFile)
+        *FBytesInFile = FWritten;
     if (FReplacement) {
         try {
             FReplacement->Commit();
         } catch (const std::system_error& e) {
-            const std::string partial = PartialScriptName(FFileName);
-            if (FReplacement->KeepAs(partial) && FPartialKept)
-                *FPartialKept = partial;
+            KeepPartial();
             Fail("Cannot put in place", e.code().value());
         }
         return;

@@ -9,9 +9,19 @@
 // old script's place only when Close() succeeds: a run that fails, is
 // cancelled or is killed leaves the old script as it was. What a failed
 // run wrote is kept as "NAME.partial" (PartialScriptName), replacing an
-// older one. A path that is no regular file (a device, a pipe, standard
-// output) is written in place, as it comes.
+// older one, cut back to the end of its last whole statement: the lines of
+// one statement are written between BeginStatement and EndStatement, and a
+// partial script ends where the last statement, or a line outside
+// statements, that reached the file whole ends. A path that is no regular
+// file (a device, a pipe, standard output) is written in place, as it comes.
+//
+// After every few MiB of text, also in the middle of a long line or value,
+// the writer calls the cancel check it was given, which may throw to stop
+// the run there.
 
+#include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <cstdint>
 #include <string>
@@ -36,8 +46,10 @@ class TScriptWriter {
 public:
     // Creates the new script; throws EInOutError when it cannot. When the
     // writer goes without Close(), the part written is kept and its name
-    // stored in *partialKept (when given).
-    explicit TScriptWriter(const std::string& fileName, std::string* partialKept = nullptr);
+    // stored in *partialKept (when given). Once the script is closed or
+    // kept, *bytesInFile (when given) holds the bytes the file holds.
+    explicit TScriptWriter(const std::string& fileName, std::string* partialKept = nullptr,
+                           uint64_t* bytesInFile = nullptr);
     // Writes what is buffered and closes, without throwing (failure paths).
     ~TScriptWriter();
     TScriptWriter(const TScriptWriter&) = delete;
@@ -47,27 +59,47 @@ public:
     void WriteLine(std::string_view text);
     // Appends the text alone: a line written in parts ends with WriteLine.
     void Write(std::string_view text);
+    // The lines from here to EndStatement are one statement: a partial
+    // script holds all of them or none.
+    void BeginStatement() { FInStatement = true; }
+    void EndStatement();
+    // Called after every few MiB written; may throw (EAbort) to stop.
+    void SetCancelCheck(std::function<void()> check) { FCancelCheck = std::move(check); }
     // Writes the buffer out and puts the script in place; throws on failure.
     void Close();
     const std::string& FileName() const { return FFileName; }
-    // Bytes of every text handed to Write and WriteLine, line ends included.
-    uint64_t LineBytes() const { return FLineBytes; }
 
 private:
     void Flush();
+    // A text longer than the buffer, written from where it is in pieces.
+    void WriteLong(std::string_view text);
+    // Counts the bytes towards the next cancel check.
+    void Checkpoint(size_t bytes);
     size_t WriteOut(const char* data, size_t size);
     void StartWriteback();
+    // The script is whole up to here.
+    void MarkWhole();
+    // Cuts the temporary file back to its last whole point and keeps it as
+    // the partial script.
+    void KeepPartial();
     [[noreturn]] void Fail(const std::string& action, int error);
 
     std::string FFileName;
     std::string* FPartialKept;
+    uint64_t* FBytesInFile;
     std::unique_ptr<TReplacementFile> FReplacement; // none when written in place
     int FHandle = -1;
     std::vector<char> FBuffer;
     std::unique_ptr<TWriteBehind> FWriteBehind; // writes the filled buffers out
-    uint64_t FLineBytes = 0;
-    uint64_t FWritten = 0;       // bytes written to the file
-    uint64_t FWritebackFrom = 0; // where the file's writeback was last started
+    uint64_t FLineBytes = 0;                    // every text handed to Write and WriteLine, line ends included
+    std::function<void()> FCancelCheck;
+    size_t FSinceCheck = 0; // bytes handed over since the last cancel check
+    bool FInStatement = false;
+    // Where the script is whole, in bytes from its start: the last of them
+    // known to be in the file, then those after it.
+    std::deque<uint64_t> FWhole{0};
+    std::atomic<uint64_t> FWritten = 0; // bytes written to the file, by either thread
+    uint64_t FWritebackFrom = 0;        // where the file's writeback was last started
 };
 
 } // namespace tabscribe

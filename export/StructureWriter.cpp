@@ -54,9 +54,11 @@ void TStructureWriter::ExportTableStructure(TTable& table)
         return;
     }
     if (FChoices.Drop && !FDialect.FDropTable.empty()) {
+        FScript.BeginStatement();
         FScript.WriteLine(ReplaceToken(FDialect.FDropTable, "%TABLE%", qualifiedName) + FDialect.FScriptTerm);
         if (!FDialect.FDropTableEnd.empty())
             FScript.WriteLine(FDialect.FDropTableEnd);
+        FScript.EndStatement();
         FScript.WriteLine("");
     }
     std::vector<TFieldName> names = FNames.FieldNames(table);
@@ -64,11 +66,13 @@ void TStructureWriter::ExportTableStructure(TTable& table)
     WriteNameNotes(table, names);
     const std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
     const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
+    FScript.BeginStatement();
     FScript.WriteLine(create + " " + qualifiedName + " (");
     WriteColumns(table, names, notNull, primaryKey);
     if (!primaryKey.empty())
         FScript.WriteLine(primaryKey);
     FScript.WriteLine(")" + FDialect.FScriptTerm);
+    FScript.EndStatement();
     FScript.WriteLine("");
     if (FChoices.Indexes)
         WriteIndexes(table, qualifiedName);

@@ -4,8 +4,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -65,7 +69,64 @@ std::optional<struct stat> ExistingFileStatus(const std::filesystem::path& targe
     return status;
 }
 
+// The process id in a temporary file's name ".NAME.tmp<pid>-<n>" made for
+// the target named `name`; nothing when the name is not exactly of that form.
+std::optional<pid_t> TemporaryFileOwner(std::string_view entry, const std::string& name)
+{
+    const std::string stem = "." + name + ".tmp";
+    if (!entry.starts_with(stem))
+        return std::nullopt;
+    entry.remove_prefix(stem.size());
+    const size_t dash = entry.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size())
+        return std::nullopt;
+    const std::string_view counter = entry.substr(dash + 1);
+    if (counter.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(entry.data(), entry.data() + dash, pid);
+    if (error != std::errc() || end != entry.data() + dash || pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+// True when the temporary file, open as fd, may go: no process holds its
+// lock (one that writes it does, see TReplacementFile). A file system that
+// has no locks leaves the answer to the process id.
+bool NoWriterHolds(int fd)
+{
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0)
+        return true;
+    return errno != EWOULDBLOCK;
+}
+
 } // namespace
+
+void RemoveStaleTemporaryFiles(const std::filesystem::path& target)
+{
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string name = target.filename().string();
+    DIR* directory = ::opendir(folder.c_str());
+    if (!directory)
+        return;
+    const int dirFd = ::dirfd(directory);
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name, name);
+        if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH)
+            continue;
+        TFileHandle file(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat opened {};
+        if (file.Fd() < 0 || ::fstat(file.Fd(), &opened) != 0 || !S_ISREG(opened.st_mode)
+            || opened.st_uid != ::geteuid() || !NoWriterHolds(file.Fd()))
+            continue;
+        // Still the file checked: the name was not given to another meanwhile.
+        struct stat named {};
+        if (::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev
+            && named.st_ino == opened.st_ino)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
 
 std::optional<std::string> ReadExistingFile(const std::string& path)
 {
@@ -109,6 +170,7 @@ TReplacementFile::TReplacementFile(const std::string& path) : FTarget(FinalTarge
         FOldMode = existing->st_mode & 07777;
         FOldOwner = std::make_pair(existing->st_uid, existing->st_gid);
     }
+    RemoveStaleTemporaryFiles(FTarget);
     static std::atomic<unsigned> counter{0};
     const std::string stem = "." + FTarget.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -119,6 +181,9 @@ TReplacementFile::TReplacementFile(const std::string& path) : FTarget(FinalTarge
     }
     if (FFd < 0)
         ThrowErrno(errno, "create " + FTemporary.string());
+    // Held while the file is written: another host or process namespace,
+    // where the process id means nothing, sees the file is in use.
+    ::flock(FFd, LOCK_EX | LOCK_NB);
 }
 
 TReplacementFile::~TReplacementFile()

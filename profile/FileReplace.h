@@ -31,7 +31,9 @@ std::optional<std::string> ReadExistingFile(const std::string& path);
 // read-only file (no write bit set, or no right to write it) is refused
 // like the platform refuses it, also for root. Every failure throws
 // std::system_error; the target then stays as it was. Unless committed or
-// kept, the temporary file is removed when the object goes.
+// kept, the temporary file is removed when the object goes; one that a
+// killed process left is removed by the next replacement of the same
+// target (RemoveStaleTemporaryFiles).
 class TReplacementFile {
 public:
     explicit TReplacementFile(const std::string& path);
@@ -58,6 +60,13 @@ private:
     int FFd = -1;
     bool FDone = false;
 };
+
+// Removes the temporary files of replacements of the target that their
+// process left behind when it was killed: only regular files beside the
+// target named exactly ".NAME.tmp<pid>-<n>", owned by this user, whose
+// process no longer exists and whose lock no process holds. Best effort:
+// anything else, and every failure, is left as it is.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& target);
 
 // Gives the file the content all at once (TReplacementFile).
 void ReplaceFileContent(const std::string& path, std::string_view content);

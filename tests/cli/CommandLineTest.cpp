@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,55 @@ std::string Quote(const std::string& text)
     for (char c : text)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return quoted + "'";
+}
+
+// Starts tabscribe-cli in the folder without waiting for it: standard error
+// to stderr.txt there, the stop signals at their defaults (as from a
+// terminal, whatever the test runner ignores) and, when given, a limit to
+// the size of every file it writes (ulimit -f), which fails a write at
+// exactly that byte like a full disk.
+pid_t Launch(const std::filesystem::path& folder, std::vector<std::string> arguments,
+             rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    const std::string cli = (BinDir() / "tabscribe-cli").string();
+    const std::string err = (folder / "stderr.txt").string();
+    arguments.insert(arguments.begin(), cli);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (errFd < 0 || ::dup2(errFd, STDERR_FILENO) < 0 || ::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+            ::signal(signal, SIG_DFL);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(127);
+        ::execv(cli.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The exit status, or 128 + the signal that ended the process, as shells report.
+int Wait(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The names in the folder of the temporary files of a script named `name`.
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder, const std::string& name)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("." + name + ".tmp"))
+            found.push_back(entry.path().filename().string());
+    return found;
 }
 
 class CommandLine : public ::testing::Test {
@@ -189,25 +240,18 @@ protected:
     // Starts a run in the fixture's folder without waiting for it.
     pid_t Start(const std::string& target, const std::string& output)
     {
-        const std::string cli = (BinDir() / "tabscribe-cli").string();
-        const std::string folder = fixture.dir.Path().string();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(folder.c_str()) != 0)
-                ::_exit(127);
-            ::execl(cli.c_str(), cli.c_str(), "--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
-                    "--target", target.c_str(), "--data", "--blob", "-q", "-o", output.c_str(),
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        return pid;
+        return Launch(fixture.dir.Path(),
+                      {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG", "--target", target,
+                       "--data", "--blob", "-q", "-o", output});
     }
 
-    static int Wait(pid_t pid)
+    // Waits until the run has written this much of its temporary script.
+    void AwaitTemporarySize(std::uintmax_t size) const
     {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (TemporarySize() < size && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GE(TemporarySize(), size) << "the run wrote nothing to catch";
     }
 
     // The size of the run's temporary script beside out.sql, 0 while there is none.
@@ -234,6 +278,48 @@ TEST_F(ScriptUnderStress, ARunKilledInTheMiddleLeavesTheOldScriptWhole)
     ::kill(pid, SIGKILL);
     EXPECT_EQ(Wait(pid), 128 + SIGKILL) << "the run ended before it was killed: make the table bigger";
     EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), old);
+}
+
+// The signals that stop a run from outside: each cancels it like Ctrl-C, the
+// status is 128 + the signal, the partial script ends with a whole
+// statement, and no temporary file is left.
+TEST_F(ScriptUnderStress, EachStopSignalCancelsTheRunAndKeepsThePartialScript)
+{
+    const std::pair<int, const char*> signals[] = {{SIGINT, "Ctrl-C"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [signal, name] : signals) {
+        std::filesystem::remove(fixture.dir / "out.sql.partial");
+        const pid_t pid = Start("First", "out.sql");
+        AwaitTemporarySize(100000);
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 128 + signal) << name;
+        const std::string err = ReadFile(fixture.dir / "stderr.txt");
+        EXPECT_NE(err.find(std::string("cancelled; the statements written before ") + name), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql")) << name;
+        const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
+        ASSERT_GE(partial.size(), 100000u) << name;
+        EXPECT_TRUE(partial.ends_with("');\r\n")) << name << ": " << partial.substr(partial.size() - 200);
+        EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>()) << name;
+    }
+}
+
+// kill -9 gives the run no chance to clean up: its temporary file stays
+// until the next run of the same script, which removes it, and only it.
+TEST_F(ScriptUnderStress, TheNextRunRemovesTheTemporaryFileOfAKilledRun)
+{
+    const pid_t pid = Start("First", "out.sql");
+    AwaitTemporarySize(100000);
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(Wait(pid), 128 + SIGKILL) << "the run ended before it was killed: make the table bigger";
+    const std::string left = ".out.sql.tmp" + std::to_string(pid) + "-0";
+    ASSERT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>{left});
+    // One of a run that goes on (this process) stays.
+    const std::string live = ".out.sql.tmp" + std::to_string(::getpid()) + "-0";
+    WriteFile(fixture.dir / live, "a run going on");
+
+    ASSERT_EQ(Wait(Start("First", "out.sql")), 0) << ReadFile(fixture.dir / "stderr.txt");
+    EXPECT_NE(ReadFile(fixture.dir / "out.sql").find("VALUES (150000, '"), std::string::npos);
+    EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>{live});
+    EXPECT_EQ(ReadFile(fixture.dir / live), "a run going on");
 }
 
 TEST_F(ScriptUnderStress, TwoRunsWritingOneScriptLeaveOneOfTheirScriptsWhole)
@@ -282,6 +368,133 @@ TEST_F(CommandLine, ABigBlobFitsInAFewTimesItsSizeAndAShortageIsNamed)
     EXPECT_NE(shortOfMemory.Err.find("record 2"), std::string::npos) << shortOfMemory.Err;
     EXPECT_EQ(shortOfMemory.Err.find("bad_alloc"), std::string::npos) << shortOfMemory.Err;
     EXPECT_EQ(ReadFile(fixture.dir / "out.sql"), "-- kept\n");
+}
+
+// A full disk (a file size limit at a chosen byte) in the middle of a
+// statement: the partial script is cut back to the end of the last whole
+// statement, or of a line outside statements, before that byte, and the
+// summary and report count the bytes it holds. The header and footer are
+// each kept whole or not at all.
+TEST_F(CommandLine, AFullDiskKeepsThePartialScriptUpToItsLastWholeStatement)
+{
+    BuildSqliteDatabase(fixture.dir / "many.db",
+                        "CREATE TABLE big (id INTEGER PRIMARY KEY, note VARCHAR(100));"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+                        " INSERT INTO big SELECT i, printf('%0100d', i) FROM n;");
+    WriteFile(fixture.dir / "aliases.ini", "[MANY]\nDRIVER=SQLITE\nPATH=many.db\n");
+    std::string header;
+    for (int i = 1; i <= 40; ++i)
+        header += "-- header line " + std::to_string(i) + ": room for the report and summary below the limit\n";
+    WriteFile(fixture.dir / "header.txt", header);
+    WriteFile(fixture.dir / "footer.txt", "-- footer 1\n-- footer 2\n");
+    const std::vector<std::string> arguments
+        = {"--aliases",  "aliases.ini", "--dialect-dir", "dialects", "--alias",    "MANY",
+           "--target",   "First",       "--data",        "--header", "header.txt", "--footer",
+           "footer.txt", "--report",    "report.json",   "-o",       "out.sql"};
+    ASSERT_EQ(Wait(Launch(fixture.dir.Path(), arguments)), 0) << ReadFile(fixture.dir / "stderr.txt");
+    const std::string whole = ReadFile(fixture.dir / "out.sql");
+    std::filesystem::remove(fixture.dir / "out.sql");
+
+    const size_t create = whole.find("CREATE TABLE big");
+    const size_t insert = whole.find("INSERT INTO big\r\n  (id, note)\r\n  VALUES (2500,");
+    const size_t footer = whole.find("-- footer 1");
+    ASSERT_NE(create, std::string::npos);
+    ASSERT_NE(insert, std::string::npos);
+    ASSERT_GT(insert, 300000u); // far beyond what the writer holds before it writes
+    ASSERT_NE(footer, std::string::npos);
+    struct Case {
+        size_t FullAt; // the file can hold no more bytes than this
+        size_t Kept;   // the bytes of the partial script
+    };
+    const Case cases[] = {
+        {create + 5, create},                                     // in CREATE TABLE
+        {insert + 40, insert},                                    // in an INSERT
+        {insert - 1, whole.rfind("INSERT INTO big", insert - 1)}, // one byte short of its line end
+        {insert, insert},                                         // right after a statement
+        {footer + 15, footer},                                    // in the footer
+        {whole.size() - 1, footer},                               // one byte short of the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("full at " + std::to_string(c.FullAt));
+        EXPECT_EQ(Wait(Launch(fixture.dir.Path(), arguments, c.FullAt)), 1);
+        const std::string err = ReadFile(fixture.dir / "stderr.txt");
+        EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+        EXPECT_NE(err.find("out.sql.partial (" + std::to_string(c.Kept) + " bytes)"), std::string::npos) << err;
+        EXPECT_NE(ReadFile(fixture.dir / "report.json").find("\"bytes\": " + std::to_string(c.Kept) + "}"),
+                  std::string::npos);
+        const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
+        EXPECT_EQ(partial.size(), c.Kept);
+        EXPECT_TRUE(partial == whole.substr(0, c.Kept)) << "the partial script is no beginning of the script";
+        EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql"));
+        EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+    }
+}
+
+// A stop signal in the middle of a big value, a blob streamed in parts or
+// a text written as one long line: the run stops within a few MB of the
+// value's literal (a run that went on to the value's end would meet the
+// file size limit at three quarters of it and fail instead), and the
+// partial script ends with the statement before it.
+TEST_F(CommandLine, AStopSignalEndsTheRunInTheMiddleOfABigValue)
+{
+    struct Case {
+        const char* Type;
+        const char* Small;
+        std::string Big;
+        size_t LiteralBytes;
+        const char* SmallLiteral;
+    };
+    const Case cases[] = {{"BLOB", "x'0102'", "zeroblob(200 * 1024 * 1024)", 400u << 20, "X'0102'"},
+                          {"TEXT", "'ab'", "hex(zeroblob(100 * 1024 * 1024))", 200u << 20, "'ab'"}};
+    WriteFile(fixture.dir / "aliases.ini", "[BIG]\nDRIVER=SQLITE\nPATH=big.db\n");
+    WriteFile(fixture.dir / "dialects" / "hex.SDF", "[SQLDEF]\nDESCRIPTION=Hex\nSTR_DELIM='\nBLOB_LITERAL=X'%HEX%'\n");
+    const auto written = [&] {
+        std::error_code error;
+        for (const std::string& name : TemporaryFiles(fixture.dir.Path(), "out.sql"))
+            return std::filesystem::file_size(fixture.dir / name, error);
+        return std::uintmax_t{0};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Type);
+        std::filesystem::remove(fixture.dir / "big.db");
+        BuildSqliteDatabase(fixture.dir / "big.db",
+                            std::string("CREATE TABLE big (id INTEGER, value ") + c.Type
+                                + "); INSERT INTO big VALUES (1, " + c.Small + "); INSERT INTO big VALUES (2, " + c.Big
+                                + ");");
+        // The signal must follow the sight of the value's first bytes at
+        // once: a test held up meanwhile by a busy machine tries again.
+        bool prompt = false;
+        for (int attempt = 0; attempt < 3 && !prompt; ++attempt) {
+            const pid_t pid = Launch(fixture.dir.Path(),
+                                     {"--aliases", "aliases.ini", "--dialect-dir", "dialects", "--alias", "BIG",
+                                      "--target", "Hex", "--data", "--blob", "-o", "out.sql"},
+                                     c.LiteralBytes / 4 * 3);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            auto looked = std::chrono::steady_clock::now();
+            while (written() < (1u << 20) && looked < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                looked = std::chrono::steady_clock::now();
+            }
+            ::kill(pid, SIGTERM);
+            const auto signalled = std::chrono::steady_clock::now();
+            const int status = Wait(pid);
+            const auto ended = std::chrono::steady_clock::now();
+            ASSERT_LT(looked, deadline) << "the run wrote nothing to catch";
+            prompt = signalled - looked < std::chrono::milliseconds(100);
+            if (!prompt)
+                continue;
+            EXPECT_EQ(status, 128 + SIGTERM) << ReadFile(fixture.dir / "stderr.txt");
+            std::cout << c.Type << ": ended "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(ended - signalled).count()
+                      << " ms after the signal\n";
+            const std::string partial = ReadFile(fixture.dir / "out.sql.partial");
+            EXPECT_TRUE(partial.ends_with(std::string("INSERT INTO big\r\n  (id, value)\r\n  VALUES (1, ")
+                                          + c.SmallLiteral + ");\r\n"))
+                << partial.substr(0, 300);
+            EXPECT_EQ(TemporaryFiles(fixture.dir.Path(), "out.sql"), std::vector<std::string>());
+        }
+        EXPECT_TRUE(prompt) << "the machine held the test up between the sight of the value and the signal";
+    }
 }
 
 TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)

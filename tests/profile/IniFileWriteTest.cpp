@@ -2,6 +2,7 @@
 // the whole file at once, and the writes that are refused.
 
 #include "platform/Errors.h"
+#include "profile/FileReplace.h"
 #include "profile/IniFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,7 +12,11 @@
 #include <climits>
 #include <functional>
 #include <fstream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace tabscribe {
 namespace {
@@ -262,6 +267,87 @@ TEST(IniReplace, SymbolicLinkStaysAndItsTargetChanges)
     TIniFile((dir / "link.ini").string()).WriteString("S", "K", "2");
     EXPECT_TRUE(fs::is_symlink(dir / "link.ini"));
     EXPECT_EQ(ReadFile(dir / "real" / "target.ini"), "[S]\nK=2\n");
+}
+
+// The id of a process that has ended (and was reaped): no process has it now.
+pid_t GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A replacement removes the temporary files that killed runs left beside
+// its target, and nothing else: names of another form or another target,
+// files of a live process, of a writer that holds the lock (a process on
+// another host or in another process namespace), of another user, and
+// entries that are no regular file.
+TEST(IniReplace, TemporaryFilesOfGoneProcessesAreRemovedAndNothingElse)
+{
+    TempDir dir;
+    const std::string gone = std::to_string(GoneProcess());
+    const std::string live = std::to_string(::getpid());
+    WriteFile(dir / "out.sql", "old");
+    WriteFile(dir / "elsewhere", "a symbolic link's target");
+    enum TKind { File, Folder, Link, OtherUser, Locked };
+    struct Case {
+        std::string Name;
+        TKind Kind;
+        bool Removed;
+    };
+    const Case cases[] = {
+        {".out.sql.tmp" + gone + "-0", File, true},          // a killed run's
+        {".out.sql.tmp" + gone + "-17", File, true},         // its 18th replacement of the file
+        {".out.sql.tmp" + live + "-0", File, false},         // a run going on
+        {".out.sql.tmp1-0", File, false},                    // init lives
+        {".out.sql.tmp" + gone + "-1x", File, false},        // other names
+        {".out.sql.tmp" + gone + "-", File, false},          //
+        {".out.sql.tmp" + gone, File, false},                //
+        {".out.sql.tmp-" + gone + "-0", File, false},        //
+        {".out.sql.tmp+" + gone + "-0", File, false},        //
+        {".out.sql.tmp99999999999999999999-0", File, false}, //
+        {"out.sql.tmp" + gone + "-0", File, false},          //
+        {".out.sql.tmp" + gone + "-0.bak", File, false},     //
+        {".other.sql.tmp" + gone + "-0", File, false},       // another target's
+        {".out.sql.tmp" + gone + "-2", Folder, false},       // no regular file
+        {".out.sql.tmp" + gone + "-3", Link, false},         //
+        {".out.sql.tmp" + gone + "-4", OtherUser, false},    // another user's
+        {".out.sql.tmp" + gone + "-5", Locked, false},       // its writer's lock held
+    };
+    std::vector<int> held;
+    for (const Case& c : cases) {
+        const fs::path path = dir / c.Name;
+        if (c.Kind == Folder) {
+            fs::create_directory(path);
+            continue;
+        }
+        if (c.Kind == Link) {
+            fs::create_symlink("elsewhere", path);
+            continue;
+        }
+        WriteFile(path, "left by a run");
+        if (c.Kind == OtherUser && ::chown(path.c_str(), 4321, 4321) != 0)
+            fs::remove(path); // only root hands a file to another user; the row then has nothing to check
+        if (c.Kind == Locked) {
+            held.push_back(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        }
+    }
+    ReplaceFileContent((dir / "out.sql").string(), "new");
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_EQ(ReadFile(dir / "out.sql"), "new");
+    EXPECT_EQ(ReadFile(dir / "elsewhere"), "a symbolic link's target");
+    for (const Case& c : cases) {
+        std::error_code error;
+        const bool there = fs::symlink_status(dir / c.Name, error).type() != fs::file_type::not_found;
+        if (c.Kind == OtherUser && ::geteuid() != 0)
+            continue;
+        EXPECT_EQ(there, !c.Removed) << c.Name;
+    }
 }
 
 // Paths that refuse a write also for root.
