@@ -108,19 +108,21 @@ CASES = {
         # Record 2 writes its salary "1,200.00", with a thousands separator.
         ignore=["socios.SALARIO"], unreadable_message="which is no number"),
     "hunt_dbase_clipper": Case("hunt/dbase/clipper"),
+    # Excel puts a decimal count on character fields.
     "hunt_dbase_excel": Case(
         "hunt/dbase/excel",
-        refused={"wrong-exented-character-field": "the fields need 633 bytes per record"}),
+        dbfread_unreadable={"wrong-exented-character-field":
+                            "dbfread takes the decimal count for the high byte of the length"}),
+    # Harbour's @, = and ^ field types.
     "hunt_dbase_harbour": Case(
         "hunt/dbase/harbour",
-        refused={"_Ru866": "which this reader does not know"},
-        ignore=["ListLeto.FDT"], unreadable_message="timestamp out of range"),
+        dbfread_unreadable={"_Ru866": "dbfread knows no ^ (row version) field"}),
     "hunt_dbase_nomemo": Case(
         "hunt/dbase/nomemo",
         ignore=["1.POZ", "1.IDU"]),  # its .FPT is not there
-    "hunt_dbase_shapefile": Case(
-        "hunt/dbase/shapefile",
-        refused={"__emptyShapefile": "record length of 0"}),
+    # A table without fields whose header gives record length 0, and a
+    # .cpg file that names the code page.
+    "hunt_dbase_shapefile": Case("hunt/dbase/shapefile"),
     "hunt_paradox_nulmemo": Case("hunt/paradox/nulmemo"),
     "paradox_mtdemo": Case("paradox/mtdemo"),
 }
