@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <map>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -192,6 +194,78 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"--alias SRC --bogus -o out.sql", 2, "bogus"},
                       FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
                       FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
+
+// Every file the program writes (script, partial script, report, definition
+// to save) is checked against every file it reads and against each other
+// before anything is written; nothing the user owns changes.
+TEST_F(CommandLine, NoOutputMayBeAnInputOrAnotherOutput)
+{
+    const std::filesystem::path dir = fixture.dir.Path();
+    std::filesystem::create_directory(dir / "tables");
+    WriteFile(dir / "tables" / "PARTS.DBF", "not read before the check");
+    WriteFile(dir / "tables" / "PARTS.DBT", "memo");
+    WriteFile(dir / "aliases.ini", "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[FOLDER]\nDRIVER=STANDARD\nPATH=tables\n"
+                                   "[ACC]\nDRIVER=MSACCESS\nPATH="
+                                       + (SamplesDir() / "access" / "nwind.mdb").string() + "\n");
+    WriteFile(dir / "x.partial", ReadFile(dir / "aliases.ini"));
+    WriteFile(dir / "d.tsd", "[TABSCRIBE]\nDATA=1\n");
+    WriteFile(dir / "list.txt", "t.name\n");
+    const std::string nwind = (SamplesDir() / "access" / "nwind.mdb").string();
+    struct Case {
+        std::string Arguments;
+        std::string Message;
+        std::vector<std::string> Untouched; // files that must keep their bytes, or stay absent
+    };
+    const std::vector<Case> cases = {
+        {"--aliases aliases.ini --alias SRC -o x.sql --report source.db", "the report (--report) source.db: it is a source file of alias SRC", {"source.db", "x.sql"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --report aliases.ini", "an aliases file", {"aliases.ini"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --report dialects/a.SDF", "the dialect file", {"dialects/a.SDF"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --report list.txt --ignore list.txt", "the --ignore file", {"list.txt"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --report x.sql", "it is also the script file", {"x.sql"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --report x.sql.partial", "it is also the partial script", {"x.sql.partial"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --save-definition x.sql", "the definition file to save", {"x.sql"}},
+        {"--aliases aliases.ini --alias SRC --save-definition aliases.ini", "the definition file to save", {"aliases.ini"}},
+        {"--aliases aliases.ini --alias SRC -o x.sql --save-definition source.db", "a source file of alias SRC", {"source.db"}},
+        {"--aliases aliases.ini --alias SRC -o d.tsd --definition d.tsd", "the definition file", {"d.tsd"}},
+        {"--aliases aliases.ini --alias SRC -o source.db-wal", "a source file of alias SRC", {"source.db-wal"}},
+        {"--aliases aliases.ini --alias SRC -o source.db-journal", "a source file of alias SRC", {"source.db-journal"}},
+        {"--aliases aliases.ini --alias SRC -o source.db-shm", "a source file of alias SRC", {"source.db-shm"}},
+        {"--aliases x.partial --alias SRC -o x", "an aliases file (", {"x.partial", "x"}},
+        {"--aliases aliases.ini --alias FOLDER -o tables/PARTS.DBT", "a source file of alias FOLDER", {"tables/PARTS.DBT"}},
+        {"--aliases aliases.ini --alias FOLDER -o tables/new.dbf", "alias FOLDER would read it as one of its tables", {"tables/new.dbf"}},
+        {"--aliases aliases.ini --alias FOLDER -o tables/../tables/NEW.DB", "would read it as one of its tables", {"tables/NEW.DB"}},
+        {"--aliases aliases.ini --alias ACC -o " + nwind, "a source file of alias ACC", {nwind}},
+        {"--aliases aliases.ini --alias ACC -o " + (SamplesDir() / "access" / "nwind.ldb").string(), "a source file of alias ACC", {}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::optional<std::string>> before;
+        for (const std::string& file : c.Untouched)
+            before[file] = std::filesystem::exists(dir / file) ? std::optional(ReadFile(dir / file)) : std::nullopt;
+        const Result result = RunBare("--dialect-dir dialects --target First " + c.Arguments);
+        EXPECT_EQ(result.Status, 1) << c.Arguments << "\n" << result.Err;
+        EXPECT_NE(result.Err.find(c.Message), std::string::npos) << c.Arguments << "\n" << result.Err;
+        EXPECT_NE(result.Err.find("nothing was written"), std::string::npos) << result.Err;
+        for (const auto& [file, bytes] : before) {
+            if (bytes)
+                EXPECT_EQ(ReadFile(dir / file), *bytes) << c.Arguments << ": " << file;
+            else
+                EXPECT_FALSE(std::filesystem::exists(dir / file)) << c.Arguments << ": " << file;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "x.sql")) << c.Arguments;
+    }
+    // Saving a definition over the one it loaded is how a user changes it.
+    const Result resave = Run("--alias SRC --definition d.tsd --blob --save-definition d.tsd");
+    EXPECT_EQ(resave.Status, 0) << resave.Err;
+    EXPECT_NE(ReadFile(dir / "d.tsd").find("BLOBDATA=1"), std::string::npos) << ReadFile(dir / "d.tsd");
+}
+
+TEST_F(CommandLine, AnAliasesFileThatIsNotThereIsNamed)
+{
+    const Result result = RunBare("--aliases missing.ini --alias DEMO -o out.sql");
+    EXPECT_EQ(result.Status, 2) << result.Err;
+    EXPECT_NE(result.Err.find("Aliases file not found: missing.ini"), std::string::npos) << result.Err;
+    EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql"));
+}
 
 // ---- Odd side inputs and the script file under stress ----
 

@@ -351,6 +351,72 @@ TEST(ExportRunFolder, DanglingAndLoopingLinksArePassedOverAndNamed)
     EXPECT_EQ(fixture.Run(), "/* TABLE CREATION */\r\n/* DEFINITIONS: Test*/\r\n\r\n");
 }
 
+// A script is written in place only where the path is no regular file,
+// whatever its name says: a regular file under /dev/shm is replaced whole
+// at the end like any other, so a failing run keeps the old one.
+TEST(ScriptPlace, WrittenInPlaceOnlyWhereThePathIsNoRegularFile)
+{
+    TempDir dir;
+    const std::filesystem::path shm = std::filesystem::path("/dev/shm") / dir.Path().filename();
+    std::filesystem::create_directories(shm);
+    WriteFile(shm / "old.sql", "old");
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string Path;
+        bool InPlace;
+    };
+    for (const Case& c : {Case{"/dev/null", true}, Case{"/dev/stdout", true}, Case{(dir / "pipe").string(), true},
+                          Case{(shm / "old.sql").string(), false}, Case{(shm / "new.sql").string(), false},
+                          Case{(dir / "new.sql").string(), false}})
+        EXPECT_EQ(IsWrittenInPlace(c.Path), c.InPlace) << c.Path;
+    {
+        TScriptWriter script((shm / "old.sql").string());
+        script.WriteLine("half a script");
+    } // goes without Close(), as a failed run
+    EXPECT_EQ(ReadFile(shm / "old.sql"), "old");
+    EXPECT_EQ(ReadFile(shm / "old.sql.partial"), "half a script\r\n");
+    std::filesystem::remove_all(shm);
+}
+
+// Entries named like tables that are no regular files (a FIFO, a folder, a
+// link to a device, a dangling link) are no tables: the run goes on and its
+// report names each; a memo file in such a state is "not a regular file".
+TEST(ExportRunFolder, EntriesThatAreNoFilesAreNamedInTheReport)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    const std::filesystem::path tables = fixture.dir / "tables";
+    std::filesystem::create_directory(tables);
+    ASSERT_EQ(::mkfifo((tables / "PIPE.DBF").c_str(), 0600), 0);
+    std::filesystem::create_directory(tables / "FOLDER.DBF");
+    std::filesystem::create_symlink("/dev/zero", tables / "ZERO.DB");
+    std::filesystem::create_symlink("GONE.DB", tables / "DANGLING.DB");
+    WriteFile(tables / "NOTES.DBF", dbf::TDbfBuilder(0x83).Field("NOTE", 'M', 10).Record({"         1"}).Bytes());
+    ASSERT_EQ(::mkfifo((tables / "NOTES.DBT").c_str(), 0600), 0);
+    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=tables\n");
+    fixture.Choices.Data = true;
+    fixture.Choices.Blob = true;
+    fixture.Choices.OnError = TErrorPolicy::Null;
+    TSession session = fixture.MakeSession();
+    RecordingProgress progress;
+    TExportRun run(session, progress, fixture.Regional);
+    TRunReport report;
+    run.Execute(fixture.Choices, report);
+    std::vector<std::string> skipped = report.SkippedEntries;
+    std::sort(skipped.begin(), skipped.end());
+    ASSERT_EQ(skipped.size(), 4u);
+    EXPECT_EQ(skipped[0].rfind("DANGLING.DB: ", 0), 0u) << skipped[0];
+    EXPECT_EQ(skipped[1], "FOLDER.DBF: not a regular file (a folder), so no table");
+    EXPECT_EQ(skipped[2], "PIPE.DBF: not a regular file (a FIFO), so no table");
+    EXPECT_EQ(skipped[3], "ZERO.DB: not a regular file (a device), so no table");
+    EXPECT_NE(ReportJson(report).find("\"skipped_entries\": [\""), std::string::npos);
+    EXPECT_NE(ReportSummary(report).find("Passed over in the source: PIPE.DBF"), std::string::npos);
+    // The memo that cannot be read is one value passed over, named for what it is.
+    ASSERT_EQ(report.PassedOver.size(), 1u);
+    EXPECT_NE(report.PassedOver[0].Reason.find("NOTES.DBT\" is not a regular file"), std::string::npos)
+        << report.PassedOver[0].Reason;
+    EXPECT_EQ(report.Table("NOTES").Records, 1);
+}
+
 // The report names each table's code page and where it came from: the
 // header (nothing more to say), the .cpg file, the texts, the fallback (with
 // a .cpg file that names none known), or the alias that forces one.
