@@ -13,13 +13,16 @@ it back (already turned into a Python value by the engine's reader).
             keeps as a double, as SQLite does)
   bool      0 or 1
   date      yyyy-mm-dd; a text that is no date stays as it is
-  time      hh:mm:ss, fractions cut (the patterns have no millisecond specifier)
-  datetime  yyyy-mm-dd hh:mm:ss, likewise
+  time      hh:mm:ss, rounded to the nearest second (the patterns have no
+            millisecond specifier), 23:59:59.5 and later giving 00:00:00
+  datetime  yyyy-mm-dd hh:mm:ss, rounded likewise into the next day, but
+            never past 9999-12-31 23:59:59
   text      the exact characters
   fixed     the characters without trailing blanks (CHAR(n) semantics)
   bytes     the exact bytes
 """
 
+import datetime
 import re
 from decimal import Decimal
 
@@ -43,10 +46,16 @@ def _valid_time(hour, minute, second, fraction):
 
 
 def _time_part(hour, minute, second, fraction):
+    """(hh:mm:ss rounded to the nearest second, whether it went past midnight)."""
     hour, minute, second = int(hour), int(minute), int(second or 0)
     if not _valid_time(hour, minute, second, fraction):
         return None
-    return f"{hour:02d}:{minute:02d}:{second:02d}"
+    seconds = hour * 3600 + minute * 60 + second
+    if fraction and int((fraction + "000")[:3]) >= 500:
+        seconds += 1
+    next_day = seconds == 86400
+    seconds %= 86400
+    return f"{seconds // 3600:02d}:{seconds // 60 % 60:02d}:{seconds % 60:02d}", next_day
 
 
 def _date_text(text, with_time):
@@ -59,9 +68,15 @@ def _date_text(text, with_time):
     date = f"{year:04d}-{month:02d}-{day:02d}"
     if match.group(4) is None:
         return date + " 00:00:00" if with_time else date
-    time = _time_part(*match.group(4, 5, 6, 7))
-    if time is None:
+    part = _time_part(*match.group(4, 5, 6, 7))
+    if part is None:
         return text
+    time, next_day = part
+    if next_day and with_time:
+        if (year, month, day) == (9999, 12, 31):
+            return f"{date} 23:59:59"
+        following = datetime.date(year, month, day) + datetime.timedelta(days=1)
+        date = following.isoformat()
     return f"{date} {time}" if with_time else date
 
 
@@ -69,8 +84,8 @@ def _time_text(text):
     match = _TIME.match(text)
     if not match:
         return text
-    time = _time_part(*match.groups())
-    return text if time is None else time
+    part = _time_part(*match.groups())
+    return text if part is None else part[0]
 
 
 def _round15(value):

@@ -160,9 +160,10 @@ def sources(args, work):
         place = work / name
         place.mkdir()
         ignore_file = None
-        if case.ignore:
+        ignore = case.ignore + case.engine_ignore.get(args.engine, [])
+        if ignore:
             ignore_file = place / "ignore.txt"
-            ignore_file.write_text("\n".join(case.ignore) + "\n", encoding="utf-8")
+            ignore_file.write_text("\n".join(ignore) + "\n", encoding="utf-8")
         tables = dumped_tables(args, folder, ignore_file, case.refused)
         view = export_samples.folder_view(folder, case.refused, place / "view") if case.refused else folder
         source_aliases = place / "aliases.ini"

@@ -57,6 +57,9 @@ class Case:
     rejected: list = dataclasses.field(default_factory=list)  # (first line of statement, SQLite message)
     unloadable: dict = dataclasses.field(default_factory=dict)  # table -> (reason, check of the dumped table)
     dbfread_unreadable: dict = dataclasses.field(default_factory=dict)  # table -> why dbfread cannot count it
+    # Fields whose values a target's column cannot hold, by engine of the
+    # loads tests: left out there (a capped NUMERIC refuses to round).
+    engine_ignore: dict = dataclasses.field(default_factory=dict)  # engine -> TABLE.FIELD lines
     # What the failure of an ignored field says, besides its table's file.
     unreadable_message: str = r"memo file .* is missing|invalid BCD digit"
 
@@ -123,7 +126,11 @@ CASES = {
     # A table without fields whose header gives record length 0, and a
     # .cpg file that names the code page.
     "hunt_dbase_shapefile": Case("hunt/dbase/shapefile"),
-    "hunt_paradox_nulmemo": Case("hunt/paradox/nulmemo"),
+    "hunt_paradox_nulmemo": Case(
+        "hunt/paradox/nulmemo",
+        # Bcd is BCD(32,20) and holds 444333222111: Firebird's NUMERIC keeps
+        # 18 digits, 9 of them for the fraction, and the value is refused.
+        engine_ignore={"firebird": ["Test.Bcd"]}),
     "paradox_mtdemo": Case("paradox/mtdemo"),
 }
 
