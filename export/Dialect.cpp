@@ -132,6 +132,7 @@ TDialect TDialect::Load(const std::string& path)
     read("VALUE_BOOL_FALSE", d.FValueBoolFalse);
     read("IDENT_QUOTE_BEGIN", d.FIdentQuoteBegin);
     read("IDENT_QUOTE_END", d.FIdentQuoteEnd);
+    read("IDENT_START", d.FIdentStart);
     d.FReservedWords = ReadReservedWords(file);
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);

@@ -48,6 +48,9 @@ struct TDialect {
     // Safe forms of names and literals.
     std::string FIdentQuoteBegin = "\""; // IDENT_QUOTE_BEGIN one double quote
     std::string FIdentQuoteEnd = "\"";   // IDENT_QUOTE_END   one double quote
+    // IDENT_START: the characters besides A-Z and a-z that may begin a name
+    // written without quotes (default "_"; Firebird and Oracle: none).
+    std::string FIdentStart = "_";
     // RESERVED_WORDS, RESERVED_WORDS2 .. RESERVED_WORDS9: comma-separated
     // lists, read as one list in upper case.
     std::vector<std::string> FReservedWords{};

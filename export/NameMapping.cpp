@@ -117,7 +117,8 @@ std::string TNameMapper::FindSubstitution(const TLines& lines, const std::string
 
 bool TNameMapper::IsPlainIdentifier(const std::string& name) const
 {
-    if (name.empty() || !(IsAsciiLetter(name[0]) || name[0] == '_'))
+    if (name.empty()
+        || !(IsAsciiLetter(name[0]) || FDialect.FIdentStart.find(name[0]) != std::string::npos))
         return false;
     const bool plain = std::all_of(name.begin(), name.end(),
                                    [](char c) { return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '$'; });

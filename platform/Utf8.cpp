@@ -1,5 +1,8 @@
 #include "platform/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace tabscribe {
 
 void AppendUtf8(std::string& out, char32_t code)
@@ -50,9 +53,22 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& pos)
 bool IsValidUtf8(std::string_view text)
 {
     size_t pos = 0;
-    while (pos < text.size())
-        if (!DecodeUtf8(text, pos))
+    while (pos < text.size()) {
+        // Plain ASCII, eight bytes at a time.
+        while (pos + 8 <= text.size()) {
+            uint64_t word;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            pos += 8;
+        }
+        if (pos >= text.size())
+            break;
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else if (!DecodeUtf8(text, pos))
             return false;
+    }
     return true;
 }
 

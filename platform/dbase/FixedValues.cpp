@@ -156,7 +156,7 @@ void DecodeDecimalInto(std::string_view bytes, const TValuePlace& place, TFieldV
     held->Text.assign(*canonical);
 }
 
-TFieldValue DecodeDate(std::string_view bytes)
+TFieldValue DecodeDate(std::string_view bytes, const TValuePlace& place)
 {
     if (AllBytesAre(bytes, std::string_view(" 0\0", 3)))
         return {};
@@ -170,15 +170,10 @@ TFieldValue DecodeDate(std::string_view bytes)
         return value;
     };
     const int year = digits(0, 4), month = digits(4, 2), day = digits(6, 2);
-    if (!IsValidDate(year, month, day)) {
-        std::string text(bytes);
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-            text.pop_back();
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                c = '?';
-        return TUnparsedDateTime{text};
-    }
+    // A date that no calendar has (20230231, abcdefgh) cannot be read: a
+    // DATE column would refuse it, and it is no date the user could keep.
+    if (!IsValidDate(year, month, day))
+        ThrowValue(place, "holds " + Printable(bytes) + ", which is no date");
     TDateTime date;
     date.Year = year;
     date.Month = month;

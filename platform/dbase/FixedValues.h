@@ -23,7 +23,8 @@ TFieldValue DecodeInteger(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeDecimal(std::string_view bytes, const TValuePlace& place);
 // DecodeDecimal into `value`, reusing the text it holds.
 void DecodeDecimalInto(std::string_view bytes, const TValuePlace& place, TFieldValue& value);
-TFieldValue DecodeDate(std::string_view bytes);
+// YYYYMMDD; blanks, zeros or NULs are NULL; anything else that is no date fails.
+TFieldValue DecodeDate(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeLogical(std::string_view bytes, const TValuePlace& place);
 TFieldValue DecodeInt32Little(std::string_view bytes);
 TFieldValue DecodeInt32Sortable(std::string_view bytes);

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view DBase4BlockMark("\xFF\xFF\x08\x00", 4);
 constexpr char EndMark = 0x1A;
 constexpr size_t EndMarkChunk = 4096;
+constexpr uint32_t MinDbaseIvBlockSize = 64;
 
 } // namespace
 
@@ -26,6 +27,13 @@ TMemoFile::TMemoFile(std::unique_ptr<bytes::TByteFile> source, bool foxPro, bool
             ThrowDamaged(Name(), "the memo file gives a block size of 0");
     } else if (!dBase3 && head.size() >= 22 && bytes::LittleEndian16(head, 20) != 0) {
         FBlockSize = bytes::LittleEndian16(head, 20);
+        // dBase IV allocates memos in units of 512 bytes (other writers in
+        // 64 and up); a smaller block cannot even hold a block's header, and
+        // reading at such offsets gives garbage.
+        if (FBlockSize < MinDbaseIvBlockSize)
+            ThrowDamaged(Name(), "the memo file gives a block size of " + std::to_string(FBlockSize)
+                                     + " bytes; a dBase IV memo file has blocks of at least "
+                                     + std::to_string(MinDbaseIvBlockSize));
     }
 }
 

@@ -131,7 +131,7 @@ TFieldValue TRecordDecoder::DecodeBytes(const TColumn& column, std::string_view 
     case TValueKind::Decimal:
         return DecodeDecimal(bytes, place);
     case TValueKind::Date:
-        return DecodeDate(bytes);
+        return DecodeDate(bytes, place);
     case TValueKind::Logical:
         return DecodeLogical(bytes, place);
     case TValueKind::MemoText:

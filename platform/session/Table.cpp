@@ -142,8 +142,19 @@ void TTable::UpdateIndexDefs()
     FIndexDefs = Cursor().IndexDefs();
 }
 
+int TTable::FieldIndexOf(const std::string& name) const
+{
+    for (size_t i = 0; i < FFieldDefs.size(); ++i)
+        if (SameText(FFieldDefs[i].Name, name))
+            return static_cast<int>(i);
+    return -1;
+}
+
 TField TTable::FieldByName(const std::string& name) const
 {
+    // A name with blanks of its own at either end is found as it is.
+    if (const int exact = FieldIndexOf(name); exact >= 0)
+        return TField(*this, static_cast<size_t>(exact));
     const std::string wanted = TrimBlanks(name);
     for (size_t i = 0; i < FFieldDefs.size(); ++i)
         if (SameText(FFieldDefs[i].Name, wanted))
@@ -154,11 +165,21 @@ TField TTable::FieldByName(const std::string& name) const
 std::vector<TField> TTable::GetFieldList(const std::string& fieldNames) const
 {
     std::vector<TField> fields;
+    const auto nextSeparator = [&fieldNames](size_t from) {
+        const size_t at = fieldNames.find(';', from);
+        return at == std::string::npos ? fieldNames.size() : at;
+    };
     size_t start = 0;
     while (start < fieldNames.size()) {
-        size_t end = fieldNames.find(';', start);
-        if (end == std::string::npos)
-            end = fieldNames.size();
+        // A name may hold ";" itself: the longest run of pieces that names
+        // a field exactly is that field; otherwise the first piece is one.
+        size_t end = nextSeparator(start);
+        for (size_t candidate = end;; candidate = nextSeparator(candidate + 1)) {
+            if (FieldIndexOf(fieldNames.substr(start, candidate - start)) >= 0)
+                end = candidate;
+            if (candidate >= fieldNames.size())
+                break;
+        }
         fields.push_back(FieldByName(fieldNames.substr(start, end - start)));
         start = end + 1;
     }

@@ -62,10 +62,13 @@ public:
     const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
     const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
 
-    // The fields named in a ";"-separated list, each name trimmed and matched
-    // without regard to case, in list order. Throws EDatabaseError
-    // "Field 'X' not found" on a name that is no field of the table.
+    // The fields named in a ";"-separated list, each name matched without
+    // regard to case, in list order: as it stands when a field is named so
+    // (a name may hold ";" or blanks at its ends), else trimmed. Throws
+    // EDatabaseError "Field 'X' not found" on a name that is no field.
     std::vector<TField> GetFieldList(const std::string& fieldNames) const;
+    // The field named exactly so, letter case ignored; -1 when there is none.
+    int FieldIndexOf(const std::string& name) const;
     TField FieldByName(const std::string& name) const;
     TField Field(size_t index) const { return TField(*this, index); }
 

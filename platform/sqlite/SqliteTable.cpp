@@ -140,12 +140,26 @@ void TSqliteTable::LoadRecord()
 {
     FValues.resize(FFieldDefs.size());
     FSpareTexts.resize(FFieldDefs.size());
+    if (FAnyFailure) {
+        FFailures.assign(FFieldDefs.size(), std::nullopt);
+        FAnyFailure = false;
+    }
     for (size_t i = 0; i < FFieldDefs.size(); ++i) {
         try {
             ReadSqliteValueInto(FRecords.get(), static_cast<int>(i), FFieldDefs[i].DataType, FValues[i],
                                 FSpareTexts[i]);
         } catch (const EConvertError& e) {
-            Fail("field '" + FFieldDefs[i].Name + "' of record " + std::to_string(FRecordNumber) + " " + e.what());
+            // The value's stored bytes go along for the report.
+            const auto column = static_cast<int>(i);
+            const void* stored = sqlite3_column_blob(FRecords.get(), column);
+            const int size = sqlite3_column_bytes(FRecords.get(), column);
+            FFailures.resize(FFieldDefs.size());
+            FFailures[i].emplace("Table '" + FTableName + "': field '" + FFieldDefs[i].Name + "' of record "
+                                     + std::to_string(FRecordNumber) + " " + e.what(),
+                                 stored ? std::string(static_cast<const char*>(stored), static_cast<size_t>(size))
+                                        : std::string());
+            FAnyFailure = true;
+            FValues[i] = TFieldValue();
         } catch (const std::bad_alloc&) {
             FValues.clear(); // room for the message
             FSpareTexts.clear();
@@ -159,6 +173,8 @@ const TFieldValue& TSqliteTable::Value(size_t fieldIndex) const
 {
     if (FEof || fieldIndex >= FValues.size())
         Fail("no current record");
+    if (FAnyFailure && FFailures[fieldIndex])
+        throw *FFailures[fieldIndex];
     return FValues[fieldIndex];
 }
 
@@ -168,6 +184,8 @@ void TSqliteTable::TakeValue(size_t fieldIndex, TFieldValue& out)
 {
     if (FEof || fieldIndex >= FValues.size())
         Fail("no current record");
+    if (FAnyFailure && FFailures[fieldIndex])
+        throw *FFailures[fieldIndex];
     out.swap(FValues[fieldIndex]);
 }
 

@@ -3,8 +3,10 @@
 // rowid order through one statement, read as they are visited.
 
 #include "platform/Driver.h"
+#include "platform/Errors.h"
 #include "platform/sqlite/SqliteHandle.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ private:
     TSqliteStatement FRecords;
     std::vector<TFieldValue> FValues;
     std::vector<std::string> FSpareTexts; // per field: the room of its last text
+    // Per field of the current record: the failure its value gave, if any;
+    // Value() throws it, so that a bad value costs that value alone.
+    std::vector<std::optional<EDatabaseError>> FFailures;
+    bool FAnyFailure = false;
 
     bool FEof = true;
     int64_t FRecordNumber = 0;

@@ -141,7 +141,10 @@ TFieldValue ReadText(sqlite3_value* stored, int storageClass, TFieldType type)
             Refuse(stored, type, " (the bytes are no UTF-8 text)");
         return bytes;
     }
-    return std::string(Text(stored));
+    std::string text(Text(stored));
+    if (!IsValidUtf8(text))
+        Refuse(stored, type, " (the bytes are no UTF-8 text)");
+    return text;
 }
 
 bool ReadNumber(std::string_view text, size_t& pos, size_t digits, int& value)
@@ -325,6 +328,10 @@ void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, T
     const int storageClass = sqlite3_value_type(stored);
     if (storageClass == SQLITE_TEXT && IsTextType(type)) {
         const std::string_view text = Text(stored);
+        // SQLite keeps whatever bytes it was given as TEXT; what is no UTF-8
+        // would reach the script as no text the target takes.
+        if (!IsValidUtf8(text))
+            Refuse(stored, type, " (the bytes are no UTF-8 text)");
         std::string* held = std::get_if<std::string>(&value);
         if (!held)
             held = &value.emplace<std::string>(std::move(spare));

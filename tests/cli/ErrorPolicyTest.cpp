@@ -331,6 +331,35 @@ TEST_F(PolicyRuns, ABadFixedValueCostsOneValueNotTheRestOfTheTable)
     }
 }
 
+// SQLite keeps any bytes as TEXT and any value in any column: text that is
+// no UTF-8, or a value its column's type cannot take, costs that value
+// alone, with its stored bytes in the report.
+TEST_F(PolicyRuns, SqliteValuesThatCannotBeReadCostOneValue)
+{
+    BuildSqliteDatabase(dir / "source.db",
+                        "CREATE TABLE t (id INTEGER, name TEXT, n INTEGER);"
+                        "INSERT INTO t VALUES (1, 'one', 1);"
+                        "INSERT INTO t VALUES (2, CAST(x'41FF42' AS TEXT), 2);"
+                        "INSERT INTO t VALUES (3, 'three', 'no number');"
+                        "INSERT INTO t VALUES (4, 'four', 4);");
+    Alias("SRC", "SQLITE", dir / "source.db");
+    EXPECT_EQ(Run("--alias SRC --data --blob").Status, 1);
+    const TCliRun null = Run("--alias SRC --data --blob --on-error=null");
+    EXPECT_EQ(null.Status, 3) << null.Err;
+    ASSERT_EQ(null.Report["passed_over"].size(), 2u) << null.Err;
+    const Json::Value& text = null.Report["passed_over"][0];
+    EXPECT_EQ(text["record"].asInt(), 2);
+    EXPECT_EQ(text["field"].asString(), "name");
+    EXPECT_EQ(text["raw_hex"].asString(), "41FF42");
+    EXPECT_NE(text["reason"].asString().find("no UTF-8"), std::string::npos) << text;
+    const Json::Value& number = null.Report["passed_over"][1];
+    EXPECT_EQ(number["record"].asInt(), 3);
+    EXPECT_EQ(number["field"].asString(), "n");
+    EXPECT_EQ(number["raw_hex"].asString(), HexOf("no number"));
+    EXPECT_EQ(LoadedColumn(*this, null, "t", "name"), (std::vector<std::string>{"one", "NULL", "three", "four"}));
+    EXPECT_EQ(LoadedColumn(*this, null, "t", "n"), (std::vector<std::string>{"1", "2", "NULL", "4"}));
+}
+
 TEST_F(PolicyRuns, BadValueInARealTableFromTheWild)
 {
     // socios.dbf holds a number written with a thousands separator in record 2 of 3.

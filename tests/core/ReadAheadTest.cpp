@@ -95,16 +95,22 @@ TEST(ReadAhead, SqliteRecordsArriveAsInPlaceWithABigValueReadWhereItLies)
 
 TEST(ReadAhead, ARecordThatCannotBeReachedFailsWhereInPlaceReadingFails)
 {
-    // The SQLite driver loads a record as it moves to it: the misfit fails the move.
-    ExportFixture fixture(SqliteRows("late", 3000) + "UPDATE late SET id = 'x' WHERE id = 2500;"
-                          + SqliteRows("first", 10) + "UPDATE first SET amount = 'y' WHERE id = 1;");
+    // A SQLite file with a damaged page late in the table: the scan fails
+    // when it moves onto it, after the records of the pages before.
+    ExportFixture fixture(SqliteRows("late", 3000));
+    const std::filesystem::path file = fixture.dir / "source.db";
+    std::string bytes = ReadFile(file);
+    const size_t pageSize = static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+    const size_t pages = bytes.size() / pageSize;
+    ASSERT_GT(pages, 20u);
+    bytes.replace((pages - 5) * pageSize, pageSize, std::string(pageSize, '\xFF'));
+    WriteFile(file, bytes);
     TSession session = fixture.MakeSession();
-    for (const std::string table : {"late", "first"}) {
-        const auto [expected, ahead] = ReadBothWays(session, table, {0, 2});
-        ASSERT_EQ(expected.size(), table == "late" ? 2500u : 1u) << table;
-        EXPECT_EQ(expected.back().rfind("stop: ", 0), 0u) << expected.back();
-        EXPECT_EQ(ahead, expected) << table;
-    }
+    const auto [expected, ahead] = ReadBothWays(session, "late", {0, 2});
+    ASSERT_GT(expected.size(), 1000u);
+    ASSERT_LT(expected.size(), 3000u);
+    EXPECT_EQ(expected.back().rfind("stop: ", 0), 0u) << expected.back();
+    EXPECT_EQ(ahead, expected);
 }
 
 TEST(ReadAhead, AValueThatCannotBeReadFailsAtItsRecordAndTheRestGoesOn)

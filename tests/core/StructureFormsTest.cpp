@@ -140,6 +140,19 @@ TEST(IndexForms, ColumnsPutDescAfterEachColumn)
     EXPECT_TRUE(Has(script, "CREATE INDEX fk ON a (fk);\r\n")) << script;
 }
 
+// Index field lists are joined by ";": a name that holds ";" or blanks at
+// its ends is still its own field, not split or trimmed into another.
+TEST(IndexForms, FieldNamesWithSemicolonsOrBlanksAtTheEndsAreFound)
+{
+    ExportFixture fixture("CREATE TABLE t (\"semi;colon\" INTEGER, semi INTEGER, \" padded \" TEXT, padded TEXT);"
+                          "CREATE INDEX both ON t (\"semi;colon\", \" padded \");"
+                          "CREATE INDEX plain ON t (semi, padded);");
+    fixture.Choices.Indexes = true;
+    const std::string script = Sections(fixture, BaseDialect()).Structure({"t"});
+    EXPECT_TRUE(Has(script, "CREATE INDEX both ON t (\"semi;colon\", \" padded \");\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX plain ON t (semi, padded);\r\n")) << script;
+}
+
 TEST(IndexForms, ThePatternJoinsTableAndIndexAfterSubstitutionAndQuotesTheResult)
 {
     ExportFixture fixture(kIndexedSource);

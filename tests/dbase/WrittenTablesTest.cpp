@@ -74,8 +74,6 @@ TEST(DbaseWrittenValues, StoredTextBecomesTheExactValue)
         {'D', 8, 0, "20240229", Date(2024, 2, 29)},
         {'D', 8, 0, "        ", TFieldValue()},
         {'D', 8, 0, "00000000", TFieldValue()},
-        {'D', 8, 0, "20230229", TUnparsedDateTime{"20230229"}},
-        {'D', 8, 0, "1999123 ", TUnparsedDateTime{"1999123"}},
         {'L', 1, 0, "T", true},
         {'L', 1, 0, "y", true},
         {'L', 1, 0, "F", false},
@@ -123,6 +121,12 @@ TEST(DbaseWrittenValues, TextThatIsNoValueIsRefusedWithItsPlace)
         {'N', 6, 0, "  12.5", {}}, // no whole number in a field without decimals
         {'N', 8, 2, "1.2.3   ", {}},
         {'L', 1, 0, "X", {}},
+        // Dates that no calendar has are no values a DATE column takes.
+        {'D', 8, 0, "20230229", {}},
+        {'D', 8, 0, "20230231", {}},
+        {'D', 8, 0, "20231345", {}},
+        {'D', 8, 0, "abcdefgh", {}},
+        {'D', 8, 0, "1999123 ", {}},
     };
     for (const TStoredCase& c : cases) {
         SCOPED_TRACE(c.Stored);

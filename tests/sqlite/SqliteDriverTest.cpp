@@ -208,8 +208,11 @@ TEST_P(ValueThatDoesNotFit, IsRefusedNamingTableFieldAndRecord)
                           + GetParam().Value + ");");
     TTable& table = fixture.OpenTable("t");
     table.First();
+    // The record is reached; its value fails when it is asked for.
+    table.Next();
+    ASSERT_FALSE(table.Eof());
     try {
-        table.Next();
+        table.Field(0).IsNull();
         FAIL() << "no error for " << GetParam().Value << " in " << GetParam().Column;
     } catch (const EDatabaseError& e) {
         const std::string message = e.what();
