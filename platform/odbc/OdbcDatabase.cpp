@@ -20,6 +20,7 @@ TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
     FOptions.Count = SameText(count, "YES");
     FOptions.Quote = FConnection->InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
     FOptions.Escape = FConnection->InfoText(SQL_SEARCH_PATTERN_ESCAPE);
+    FOptions.Postgres = FConnection->InfoText(SQL_DBMS_NAME) == "PostgreSQL";
     if (FSchema.empty())
         FSchema = CurrentSchema();
     // Where the data source has catalogs but no schemas (MySQL, MariaDB), the
