@@ -236,38 +236,82 @@ std::vector<TIndexDef> TOdbcTable::IndexDefs()
         return SQLStatisticsW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
                               table.Length(), SQL_INDEX_ALL, SQL_QUICK);
     });
-    std::vector<std::pair<TIndexDef, std::map<int64_t, std::string>>> found;
+    struct TFound {
+        TIndexDef Index;
+        std::map<int64_t, std::string> Columns;
+        std::string Directions; // "A" or "D" per column, in the order read
+        std::string Filter;     // FILTER_CONDITION, where the driver gives it
+    };
+    std::vector<TFound> found;
     while (Succeeded(SQLFetch(statistics.get()))) {
         if (CatalogNumber(statistics, 7).value_or(SQL_TABLE_STAT) == SQL_TABLE_STAT)
             continue;
         const std::string name = CatalogText(statistics, 6).value_or("");
-        auto index = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first.Name == name; });
+        auto index = std::find_if(found.begin(), found.end(), [&](const TFound& f) { return f.Index.Name == name; });
         if (index == found.end()) {
-            found.push_back({TIndexDef{name, {}, CatalogNumber(statistics, 4).value_or(1) == 0 ? ixUnique : 0u}, {}});
+            found.push_back({TIndexDef{name, {}, CatalogNumber(statistics, 4).value_or(1) == 0 ? ixUnique : 0u}, {}, {}, {}});
             index = found.end() - 1;
         }
         const std::string column = CatalogText(statistics, 9).value_or("");
         const bool isField = std::any_of(FFieldDefs.begin(), FFieldDefs.end(),
                                          [&](const TFieldDef& def) { return def.Name == column; });
         if (!isField)
-            index->first.Options |= ixExpression;
-        if (CatalogText(statistics, 10).value_or("A") == "D")
-            index->first.Options |= ixDescending;
-        index->second[CatalogNumber(statistics, 8).value_or(static_cast<int64_t>(index->second.size()) + 1)] = column;
+            index->Index.Options |= ixExpression;
+        index->Directions += CatalogText(statistics, 10).value_or("A") == "D" ? 'D' : 'A';
+        if (auto filter = CatalogText(statistics, 13); filter && !filter->empty())
+            index->Filter = *filter;
+        index->Columns[CatalogNumber(statistics, 8).value_or(static_cast<int64_t>(index->Columns.size()) + 1)] = column;
     }
+    statistics = TOdbcHandle();
+    const std::vector<std::pair<std::string, std::string>> partial = PartialIndexes();
     const std::string primaryFields = indexes.empty() ? std::string() : indexes.front().Fields;
-    for (auto& [index, columns] : found) {
+    for (auto& [index, columns, directions, filter] : found) {
+        std::string list;
+        for (const auto& [position, column] : columns)
+            list += (list.empty() ? "" : ";") + column;
         if (!(index.Options & ixExpression))
-            for (const auto& [position, column] : columns)
-                index.Fields += (index.Fields.empty() ? "" : ";") + column;
+            index.Fields = list;
         // The primary key's own index is given above.
         const bool isPrimary = !primaryFields.empty() && (index.Options & ixUnique)
             && ((!primaryName.empty() && index.Name == primaryName) || index.Name == "PRIMARY"
                 || (primaryName.empty() && index.Fields == primaryFields));
-        if (!isPrimary)
-            indexes.push_back(index);
+        if (isPrimary)
+            continue;
+        // One direction for the whole index is what the index form holds.
+        if (directions.find('D') != std::string::npos)
+            index.Options |= ixDescending;
+        for (const auto& [name, condition] : partial)
+            if (name == index.Name)
+                filter = condition;
+        if (!filter.empty())
+            index.LeftOut = "a partial index (WHERE " + filter + "), which the script cannot give";
+        else if (index.Options & ixExpression)
+            index.LeftOut = "an index on an expression (" + list + "), which the script cannot give";
+        else if (directions.find('D') != std::string::npos && directions.find('A') != std::string::npos)
+            index.LeftOut = "its columns are in ascending and descending order, which the script cannot give";
+        if (!index.LeftOut.empty()) // given as an index the script leaves out, with the reason
+            index.Fields.clear(), index.Options |= ixExpression;
+        indexes.push_back(index);
     }
     return indexes;
+}
+
+// PostgreSQL's partial indexes with their conditions, which its driver
+// does not give (FILTER_CONDITION); none for another data source.
+std::vector<std::pair<std::string, std::string>> TOdbcTable::PartialIndexes() const
+{
+    std::vector<std::pair<std::string, std::string>> partial;
+    if (!FOptions.Postgres)
+        return partial;
+    TOdbcHandle statement = FConnection.NewStatement();
+    TWideText sql = ToWide("SELECT c.relname, pg_get_expr(i.indpred, i.indrelid) FROM pg_index i JOIN pg_class c ON "
+                           "c.oid = i.indexrelid WHERE i.indpred IS NOT NULL AND i.indrelid = CAST("
+                           + SqlText(QualifiedName()) + " AS regclass)");
+    if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
+        return partial;
+    while (Succeeded(SQLFetch(statement.get())))
+        partial.emplace_back(CatalogText(statement, 1).value_or(""), CatalogText(statement, 2).value_or(""));
+    return partial;
 }
 
 int64_t TOdbcTable::RecordCount()

@@ -47,6 +47,7 @@ private:
     // from its INFORMATION_SCHEMA; empty where it has none.
     std::vector<std::string> UnboundedTexts() const;
     // Per column of the select list: whether the driver calls it unsigned.
+    std::vector<std::pair<std::string, std::string>> PartialIndexes() const;
     std::vector<bool> UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const;
     std::string QualifiedName() const;
     std::string Context(const std::string& what) const;
