@@ -62,9 +62,12 @@ std::optional<TLogin> AskOnTerminal(const TLoginRequest& request)
 
 } // namespace
 
+// Without a terminal no login can be asked for: none is installed, so that
+// a missing password is told as such rather than as a cancelled login.
 void InstallTerminalLoginPrompt()
 {
-    SetLoginPrompt(AskOnTerminal);
+    if (isatty(STDIN_FILENO))
+        SetLoginPrompt(AskOnTerminal);
 }
 
 } // namespace tabscribe

@@ -11,6 +11,7 @@
 #include "export/ErrorPolicy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <climits>
 #include <map>
 #include <variant>
@@ -220,12 +221,12 @@ void TDataWriter::ExportTableData(TTable& table)
     const std::vector<TFieldName> names = FNames.FieldNames(table);
     const std::vector<TDataColumn> candidates = ChooseColumns(table, rawName, names);
     const TNumericCheck numericCheck(table, FDialect);
-    if (recordCount < 0 || recordCount >= kReadAheadRecords) {
-        std::vector<size_t> fields;
-        for (const TDataColumn& column : candidates)
-            fields.push_back(column.Index);
+    std::vector<size_t> fields;
+    for (const TDataColumn& column : candidates)
+        fields.push_back(column.Index);
+    table.ReadFields(fields);
+    if (recordCount < 0 || recordCount >= kReadAheadRecords)
         table.ReadAhead(fields, LiteralPreparer(table, candidates, numericCheck));
-    }
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
 
@@ -411,6 +412,8 @@ bool TDataWriter::TryLiteral(std::string& out, TLiteralKind kind, TFieldType typ
         return true;
     }
     case TLiteralKind::Number:
+        if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number))
+            return false;
         AppendValueText(out, type, value, SqlNumberSettings());
         return true;
     }
@@ -514,6 +517,15 @@ void TDataWriter::AppendKindLiteral(std::string& out, TLiteralKind kind, const T
 // from the region's display text.
 void TDataWriter::AppendNumberLiteral(std::string& out, const TField& field, const TFieldValue& value) const
 {
+    if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number)) {
+        const std::string& form = std::isnan(*number) ? FDialect.FValueNaN
+            : *number > 0                              ? FDialect.FValueInfinity
+                                                       : FDialect.FValueNegInfinity;
+        if (!form.empty()) {
+            out += form;
+            return;
+        }
+    }
     try {
         AppendValueText(out, field.DataType(), value, SqlNumberSettings());
     } catch (const EConvertError&) {

@@ -130,6 +130,9 @@ TDialect TDialect::Load(const std::string& path)
     read("FORMAT_DATETIME", d.FFormatDateTime);
     read("VALUE_BOOL_TRUE", d.FValueBoolTrue);
     read("VALUE_BOOL_FALSE", d.FValueBoolFalse);
+    read("VALUE_NAN", d.FValueNaN);
+    read("VALUE_INFINITY", d.FValueInfinity);
+    read("VALUE_NEG_INFINITY", d.FValueNegInfinity);
     read("IDENT_QUOTE_BEGIN", d.FIdentQuoteBegin);
     read("IDENT_QUOTE_END", d.FIdentQuoteEnd);
     read("IDENT_START", d.FIdentStart);

@@ -44,6 +44,12 @@ struct TDialect {
     std::string FFormatDateTime = "c t";   // FORMAT_DATETIME   "c t"
     std::string FValueBoolTrue = "TRUE";   // VALUE_BOOL_TRUE   "TRUE"
     std::string FValueBoolFalse = "FALSE"; // VALUE_BOOL_FALSE  "FALSE"
+    // The literals of the floating-point values that are no numbers, where
+    // the target has them; "": such a value has no literal (it fails, and
+    // the error policy decides).
+    std::string FValueNaN{};         // VALUE_NAN          "" (PostgreSQL: 'NaN')
+    std::string FValueInfinity{};    // VALUE_INFINITY     "" (PostgreSQL: 'Infinity')
+    std::string FValueNegInfinity{}; // VALUE_NEG_INFINITY "" (PostgreSQL: '-Infinity')
 
     // Safe forms of names and literals.
     std::string FIdentQuoteBegin = "\""; // IDENT_QUOTE_BEGIN one double quote

@@ -83,6 +83,11 @@ TDecimalDigits RoundToSignificant(double magnitude)
             return decimal;
     }
     const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
+    // Near the largest double, 15 digits can round beyond it
+    // (1.7976931348623157E308 to 1.79769313486232E308), a number no engine
+    // reads as a double: there the shortest digits that read back are kept.
+    if (magnitude > 1.797693134862315e308)
+        return decimal;
     return DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(rounded.ptr - buffer)));
 }
 

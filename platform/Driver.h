@@ -64,6 +64,10 @@ public:
     // old contents in exchange, so Value() of that field is not to be asked
     // again before the next move.
     virtual void TakeValue(size_t fieldIndex, TFieldValue& out) { out = Value(fieldIndex); }
+    // Only the values of these fields (indexes into FieldDefs()) will be
+    // asked for from the next First() on, until the First() after it: a
+    // cursor may leave the others unread (a server is not asked for them).
+    virtual void ReadFields(const std::vector<size_t>& /*fields*/) {}
     // The code page assumed for the table's texts; neither Named nor
     // Detected: the reader's fallback.
     virtual TTextSource TextSource() const { return {}; }

@@ -75,11 +75,12 @@ TOdbcConnection::TOdbcConnection(const TAliasDefinition& alias) : FAlias(alias.N
     if (!variable.empty()) {
         if (const char* value = std::getenv(variable.c_str()))
             password = value;
-        else if (!promptFirst && !LoginPrompt())
-            throw EDatabaseError("the environment variable " + variable + " named by PASSWORD_ENV= is not set");
+        else if (!LoginPrompt())
+            throw EDatabaseError("no password: the environment variable " + variable
+                                 + " named by PASSWORD_ENV= is not set, and no login can be asked for here "
+                                   "(set the variable, or run from a terminal)");
     }
     if (password) {
-        RememberSecret(*password);
         Connect(WithPassword(connect, *password));
         return;
     }
@@ -97,19 +98,21 @@ TOdbcConnection::TOdbcConnection(const TAliasDefinition& alias) : FAlias(alias.N
         if (FConnected)
             return;
         if (!NeedsLogin(failure) || !LoginPrompt())
-            throw EDatabaseError("cannot connect to the ODBC data source: " + DescribeDiagnostics(failure)
-                                 + (NeedsLogin(failure) && variable.empty()
-                                        ? " (name the environment variable holding the password in PASSWORD_ENV=)"
+            throw EDatabaseError("cannot connect to the ODBC data source: "
+                                 + DescribeDiagnostics(failure)
+                                 + (NeedsLogin(failure)
+                                        ? " (no password: name the environment variable holding it in PASSWORD_ENV=,"
+                                          " or run from a terminal to be asked for it)"
                                         : ""));
         reason = "The data source asks for a password.";
     }
     if (!LoginPrompt())
-        throw EDatabaseError("the alias asks for a login (LOGIN=PROMPT) but no login can be asked for here; "
-                             "name the environment variable holding the password in PASSWORD_ENV=");
+        throw EDatabaseError("no password: the alias asks for a login (LOGIN=PROMPT) but no "
+                             "login can be asked for here; run from a terminal, or name the environment variable "
+                             "holding the password in PASSWORD_ENV=");
     const std::optional<TLogin> login = LoginPrompt()(TLoginRequest{FAlias, user, reason});
     if (!login)
         throw EAbort();
-    RememberSecret(login->Password);
     const std::string base = login->User == user ? connect : AliasConnectionString([&] {
         TAliasDefinition changed = alias;
         for (auto& [key, value] : changed.Keys)

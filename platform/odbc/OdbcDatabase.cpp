@@ -13,6 +13,7 @@ TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
     : FConnection(std::make_unique<TOdbcConnection>(alias))
     , FSchema(alias.Key("SCHEMA"))
     , FPattern(alias.Key("TABLES"))
+    , FSchemaGiven(!alias.Key("SCHEMA").empty())
 {
     const std::string count = alias.Key("COUNT", "YES");
     if (!SameText(count, "YES") && !SameText(count, "NO"))
@@ -20,6 +21,7 @@ TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
     FOptions.Count = SameText(count, "YES");
     FOptions.Quote = FConnection->InfoText(SQL_IDENTIFIER_QUOTE_CHAR);
     FOptions.Escape = FConnection->InfoText(SQL_SEARCH_PATTERN_ESCAPE);
+    FOptions.Postgres = FConnection->InfoText(SQL_DBMS_NAME) == "PostgreSQL";
     if (FSchema.empty())
         FSchema = CurrentSchema();
     // Where the data source has catalogs but no schemas (MySQL, MariaDB), the
@@ -66,11 +68,45 @@ std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
     return tables;
 }
 
+std::vector<std::string> TOdbcDatabase::Schemas()
+{
+    TOdbcHandle statement = FConnection->NewStatement();
+    TWideText all = ToWide(SQL_ALL_SCHEMAS), empty;
+    std::vector<std::string> schemas;
+    if (!Succeeded(SQLTablesW(statement.get(), empty.data(), 0, all.data(), static_cast<SQLSMALLINT>(all.size()),
+                              empty.data(), 0, empty.data(), 0)))
+        return schemas;
+    while (Succeeded(SQLFetch(statement.get())))
+        if (auto schema = CatalogText(statement, 2); schema && !schema->empty())
+            schemas.push_back(*schema);
+    return schemas;
+}
+
+// A SCHEMA= or TABLES= that finds no table is a mistake (a schema named in
+// the wrong letter case, a pattern that matches nothing), not an empty source.
 std::vector<std::string> TOdbcDatabase::TableNames()
 {
     std::vector<std::string> names;
     for (const auto& table : ListTables())
         names.push_back(table.Name);
+    if (!names.empty())
+        return names;
+    const std::string alias = "Alias " + FConnection->AliasName() + ": ";
+    if (FSchemaGiven) {
+        const std::vector<std::string> schemas = Schemas();
+        if (!schemas.empty() && std::find(schemas.begin(), schemas.end(), FSchema) == schemas.end()) {
+            std::string list;
+            for (const auto& schema : schemas)
+                list += (list.empty() ? "" : ", ") + schema;
+            throw EDatabaseError(alias + "the data source has no schema '" + FSchema + "' (SCHEMA=); its schemas: "
+                                 + list);
+        }
+    }
+    if (!FPattern.empty())
+        throw EDatabaseError(alias + "the pattern TABLES=" + FPattern + " matches no table"
+                             + (FSchema.empty() ? std::string() : " of schema '" + FSchema + "'"));
+    if (FSchemaGiven)
+        throw EDatabaseError(alias + "schema '" + FSchema + "' (SCHEMA=) holds no table");
     return names;
 }
 

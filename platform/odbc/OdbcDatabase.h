@@ -35,11 +35,14 @@ public:
 private:
     std::vector<TOdbcTableName> ListTables();
     std::string CurrentSchema();
+    // Every schema of the data source, for a message.
+    std::vector<std::string> Schemas();
 
     std::unique_ptr<TOdbcConnection> FConnection;
     std::string FSchema;
     std::string FCatalog;
     std::string FPattern;
+    bool FSchemaGiven = false;
     TOdbcTableOptions FOptions;
 };
 

@@ -72,7 +72,12 @@ std::vector<TOdbcDiagnostic> ReadDiagnostics(const TOdbcHandle& handle)
         std::string text = FromWide(message.data(), units);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
             text.pop_back();
-        diagnostics.push_back({FromWide(state, 5), ScrubSecrets(text)});
+        SQLLEN row = 0;
+        if (handle.type() != SQL_HANDLE_STMT
+            || !Succeeded(SQLGetDiagFieldW(handle.type(), handle.get(), record, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr))
+            || row < 0)
+            row = 0;
+        diagnostics.push_back({FromWide(state, 5), ScrubSecrets(text), row});
     }
     return diagnostics;
 }

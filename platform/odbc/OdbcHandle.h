@@ -32,6 +32,7 @@ private:
 struct TOdbcDiagnostic {
     std::string State;   // five characters, e.g. "42S02"
     std::string Message; // already scrubbed of passwords
+    SQLLEN Row = 0;      // of a statement's fetch: the row of the block it concerns (from 1); 0: none
 };
 
 std::vector<TOdbcDiagnostic> ReadDiagnostics(const TOdbcHandle& handle);

@@ -5,6 +5,8 @@
 #include "platform/odbc/OdbcText.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <cstdio>
 #include <cstring>
 
@@ -35,9 +37,18 @@ bool IsTextType(TFieldType type)
     return type == ftString || type == ftFixedChar || type == ftWideString;
 }
 
-// The C type a field is read as, and its bound element size (0: read in pieces).
-std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def)
+bool IsDateTimeType(TFieldType type)
 {
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+constexpr SQLLEN kDateTimeTextBytes = 64;
+
+// The C type a field is read as, and its bound element size (0: read in pieces).
+std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def, TOdbcRead read)
+{
+    if ((read == TOdbcRead::Text || read == TOdbcRead::CastText) && IsDateTimeType(def.DataType))
+        return {SQL_C_CHAR, kDateTimeTextBytes};
     switch (def.DataType) {
     case ftSmallint:
     case ftInteger:
@@ -71,6 +82,101 @@ std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def)
             return {SQL_C_BINARY, 0};
         return {SQL_C_WCHAR, 0}; // memos, long texts, unknown types: the driver's text
     }
+}
+
+// The column as the select list names it.
+std::string SelectExpression(const std::string& quoted, TOdbcRead read)
+{
+    switch (read) {
+    case TOdbcRead::CastText:
+        return "CAST(" + quoted + " AS text)";
+    case TOdbcRead::CastNumeric:
+        return "CAST(" + quoted + " AS numeric)";
+    default:
+        return quoted;
+    }
+}
+
+// Reads `count` digits at text[at]; false when they are not all digits.
+bool ReadDigits(std::string_view text, size_t& at, size_t count, int& value)
+{
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char c = text[at + i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    at += count;
+    return true;
+}
+
+bool ReadChar(std::string_view text, size_t& at, char expected)
+{
+    if (at >= text.size() || text[at] != expected)
+        return false;
+    ++at;
+    return true;
+}
+
+// "hh:mm:ss" and an optional fraction, whose first three digits are the milliseconds.
+bool ReadTimeText(std::string_view text, size_t& at, TDateTime& value)
+{
+    int hour = 0, minute = 0, second = 0;
+    if (!ReadDigits(text, at, 2, hour) || !ReadChar(text, at, ':') || !ReadDigits(text, at, 2, minute)
+        || !ReadChar(text, at, ':') || !ReadDigits(text, at, 2, second))
+        return false;
+    int ms = 0;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        int digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+            if (digits < 3)
+                ms = ms * 10 + (text[at] - '0');
+            ++digits, ++at;
+        }
+        if (digits == 0)
+            return false;
+        for (; digits < 3; ++digits)
+            ms *= 10;
+    }
+    value.Hour = hour, value.Minute = minute, value.Second = second, value.Millisecond = ms;
+    return IsValidTime(hour, minute, second, ms);
+}
+
+// A date, time or timestamp from the driver's text ("2024-02-29",
+// "13:14:15.678", "2024-02-29 13:14:15.678+01"; a time zone offset is
+// dropped, the value being the session's local time). A text of another
+// form, or no valid date or time of day ("4713-01-01 BC", "infinity",
+// "-838:59:59"), is kept as it stands.
+TFieldValue DateTimeOfText(TFieldType type, std::string_view text)
+{
+    TDateTime value{1, 1, 1, 0, 0, 0, 0};
+    size_t at = 0;
+    bool ok = true;
+    if (type != ftTime) {
+        int year = 1, month = 1, day = 1;
+        ok = ReadDigits(text, at, 4, year) && ReadChar(text, at, '-') && ReadDigits(text, at, 2, month)
+            && ReadChar(text, at, '-') && ReadDigits(text, at, 2, day) && IsValidDate(year, month, day);
+        value.Year = year, value.Month = month, value.Day = day;
+        if (ok && type == ftDateTime && at < text.size())
+            ok = (ReadChar(text, at, ' ') || ReadChar(text, at, 'T')) && ReadTimeText(text, at, value);
+    } else {
+        ok = ReadTimeText(text, at, value);
+    }
+    if (ok && at < text.size() && type == ftDateTime && (text[at] == '+' || text[at] == '-')) {
+        int part;
+        size_t zone = at + 1;
+        ok = ReadDigits(text, zone, 2, part);
+        while (ok && zone < text.size())
+            ok = ReadChar(text, zone, ':') && ReadDigits(text, zone, 2, part);
+        at = zone;
+    }
+    if (!ok || at != text.size())
+        return TUnparsedDateTime{std::string(text)};
+    return value;
 }
 
 // The wide characters a driver delivered: as many as its length says, and
@@ -140,23 +246,24 @@ template <typename T> T& ReusedText(TFieldValue& value)
 } // namespace
 
 TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
-                           const std::vector<TFieldDef>& fields, std::vector<bool> guids,
-                           std::function<std::string(const std::string&)> context)
+                           const std::vector<TFieldDef>& fields, const std::vector<TOdbcRead>& reads,
+                           std::vector<bool> wanted, std::function<std::string(const std::string&)> context)
     : FConnection(connection)
     , FFields(fields)
-    , FGuids(std::move(guids))
+    , FReads(reads)
     , FContext(std::move(context))
     , FStatement(connection.NewStatement())
 {
-    for (size_t i = 0; i < FFields.size(); ++i) {
-        const auto [cType, bytes] = ReadForm(FFields[i]);
-        if (bytes > 0)
-            FColumns.push_back(TColumn{i, cType, bytes, false, {}, {}});
-    }
-    for (size_t i = 0; i < FFields.size(); ++i) {
-        const auto [cType, bytes] = ReadForm(FFields[i]);
-        if (bytes == 0)
-            FColumns.push_back(TColumn{i, cType, 0, true, {}, {}});
+    FReads.resize(FFields.size(), TOdbcRead::Native);
+    wanted.resize(FFields.size(), true);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < FFields.size(); ++i) {
+            if (!wanted[i])
+                continue;
+            const auto [cType, bytes] = ReadForm(FFields[i], FReads[i]);
+            if ((bytes > 0) == (pass == 0))
+                FColumns.push_back(TColumn{i, cType, bytes, bytes == 0, {}, {}});
+        }
     }
     FHasLong = FColumns.size() > 0 && FColumns.back().Long;
     // Long columns are read with SQLGetData, one row a fetch: reading them
@@ -164,10 +271,14 @@ TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string&
     // claims SQL_GD_BLOCK honours (MariaDB Connector/ODBC 3.1 reads the
     // block's last row whatever the position).
     FRowArraySize = FHasLong ? 1 : kBlockRows;
+    FValues.resize(FFields.size());
+    FFailed.assign(FFields.size(), 0);
+    FFailures.resize(FFields.size());
 
     std::string list;
     for (const auto& column : FColumns)
-        list += (list.empty() ? "" : ", ") + QuoteIdentifier(FFields[column.Field].Name, quote);
+        list += (list.empty() ? "" : ", ")
+            + SelectExpression(QuoteIdentifier(FFields[column.Field].Name, quote), FReads[column.Field]);
     const std::string sql = "SELECT " + list + " FROM " + selectFrom;
     SQLSetStmtAttr(FStatement.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(FStatement.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);
@@ -191,14 +302,18 @@ void TOdbcRecords::Bind()
     }
     CheckOdbc(SQLSetStmtAttr(FStatement.get(), SQL_ATTR_ROWS_FETCHED_PTR, &FRowsFetched, 0), FStatement,
               FContext("cannot prepare the reading of its records"));
+    FRowStatus.assign(FRowArraySize, SQL_ROW_SUCCESS);
+    CheckOdbc(SQLSetStmtAttr(FStatement.get(), SQL_ATTR_ROW_STATUS_PTR, FRowStatus.data(), 0), FStatement,
+              FContext("cannot prepare the reading of its records"));
     SQLUSMALLINT number = 0;
     for (auto& column : FColumns) {
         ++number;
         if (column.Long)
             continue;
-        column.Buffer.assign(static_cast<size_t>(column.ElementBytes) * FRowArraySize, 0);
+        // Not cleared: the driver writes each element it delivers, and its indicator says how much.
+        column.Buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(column.ElementBytes) * FRowArraySize);
         column.Indicators.assign(FRowArraySize, 0);
-        CheckOdbc(SQLBindCol(FStatement.get(), number, column.CType, column.Buffer.data(), column.ElementBytes,
+        CheckOdbc(SQLBindCol(FStatement.get(), number, column.CType, column.Buffer.get(), column.ElementBytes,
                              column.Indicators.data()),
                   FStatement, FContext("cannot bind field '" + FFields[column.Field].Name + "'"));
     }
@@ -207,10 +322,17 @@ void TOdbcRecords::Bind()
 bool TOdbcRecords::FetchBlock()
 {
     FRowsFetched = 0;
+    std::fill(FRowStatus.begin(), FRowStatus.end(), SQL_ROW_SUCCESS);
     const SQLRETURN rc = SQLFetch(FStatement.get());
     if (rc == SQL_NO_DATA)
         return false;
-    CheckOdbc(rc, FStatement, FContext("cannot read record " + std::to_string(FRecordNumber + 1)));
+    FBlockNotes.clear();
+    // An error with rows fetched: some rows of the block are in error (their
+    // status says which); the others came.
+    if (rc == SQL_SUCCESS_WITH_INFO || (rc == SQL_ERROR && FRowsFetched > 0))
+        FBlockNotes = ReadDiagnostics(FStatement);
+    else
+        CheckOdbc(rc, FStatement, FContext("cannot read record " + std::to_string(FRecordNumber + 1)));
     FRow = 0;
     return FRowsFetched > 0;
 }
@@ -222,7 +344,8 @@ bool TOdbcRecords::Next()
     if (FRecordNumber == 0 || FRow + 1 >= FRowsFetched) {
         if (!FetchBlock()) {
             FEnd = true;
-            FValues.clear();
+            for (auto& value : FValues)
+                value = std::monostate{};
             return false;
         }
     } else {
@@ -233,19 +356,53 @@ bool TOdbcRecords::Next()
     return true;
 }
 
-// Every field has a column, so each value is replaced; the values of the
-// previous row are overwritten in place, texts keeping their memory.
+std::string TOdbcRecords::RowMessage(size_t row) const
+{
+    std::vector<TOdbcDiagnostic> notes;
+    for (const auto& note : FBlockNotes)
+        if (note.Row == static_cast<SQLLEN>(row + 1) || note.Row <= 0)
+            notes.push_back(note);
+    return DescribeDiagnostics(notes);
+}
+
+// Each value is replaced; the values of the previous row are overwritten
+// in place, texts keeping their memory. A value that cannot be read keeps
+// its failure for Value().
 void TOdbcRecords::LoadRow()
 {
-    FValues.resize(FFields.size());
+    std::fill(FFailed.begin(), FFailed.end(), 0);
+    const SQLUSMALLINT status = FRowStatus[FRow];
+    if (status == SQL_ROW_ERROR) {
+        const std::string message = RowMessage(FRow);
+        for (const auto& column : FColumns) {
+            FValues[column.Field] = std::monostate{};
+            FFailed[column.Field] = 1;
+            FFailures[column.Field] = FContext("field '" + FFields[column.Field].Name + "' of record "
+                                               + std::to_string(FRecordNumber) + " cannot be read: " + message);
+        }
+        return;
+    }
     SQLUSMALLINT number = 0;
     for (const auto& column : FColumns) {
         ++number;
-        if (column.Long)
-            FValues[column.Field] = LongValue(column, number);
-        else
-            LoadBoundValue(column, FRow, FValues[column.Field]);
+        try {
+            if (column.Long)
+                LoadLongValue(column, number, FValues[column.Field]);
+            else
+                LoadBoundValue(column, FRow, FValues[column.Field]);
+        } catch (const EDatabaseError& failure) {
+            FValues[column.Field] = std::monostate{};
+            FFailed[column.Field] = 1;
+            FFailures[column.Field] = failure.what();
+        }
     }
+}
+
+const TFieldValue& TOdbcRecords::Value(size_t field) const
+{
+    if (FFailed[field])
+        throw EDatabaseError(FFailures[field]);
+    return FValues[field];
 }
 
 void TOdbcRecords::FailField(size_t field, const std::string& what) const
@@ -261,14 +418,17 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
         value = std::monostate{};
         return;
     }
-    const char* data = column.Buffer.data() + static_cast<size_t>(column.ElementBytes) * row;
+    const char* data = column.Buffer.get() + static_cast<size_t>(column.ElementBytes) * row;
     const TFieldDef& def = FFields[column.Field];
     const bool truncated = indicator == SQL_NO_TOTAL
         || (column.CType == SQL_C_WCHAR && indicator > column.ElementBytes - SQLLEN(sizeof(SQLWCHAR)))
         || (column.CType == SQL_C_CHAR && indicator > column.ElementBytes - 1)
         || (column.CType == SQL_C_BINARY && indicator > column.ElementBytes);
-    if (truncated)
+    if (truncated) {
+        if (IsDateTimeType(def.DataType))
+            FailField(column.Field, "holds a value longer than any date or time");
         FailField(column.Field, "is longer than its declared size " + std::to_string(def.Size));
+    }
     switch (column.CType) {
     case SQL_C_SBIGINT: {
         SQLBIGINT number;
@@ -286,6 +446,10 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
         return;
     }
     case SQL_C_CHAR: {
+        if (IsDateTimeType(def.DataType)) {
+            value = DateTimeOfText(def.DataType, std::string_view(data, static_cast<size_t>(indicator)));
+            return;
+        }
         std::string& text = ReusedText<TBcdValue>(value).Text;
         text.assign(data, static_cast<size_t>(indicator));
         if (!NormaliseDecimal(text))
@@ -320,7 +484,7 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
         TWideToUtf8 converter(text);
         converter.Append(reinterpret_cast<const SQLWCHAR*>(data), WideUnits(data, indicator, column.ElementBytes));
         converter.Finish();
-        if (FGuids[column.Field]) // the usual form, whatever case the driver writes
+        if (FReads[column.Field] == TOdbcRead::Guid) // the usual form, whatever case the driver writes
             for (char& c : text)
                 if (c >= 'A' && c <= 'F')
                     c = static_cast<char>(c - 'A' + 'a');
@@ -329,35 +493,40 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
     }
 }
 
-TFieldValue TOdbcRecords::LongValue(const TColumn& column, SQLUSMALLINT number)
+// Piece by piece into the value's own text, through one buffer kept for
+// the whole read (never cleared: the driver's length says what it wrote).
+void TOdbcRecords::LoadLongValue(const TColumn& column, SQLUSMALLINT number, TFieldValue& value)
 {
     const bool wide = column.CType == SQL_C_WCHAR;
     const SQLLEN terminator = wide ? sizeof(SQLWCHAR) : 0;
-    std::vector<char> piece(static_cast<size_t>(kPieceBytes));
-    std::string value;
-    TWideToUtf8 converter(value);
+    if (!FPiece)
+        FPiece = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kPieceBytes));
+    char* piece = FPiece.get();
+    std::string& text = ReusedText<std::string>(value);
+    TWideToUtf8 converter(text);
     for (bool first = true;; first = false) {
         SQLLEN indicator = 0;
-        const SQLRETURN rc = SQLGetData(FStatement.get(), number, column.CType, piece.data(), kPieceBytes, &indicator);
+        const SQLRETURN rc = SQLGetData(FStatement.get(), number, column.CType, piece, kPieceBytes, &indicator);
         if (rc == SQL_NO_DATA)
             break;
         CheckOdbc(rc, FStatement,
                   FContext("cannot read field '" + FFields[column.Field].Name + "' of record "
                            + std::to_string(FRecordNumber)));
-        if (indicator == SQL_NULL_DATA)
-            return first ? TFieldValue{} : TFieldValue{value};
+        if (indicator == SQL_NULL_DATA) {
+            if (first)
+                value = std::monostate{};
+            return;
+        }
         const SQLLEN room = kPieceBytes - terminator;
         const SQLLEN bytes = (indicator == SQL_NO_TOTAL || indicator > room) ? room : indicator;
         if (wide)
-            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece.data()),
-                             WideUnits(piece.data(), bytes, kPieceBytes));
+            converter.Append(reinterpret_cast<const SQLWCHAR*>(piece), WideUnits(piece, bytes, kPieceBytes));
         else
-            value.append(piece.data(), static_cast<size_t>(bytes));
+            text.append(piece, static_cast<size_t>(bytes));
         if (rc == SQL_SUCCESS)
             break;
     }
     converter.Finish();
-    return value;
 }
 
 } // namespace tabscribe

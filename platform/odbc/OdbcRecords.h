@@ -7,11 +7,19 @@
 // as the field types promise (see OdbcTypeMap.h): integers as int64_t,
 // exact numbers as decimal text, texts as UTF-8, bytes as bytes, dates as
 // TDateTime to the millisecond, NULL as NULL.
+//
+// A value that cannot be read fails alone: Value() of that field throws the
+// failure, the other values of its record and the records after it come as
+// they are. A row the driver marks SQL_ROW_ERROR in a block fails in every
+// value, with the driver's message. Only a fetch that fails as a whole
+// (nothing of the block arrived) ends the records with a failure.
 
 #include "platform/Driver.h"
 #include "platform/odbc/OdbcConnection.h"
+#include "platform/odbc/OdbcTypeMap.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,13 +27,17 @@ namespace tabscribe {
 
 class TOdbcRecords {
 public:
-    // selectFrom: the quoted (qualified) table name; quote: the driver's identifier quote.
+    // selectFrom: the quoted (qualified) table name; quote: the driver's
+    // identifier quote; reads: how each field is fetched; wanted: the fields
+    // to fetch (the others are not in the select list, and hold NULL).
     TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
-                 const std::vector<TFieldDef>& fields, std::vector<bool> guids,
+                 const std::vector<TFieldDef>& fields, const std::vector<TOdbcRead>& reads, std::vector<bool> wanted,
                  std::function<std::string(const std::string&)> context);
     // Moves to the next record; false after the last.
     bool Next();
     const std::vector<TFieldValue>& Values() const { return FValues; }
+    // The field's value of the current record; throws its failure when it could not be read.
+    const TFieldValue& Value(size_t field) const;
     int64_t RecordNumber() const { return FRecordNumber; }
 
 private:
@@ -34,7 +46,7 @@ private:
         SQLSMALLINT CType;
         SQLLEN ElementBytes; // bound columns only
         bool Long;
-        std::vector<char> Buffer;
+        std::unique_ptr<char[]> Buffer;
         std::vector<SQLLEN> Indicators;
     };
     void Bind();
@@ -42,22 +54,29 @@ private:
     void LoadRow();
     // Into the record's value, reusing the memory of the text it held.
     void LoadBoundValue(const TColumn& column, size_t row, TFieldValue& value) const;
-    TFieldValue LongValue(const TColumn& column, SQLUSMALLINT number);
+    void LoadLongValue(const TColumn& column, SQLUSMALLINT number, TFieldValue& value);
     [[noreturn]] void FailField(size_t field, const std::string& what) const;
+    // The driver's message for a row of the block (from 0) in error.
+    std::string RowMessage(size_t row) const;
 
     const TOdbcConnection& FConnection;
     std::vector<TFieldDef> FFields;
-    std::vector<bool> FGuids; // per field: an SQL_GUID, written in lower case
+    std::vector<TOdbcRead> FReads;
     std::function<std::string(const std::string&)> FContext;
     TOdbcHandle FStatement;
     std::vector<TColumn> FColumns; // in select-list order: bound first, then long
     SQLULEN FRowArraySize = 1;
     SQLULEN FRowsFetched = 0;
-    SQLULEN FRow = 0; // current row of the block
+    std::vector<SQLUSMALLINT> FRowStatus;
+    std::vector<TOdbcDiagnostic> FBlockNotes; // what the driver said of the last fetch
+    SQLULEN FRow = 0;                         // current row of the block
     bool FHasLong = false;
     bool FEnd = false;
     int64_t FRecordNumber = 0;
     std::vector<TFieldValue> FValues;
+    std::vector<char> FFailed;           // per field: its value of the current record failed
+    std::vector<std::string> FFailures;  // the failures' messages
+    std::unique_ptr<char[]> FPiece;      // SQLGetData's buffer, kept from value to value
 };
 
 } // namespace tabscribe

@@ -3,24 +3,11 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace tabscribe {
 
 namespace {
-
-std::mutex& SecretsMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::vector<std::string>& Secrets()
-{
-    static std::vector<std::string> secrets;
-    return secrets;
-}
 
 bool IsKeyChar(char c)
 {
@@ -64,32 +51,11 @@ template <typename F> void ForEachPasswordKey(std::string_view text, F&& found)
     }
 }
 
-void ReplaceAll(std::string& text, const std::string& secret)
-{
-    if (secret.empty())
-        return;
-    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
-        text.replace(at, secret.size(), "***");
-}
-
 } // namespace
-
-void RememberSecret(const std::string& password)
-{
-    if (password.empty())
-        return;
-    std::lock_guard lock(SecretsMutex());
-    Secrets().push_back(password);
-}
 
 std::string ScrubSecrets(std::string_view text)
 {
     std::string out(text);
-    {
-        std::lock_guard lock(SecretsMutex());
-        for (const auto& secret : Secrets())
-            ReplaceAll(out, secret);
-    }
     // Replace key values from the back so that earlier positions stay valid.
     std::vector<std::pair<size_t, size_t>> values;
     ForEachPasswordKey(out, [&](size_t, size_t value) { values.emplace_back(value, ValueEnd(out, value)); });

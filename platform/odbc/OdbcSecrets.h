@@ -1,17 +1,17 @@
 #pragma once
 // Passwords never reach a message: every text an ODBC driver hands back is
-// passed through ScrubSecrets before a user can read it.
+// passed through ScrubSecrets before a user can read it. A password travels
+// only in the connection string (PWD=), so that is where it is masked: a
+// message is never searched for the password itself, which would show it
+// to whoever sees which letters were masked.
 
 #include <string>
 #include <string_view>
 
 namespace tabscribe {
 
-// Remembers a password of this process so that ScrubSecrets hides it.
-void RememberSecret(const std::string& password);
-
 // The text with the value of every PWD= or PASSWORD= key of a connection
-// string, and every remembered password, replaced by "***".
+// string replaced by "***".
 std::string ScrubSecrets(std::string_view text);
 
 // True when a connection string names a password (PWD= or PASSWORD=).

@@ -106,25 +106,105 @@ void TOdbcTable::ReadFieldDefs()
         return SQLColumnsW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
                            table.Length(), nullptr, 0);
     });
-    // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS, 17 ORDINAL_POSITION.
-    std::map<int64_t, std::pair<TFieldDef, bool>> byPosition;
+    // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS,
+    // 17 ORDINAL_POSITION.
+    std::map<int64_t, TOdbcColumnInfo> byPosition;
     int64_t unnumbered = 1 << 20;
     while (Succeeded(SQLFetch(columns.get()))) {
         if (CatalogText(columns, 3).value_or("") != FName.Name)
             continue; // a pattern match of another table
-        const std::string name = CatalogText(columns, 4).value_or("");
-        const auto type = static_cast<SQLSMALLINT>(CatalogNumber(columns, 5).value_or(SQL_UNKNOWN_TYPE));
-        const auto size = static_cast<SQLLEN>(CatalogNumber(columns, 7).value_or(0));
-        const auto digits = static_cast<SQLSMALLINT>(CatalogNumber(columns, 9).value_or(0));
+        TOdbcColumnInfo info;
+        info.Name = CatalogText(columns, 4).value_or("");
+        info.SqlType = static_cast<SQLSMALLINT>(CatalogNumber(columns, 5).value_or(SQL_UNKNOWN_TYPE));
+        info.TypeName = CatalogText(columns, 6).value_or("");
+        info.Size = static_cast<SQLLEN>(CatalogNumber(columns, 7).value_or(0));
+        info.Digits = static_cast<SQLSMALLINT>(CatalogNumber(columns, 9).value_or(0));
+        info.Postgres = FOptions.Postgres;
+        // MariaDB and MySQL name it in the type ("BIGINT UNSIGNED") too.
+        info.Unsigned = info.TypeName.find(" UNSIGNED") != std::string::npos
+            || info.TypeName.find(" unsigned") != std::string::npos;
         const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
-        byPosition[position] = {MapOdbcColumn(name, type, size, digits), type == SQL_GUID};
+        byPosition[position] = std::move(info);
     }
-    for (auto& [position, column] : byPosition) {
-        FFieldDefs.push_back(std::move(column.first));
-        FGuids.push_back(column.second);
-    }
-    if (FFieldDefs.empty())
+    if (byPosition.empty())
         throw EDatabaseError(Context("the driver lists no columns"));
+    std::vector<TOdbcColumnInfo> infos;
+    for (auto& [position, info] : byPosition)
+        infos.push_back(std::move(info));
+    columns = TOdbcHandle();
+
+    const std::vector<std::string> unbounded = UnboundedTexts();
+    const std::vector<bool> isUnsigned = UnsignedColumns(infos);
+    for (size_t i = 0; i < infos.size(); ++i) {
+        TOdbcColumnInfo& info = infos[i];
+        info.Unbounded = std::find(unbounded.begin(), unbounded.end(), info.Name) != unbounded.end();
+        info.Unsigned = info.Unsigned || (i < isUnsigned.size() && isUnsigned[i]);
+        TOdbcField field = MapOdbcColumn(info);
+        FFieldDefs.push_back(std::move(field.Def));
+        FReads.push_back(field.Read);
+    }
+}
+
+namespace {
+
+std::string SqlText(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'')
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+bool IsIntegerSqlType(SQLSMALLINT type)
+{
+    return type == SQL_TINYINT || type == SQL_SMALLINT || type == SQL_INTEGER || type == SQL_BIGINT;
+}
+
+} // namespace
+
+std::vector<std::string> TOdbcTable::UnboundedTexts() const
+{
+    const std::string owner = FName.Schema.empty() ? FName.Catalog : FName.Schema;
+    if (owner.empty())
+        return {}; // a source without schemas or catalogs (SQLite) has no INFORMATION_SCHEMA
+    TOdbcHandle statement = FConnection.NewStatement();
+    TWideText sql = ToWide("SELECT column_name FROM information_schema.columns WHERE table_schema = " + SqlText(owner)
+                           + " AND table_name = " + SqlText(FName.Name)
+                           + " AND character_maximum_length IS NULL");
+    std::vector<std::string> names;
+    if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
+        return names;
+    while (Succeeded(SQLFetch(statement.get())))
+        if (auto name = CatalogText(statement, 1))
+            names.push_back(*name);
+    return names;
+}
+
+std::vector<bool> TOdbcTable::UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const
+{
+    if (std::none_of(columns.begin(), columns.end(),
+                     [](const TOdbcColumnInfo& c) { return IsIntegerSqlType(c.SqlType); }))
+        return {};
+    std::string list;
+    for (const auto& column : columns)
+        list += (list.empty() ? "" : ", ") + QuoteName(column.Name, FOptions.Quote);
+    TOdbcHandle statement = FConnection.NewStatement();
+    TWideText sql = ToWide("SELECT " + list + " FROM " + QualifiedName() + " WHERE 1 = 0");
+    std::vector<bool> found(columns.size(), false);
+    if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
+        return found;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (!IsIntegerSqlType(columns[i].SqlType))
+            continue;
+        SQLLEN value = SQL_FALSE;
+        if (Succeeded(SQLColAttributeW(statement.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_DESC_UNSIGNED, nullptr,
+                                       0, nullptr, &value)))
+            found[i] = value == SQL_TRUE;
+    }
+    return found;
 }
 
 std::vector<TIndexDef> TOdbcTable::IndexDefs()
@@ -156,38 +236,82 @@ std::vector<TIndexDef> TOdbcTable::IndexDefs()
         return SQLStatisticsW(s, catalog.Data(), catalog.Length(), schema.Data(), schema.Length(), table.Data(),
                               table.Length(), SQL_INDEX_ALL, SQL_QUICK);
     });
-    std::vector<std::pair<TIndexDef, std::map<int64_t, std::string>>> found;
+    struct TFound {
+        TIndexDef Index;
+        std::map<int64_t, std::string> Columns;
+        std::string Directions; // "A" or "D" per column, in the order read
+        std::string Filter;     // FILTER_CONDITION, where the driver gives it
+    };
+    std::vector<TFound> found;
     while (Succeeded(SQLFetch(statistics.get()))) {
         if (CatalogNumber(statistics, 7).value_or(SQL_TABLE_STAT) == SQL_TABLE_STAT)
             continue;
         const std::string name = CatalogText(statistics, 6).value_or("");
-        auto index = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first.Name == name; });
+        auto index = std::find_if(found.begin(), found.end(), [&](const TFound& f) { return f.Index.Name == name; });
         if (index == found.end()) {
-            found.push_back({TIndexDef{name, {}, CatalogNumber(statistics, 4).value_or(1) == 0 ? ixUnique : 0u}, {}});
+            found.push_back({TIndexDef{name, {}, CatalogNumber(statistics, 4).value_or(1) == 0 ? ixUnique : 0u}, {}, {}, {}});
             index = found.end() - 1;
         }
         const std::string column = CatalogText(statistics, 9).value_or("");
         const bool isField = std::any_of(FFieldDefs.begin(), FFieldDefs.end(),
                                          [&](const TFieldDef& def) { return def.Name == column; });
         if (!isField)
-            index->first.Options |= ixExpression;
-        if (CatalogText(statistics, 10).value_or("A") == "D")
-            index->first.Options |= ixDescending;
-        index->second[CatalogNumber(statistics, 8).value_or(static_cast<int64_t>(index->second.size()) + 1)] = column;
+            index->Index.Options |= ixExpression;
+        index->Directions += CatalogText(statistics, 10).value_or("A") == "D" ? 'D' : 'A';
+        if (auto filter = CatalogText(statistics, 13); filter && !filter->empty())
+            index->Filter = *filter;
+        index->Columns[CatalogNumber(statistics, 8).value_or(static_cast<int64_t>(index->Columns.size()) + 1)] = column;
     }
+    statistics = TOdbcHandle();
+    const std::vector<std::pair<std::string, std::string>> partial = PartialIndexes();
     const std::string primaryFields = indexes.empty() ? std::string() : indexes.front().Fields;
-    for (auto& [index, columns] : found) {
+    for (auto& [index, columns, directions, filter] : found) {
+        std::string list;
+        for (const auto& [position, column] : columns)
+            list += (list.empty() ? "" : ";") + column;
         if (!(index.Options & ixExpression))
-            for (const auto& [position, column] : columns)
-                index.Fields += (index.Fields.empty() ? "" : ";") + column;
+            index.Fields = list;
         // The primary key's own index is given above.
         const bool isPrimary = !primaryFields.empty() && (index.Options & ixUnique)
             && ((!primaryName.empty() && index.Name == primaryName) || index.Name == "PRIMARY"
                 || (primaryName.empty() && index.Fields == primaryFields));
-        if (!isPrimary)
-            indexes.push_back(index);
+        if (isPrimary)
+            continue;
+        // One direction for the whole index is what the index form holds.
+        if (directions.find('D') != std::string::npos)
+            index.Options |= ixDescending;
+        for (const auto& [name, condition] : partial)
+            if (name == index.Name)
+                filter = condition;
+        if (!filter.empty())
+            index.LeftOut = "a partial index (WHERE " + filter + "), which the script cannot give";
+        else if (index.Options & ixExpression)
+            index.LeftOut = "an index on an expression (" + list + "), which the script cannot give";
+        else if (directions.find('D') != std::string::npos && directions.find('A') != std::string::npos)
+            index.LeftOut = "its columns are in ascending and descending order, which the script cannot give";
+        if (!index.LeftOut.empty()) // given as an index the script leaves out, with the reason
+            index.Fields.clear(), index.Options |= ixExpression;
+        indexes.push_back(index);
     }
     return indexes;
+}
+
+// PostgreSQL's partial indexes with their conditions, which its driver
+// does not give (FILTER_CONDITION); none for another data source.
+std::vector<std::pair<std::string, std::string>> TOdbcTable::PartialIndexes() const
+{
+    std::vector<std::pair<std::string, std::string>> partial;
+    if (!FOptions.Postgres)
+        return partial;
+    TOdbcHandle statement = FConnection.NewStatement();
+    TWideText sql = ToWide("SELECT c.relname, pg_get_expr(i.indpred, i.indrelid) FROM pg_index i JOIN pg_class c ON "
+                           "c.oid = i.indexrelid WHERE i.indpred IS NOT NULL AND i.indrelid = CAST("
+                           + SqlText(QualifiedName()) + " AS regclass)");
+    if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
+        return partial;
+    while (Succeeded(SQLFetch(statement.get())))
+        partial.emplace_back(CatalogText(statement, 1).value_or(""), CatalogText(statement, 2).value_or(""));
+    return partial;
 }
 
 int64_t TOdbcTable::RecordCount()
@@ -205,7 +329,13 @@ int64_t TOdbcTable::RecordCount()
 void TOdbcTable::First()
 {
     FRecords.reset();
-    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs, FGuids,
+    std::vector<bool> wanted(FFieldDefs.size(), FReadFields.empty());
+    for (size_t field : FReadFields)
+        if (field < wanted.size())
+            wanted[field] = true;
+    FReadFields.clear();
+    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs, FReads,
+                                              std::move(wanted),
                                               [this](const std::string& what) { return Context(what); });
     FEof = !FRecords->Next();
 }
@@ -220,7 +350,14 @@ const TFieldValue& TOdbcTable::Value(size_t fieldIndex) const
 {
     if (FEof || !FRecords || fieldIndex >= FRecords->Values().size())
         throw EDatabaseError(Context("no current record"));
-    return FRecords->Values()[fieldIndex];
+    return FRecords->Value(fieldIndex);
+}
+
+void TOdbcTable::ReadFields(const std::vector<size_t>& fields)
+{
+    FReadFields = fields;
+    if (FReadFields.empty()) // no field at all: the first one keeps the records countable
+        FReadFields.push_back(0);
 }
 
 } // namespace tabscribe

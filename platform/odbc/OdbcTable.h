@@ -7,6 +7,7 @@
 #include "platform/Driver.h"
 #include "platform/odbc/OdbcConnection.h"
 #include "platform/odbc/OdbcRecords.h"
+#include "platform/odbc/OdbcTypeMap.h"
 
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@ struct TOdbcTableOptions {
     bool Count = true;  // COUNT=NO switches the SELECT COUNT(*) off
     std::string Quote;  // the driver's identifier quote character
     std::string Escape; // the driver's search pattern escape
+    bool Postgres = false; // the data source is PostgreSQL (SQL_DBMS_NAME)
 };
 
 class TOdbcTable final : public TTableCursor {
@@ -37,9 +39,16 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    void ReadFields(const std::vector<size_t>& fields) override;
 
 private:
     void ReadFieldDefs();
+    // The names of the text columns whose length the source does not bound,
+    // from its INFORMATION_SCHEMA; empty where it has none.
+    std::vector<std::string> UnboundedTexts() const;
+    // Per column of the select list: whether the driver calls it unsigned.
+    std::vector<std::pair<std::string, std::string>> PartialIndexes() const;
+    std::vector<bool> UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const;
     std::string QualifiedName() const;
     std::string Context(const std::string& what) const;
     TOdbcHandle Catalog(const char* what, const std::function<SQLRETURN(SQLHSTMT)>& call) const;
@@ -48,7 +57,8 @@ private:
     TOdbcTableName FName;
     TOdbcTableOptions FOptions;
     std::vector<TFieldDef> FFieldDefs;
-    std::vector<bool> FGuids;
+    std::vector<TOdbcRead> FReads;
+    std::vector<size_t> FReadFields; // for the next First(); empty: every field
     std::unique_ptr<TOdbcRecords> FRecords;
     bool FEof = true;
 };

@@ -127,4 +127,60 @@ TFieldDef MapOdbcColumn(const std::string& name, SQLSMALLINT sqlType, SQLLEN col
     return def;
 }
 
+namespace {
+
+bool IsTextSqlType(SQLSMALLINT type)
+{
+    return type == SQL_CHAR || type == SQL_WCHAR || type == SQL_VARCHAR || type == SQL_WVARCHAR;
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+} // namespace
+
+TOdbcField MapOdbcColumn(const TOdbcColumnInfo& column)
+{
+    TOdbcField field{MapOdbcColumn(column.Name, column.SqlType, column.Size, column.Digits)};
+    TFieldDef& def = field.Def;
+    if (column.SqlType == SQL_GUID)
+        field.Read = TOdbcRead::Guid;
+    if (column.Unsigned) {
+        switch (column.SqlType) {
+        case SQL_TINYINT:
+            def.DataType = ftSmallint;
+            break;
+        case SQL_SMALLINT:
+            def.DataType = ftInteger;
+            break;
+        case SQL_INTEGER:
+            def.DataType = ftLargeint;
+            break;
+        case SQL_BIGINT:
+            def.DataType = ftBCD, def.Size = 0, def.Precision = 20;
+            field.Read = TOdbcRead::Text;
+            break;
+        default:
+            break;
+        }
+    }
+    if (column.Unbounded && IsTextSqlType(column.SqlType))
+        def = TFieldDef{column.Name, ftMemo, 0, 0};
+    if (def.DataType == ftTime)
+        field.Read = TOdbcRead::Text;
+    if (column.Postgres) {
+        const std::string type = LowerCase(column.TypeName);
+        if (type == "money")
+            def = TFieldDef{column.Name, ftBCD, 2, 19}, field.Read = TOdbcRead::CastNumeric;
+        else if (type == "date" || type == "timestamp" || type == "timestamptz")
+            field.Read = TOdbcRead::CastText;
+    }
+    return field;
+}
+
 } // namespace tabscribe

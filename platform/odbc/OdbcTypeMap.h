@@ -27,6 +27,21 @@
 //   SQL_UNKNOWN_TYPE)
 //
 // Exact numbers travel as text, so no value passes through a double.
+//
+// What the driver says beyond SQLColumns changes the mapping (TOdbcColumnInfo):
+//   - an unsigned integer (SQL_DESC_UNSIGNED) takes the next wider type:
+//     TINYINT ftSmallint, SMALLINT ftInteger, INTEGER ftLargeint, BIGINT
+//     ftBCD of 20 digits (read as text);
+//   - a text type whose length the source does not bound (the data source's
+//     INFORMATION_SCHEMA has no CHARACTER_MAXIMUM_LENGTH for it: PostgreSQL's
+//     json, arrays, enums, inet, interval, varchar without a length) is a
+//     memo, whatever size the driver guessed;
+//   - PostgreSQL's money is ftBCD (19, 2), read through CAST(... AS numeric);
+//     its date, timestamp and timestamptz columns are read through CAST(... AS
+//     text), so that BC and infinite values keep their form (as dates that
+//     are no dates: TUnparsedDateTime);
+//   - every TIME is read as text: a value outside 00:00-24:00 (MariaDB's
+//     -838:59:59) keeps its form, as a time that is no time of day.
 
 #include "platform/Driver.h"
 
@@ -38,5 +53,32 @@
 namespace tabscribe {
 
 TFieldDef MapOdbcColumn(const std::string& name, SQLSMALLINT sqlType, SQLLEN columnSize, SQLSMALLINT decimalDigits);
+
+// How a column's values are fetched.
+enum class TOdbcRead {
+    Native,        // in the C type of its field type
+    Guid,          // as text, hex digits in lower case
+    Text,          // as the driver's text (a TIME, an unsigned BIGINT)
+    CastText,      // as CAST(column AS text), then as the driver's text
+    CastNumeric,   // as CAST(column AS numeric), a decimal text
+};
+
+struct TOdbcColumnInfo {
+    std::string Name;
+    SQLSMALLINT SqlType = SQL_UNKNOWN_TYPE;
+    SQLLEN Size = 0;
+    SQLSMALLINT Digits = 0;
+    std::string TypeName;   // the data source's own name of the type (TYPE_NAME)
+    bool Unsigned = false;  // SQL_DESC_UNSIGNED of an integer column
+    bool Unbounded = false; // a text type whose length the source does not limit
+    bool Postgres = false;  // the data source is PostgreSQL
+};
+
+struct TOdbcField {
+    TFieldDef Def;
+    TOdbcRead Read = TOdbcRead::Native;
+};
+
+TOdbcField MapOdbcColumn(const TOdbcColumnInfo& column);
 
 } // namespace tabscribe

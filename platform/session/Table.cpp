@@ -191,6 +191,11 @@ int64_t TTable::RecordCount()
     return Cursor().RecordCount();
 }
 
+void TTable::ReadFields(const std::vector<size_t>& fields)
+{
+    Cursor().ReadFields(fields);
+}
+
 void TTable::ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer)
 {
     Cursor(); // the table is open

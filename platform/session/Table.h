@@ -73,6 +73,9 @@ public:
     TField Field(size_t index) const { return TField(*this, index); }
 
     int64_t RecordCount();
+    // Only these fields' values will be asked for from the next First() on
+    // (TTableCursor::ReadFields); call it before ReadAhead.
+    void ReadFields(const std::vector<size_t>& fields);
     // From the next First() on, the records are read on a second thread
     // while the caller works on the ones already read; only the values of
     // these fields can be asked for until the table is closed. With a

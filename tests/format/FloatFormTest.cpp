@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(ScientificNotation, FloatGeneralForm,
                                            TFloatCase{999999999999999.9, ".", "1E15"},
                                            TFloatCase{1234567890123456.0, ".", "1.23456789012346E15"},
                                            TFloatCase{1e100, ".", "1E100"},
-                                           TFloatCase{1.7976931348623157e308, ".", "1.79769313486232E308"},
+                                           TFloatCase{1.7976931348623157e308, ".", "1.7976931348623157E308"},
+                                           TFloatCase{-1.7976931348623157e308, ".", "-1.7976931348623157E308"},
+                                           TFloatCase{1.79769313486231e308, ".", "1.79769313486231E308"},
                                            TFloatCase{5e-324, ".", "4.94065645841247E-324"}));
 
 INSTANTIATE_TEST_SUITE_P(RoundedTo15Digits, FloatGeneralForm,

@@ -251,8 +251,9 @@ TEST(OdbcSecretsTest, PasswordsAreScrubbedFromEveryMessage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScrubSecrets(c.Text), c.Expected) << c.Text;
-    RememberSecret("s3cr3t-Wort");
-    EXPECT_EQ(ScrubSecrets("login s3cr3t-Wort failed, s3cr3t-Wort!"), "login *** failed, ***!");
+    // The password itself is never searched for: a short one ("o") would
+    // show through the letters it masked.
+    EXPECT_EQ(ScrubSecrets("cannot connect; PWD=o;"), "cannot connect; PWD=***;");
     EXPECT_TRUE(ConnectionStringHasPassword("Driver=x; PWD=1"));
     EXPECT_FALSE(ConnectionStringHasPassword("Driver=x;Description=no PWD=here"));
 }

@@ -41,7 +41,7 @@ LONG_MEMO = ("long line with ünïcödé and 'quotes' " * 3000) + "\r\nlast line
 
 ROWS = [
     {"id": 1, "small": 12, "big": 1234567890123, "price": Decimal("1234.50"), "exact": Decimal("123456789012345678901234.123456"),
-     "ratio": 0.1, "flag": True, "tiny": 127, "born": "2024-02-29", "seen": "2024-02-29 13:14:15.678", "at": "08:30:00",
+     "ratio": 0.1, "flag": True, "tiny": 127, "born": "2024-02-29", "seen": "2024-02-29 13:14:15.378", "at": "08:30:00",
      "code": "AB", "name": "plain", "memo": "one\ntwo", "data": b"\x00\x01\x02", "short bin": b"\x00ab",
      "uid": "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"},
     {"id": 2},
