@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,17 @@ TEST_F(OdbcSqliteTest, ListsTablesButNoViewsInNameOrder)
     TOdbcDatabase pattern(Alias({{"DSN", "shop"}, {"TABLES", "order%"}}));
     EXPECT_EQ(pattern.TableNames(), (std::vector<std::string>{"order_2", "orderx2"}));
     EXPECT_THROW(database.OpenTable("v"), EDatabaseError);
+}
+
+// A file database reached through ODBC names its file (and the files
+// SQLite keeps beside it), so that no output of a run is written over it.
+TEST_F(OdbcSqliteTest, TheDatabaseFileIsASourceFile)
+{
+    TOdbcDatabase database(Alias({{"DSN", "shop"}}));
+    const std::vector<fs::path> files = database.SourceFiles();
+    ASSERT_FALSE(files.empty());
+    EXPECT_TRUE(fs::equivalent(files[0], Folder / "shop.db")) << files[0];
+    EXPECT_NE(std::find(files.begin(), files.end(), fs::path((Folder / "shop.db").string() + "-wal")), files.end());
 }
 
 TEST_F(OdbcSqliteTest, FieldsAreMappedFromTheDriversTypes)
