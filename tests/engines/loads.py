@@ -160,7 +160,7 @@ def sources(args, work):
         place = work / name
         place.mkdir()
         ignore_file = None
-        ignore = case.ignore + case.engine_ignore.get(args.engine, [])
+        ignore = case.ignore + case.engine_ignore.get(getattr(args, "engine", None), [])
         if ignore:
             ignore_file = place / "ignore.txt"
             ignore_file.write_text("\n".join(ignore) + "\n", encoding="utf-8")
