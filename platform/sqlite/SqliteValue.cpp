@@ -303,18 +303,11 @@ TFieldValue ReadStoredValue(sqlite3_value* stored, int storageClass, TFieldType 
     }
 }
 
-bool IsTextType(TFieldType type)
+// Stored text that the field takes as it is, into the memory of the
+// value before (a formatted memo's bytes as a text's).
+bool TakesTextInPlace(TFieldType type)
 {
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftMemo:
-    case ftFmtMemo:
-        return true;
-    default:
-        return false;
-    }
+    return IsTextType(type) || type == ftFmtMemo;
 }
 
 } // namespace
@@ -323,7 +316,7 @@ void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, T
 {
     sqlite3_value* stored = sqlite3_column_value(statement, column);
     const int storageClass = sqlite3_value_type(stored);
-    if (storageClass == SQLITE_TEXT && IsTextType(type)) {
+    if (storageClass == SQLITE_TEXT && TakesTextInPlace(type)) {
         const std::string_view text = Text(stored);
         std::string* held = std::get_if<std::string>(&value);
         if (!held)
