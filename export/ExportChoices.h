@@ -54,6 +54,8 @@ struct TExportChoices {
     TLines FieldSub; // NAME=VALUE
     TLines IndexSub; // NAME=VALUE
     TLines Ignore;   // TABLE.FIELD or FIELD
+
+    bool operator==(const TExportChoices&) const = default;
 };
 
 } // namespace tabscribe
