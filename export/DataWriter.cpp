@@ -185,10 +185,10 @@ void TDataWriter::ExportTableData(TTable& table)
         std::vector<size_t> fields;
         for (const TDataColumn& column : candidates)
             fields.push_back(column.Index);
-        table.ReadAhead(fields,
-                        LiteralPreparer(FLiterals, table.SharedRegional(), table.FieldDefs().size(), candidates,
-                                        numericCheck),
-                        PrepareMode(FChoices.ReadAhead));
+        table.ReadAhead(
+            fields,
+            LiteralPreparer(FLiterals, table.SharedRegional(), table.FieldDefs().size(), candidates, numericCheck),
+            PrepareMode(FChoices.ReadAhead));
     }
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;

@@ -61,8 +61,8 @@ private:
                            bool separate, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
     // The literal of a value that the reading thread did not make: what
     // fails names the table, field and record.
-    void AppendColumnLiteral(std::string& out, const TDataColumn& column, const TFieldValue& value,
-                             const TTable& table, std::vector<TStreamedLiteral>& streamed) const;
+    void AppendColumnLiteral(std::string& out, const TDataColumn& column, const TFieldValue& value, const TTable& table,
+                             std::vector<TStreamedLiteral>& streamed) const;
     // The values line, with the streamed literals written where they go.
     void WriteValues(const std::string& values, const std::vector<TStreamedLiteral>& streamed) const;
 

@@ -78,10 +78,10 @@ private:
                         const TRegionalSettings& regional) const;
 
     const TDialect FDialect;
-    const TLiteralForms FForms;        // text and binary literals
-    TStringQuoting FDateFallback;      // date-time values that are no dates
-    const TDateTimeFormat FDateFormat; // FORMAT_DATE, read once
-    const TDateTimeFormat FTimeFormat; // FORMAT_TIME
+    const TLiteralForms FForms;            // text and binary literals
+    TStringQuoting FDateFallback;          // date-time values that are no dates
+    const TDateTimeFormat FDateFormat;     // FORMAT_DATE, read once
+    const TDateTimeFormat FTimeFormat;     // FORMAT_TIME
     const TDateTimeFormat FDateTimeFormat; // FORMAT_DATETIME
 };
 

@@ -94,8 +94,8 @@ struct TReadAhead::TBatch {
     }
 };
 
-TReadAhead::TReadAhead(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields,
-                       TValuePreparer preparer, TPrepareMode mode)
+TReadAhead::TReadAhead(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields, TValuePreparer preparer,
+                       TPrepareMode mode)
     : FCursor(std::move(cursor))
     , FFields(fields)
     , FPreparer(std::move(preparer))

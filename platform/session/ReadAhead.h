@@ -94,10 +94,10 @@ private:
     mutable std::condition_variable FChanged;
     std::deque<TBatch*> FFree;
     std::deque<TBatch*> FRead;
-    bool FHeld = false;                      // the reader waits at a record the caller reads from the cursor
-    std::atomic<bool> FStop = false;         // the reader is to stop at once
-    bool FReaderDone = false;                // the reading thread has ended
-    std::exception_ptr FReaderFailure;       // what ended it, when no batch could take it
+    bool FHeld = false;                // the reader waits at a record the caller reads from the cursor
+    std::atomic<bool> FStop = false;   // the reader is to stop at once
+    bool FReaderDone = false;          // the reading thread has ended
+    std::exception_ptr FReaderFailure; // what ended it, when no batch could take it
     std::thread FReader;
 
     // The caller's own.

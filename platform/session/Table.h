@@ -108,7 +108,7 @@ private:
     std::shared_ptr<const TRegionalSettings> FRegional;
     std::string FDatabaseName;
     std::string FTableName;
-    std::unique_ptr<TTableCursor> FCursor;   // the driver's cursor, while this thread moves it
+    std::unique_ptr<TTableCursor> FCursor;  // the driver's cursor, while this thread moves it
     std::unique_ptr<TReadAhead> FReadAhead; // the reader that owns it, while the table is read ahead
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;

@@ -153,7 +153,7 @@ TEST(ReadAhead, ClosingInTheMiddleStopsTheReaderAndTheTableOpensAgain)
     EXPECT_THROW(table.UpdateFieldDefs(), std::logic_error);
     EXPECT_THROW(table.UpdateIndexDefs(), std::logic_error);
     EXPECT_THROW(table.TextSource(), std::logic_error); // known once the records are read
-    EXPECT_EQ(ValueImage(table, 1), "it's 6"); // the reader went on
+    EXPECT_EQ(ValueImage(table, 1), "it's 6");          // the reader went on
     table.Close();
 
     OpenSourceTable(table, "SRC", "t");

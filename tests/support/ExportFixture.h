@@ -78,8 +78,8 @@ public:
 inline std::string CopiesOfRows(const std::string& table, int copies)
 {
     return "INSERT INTO " + table + " SELECT " + table
-        + ".* FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-        + std::to_string(copies) + ") SELECT i FROM n) AS n, " + table + " ORDER BY n.i, " + table + ".rowid;";
+        + ".* FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(copies)
+        + ") SELECT i FROM n) AS n, " + table + " ORDER BY n.i, " + table + ".rowid;";
 }
 
 // The ways a table's data can be read: in place, read ahead with every
