@@ -8,7 +8,7 @@
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include <chrono>
 #include <cstdlib>

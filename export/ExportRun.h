@@ -8,7 +8,7 @@
 #include "export/Progress.h"
 #include "export/RunReport.h"
 #include "format/RegionalSettings.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
 #include <string>
 #include <vector>

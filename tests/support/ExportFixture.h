@@ -5,8 +5,8 @@
 
 #include "export/ExportRun.h"
 #include "format/RegionalSettings.h"
-#include "platform/session/Session.h"
-#include "platform/session/Table.h"
+#include "session/Session.h"
+#include "session/Table.h"
 
 #include <memory>
 

@@ -25,7 +25,7 @@
 // is handed on as that text alone: its slot holds the text, not the value.
 
 #include "platform/Driver.h"
-#include "platform/session/ReadSlot.h"
+#include "session/ReadSlot.h"
 
 #include <atomic>
 #include <condition_variable>

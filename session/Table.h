@@ -5,7 +5,7 @@
 
 #include "format/RegionalSettings.h"
 #include "platform/Driver.h"
-#include "platform/session/ReadSlot.h"
+#include "session/ReadSlot.h"
 
 #include <memory>
 #include <string>
@@ -78,7 +78,7 @@ public:
     int64_t RecordCount();
     // From here until the table is closed, its records are read on a
     // second thread, which owns the driver's cursor, while the caller works
-    // on the ones already read (platform/session/ReadAhead.h); only the
+    // on the ones already read (session/ReadAhead.h); only the
     // slots of these fields can be asked for. With a preparer, that thread
     // also makes the caller's text of values, as the mode says.
     void ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer = {},

@@ -1,4 +1,4 @@
-#include "platform/session/ReadAhead.h"
+#include "session/ReadAhead.h"
 
 #include <pthread.h>
 

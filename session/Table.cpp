@@ -1,10 +1,10 @@
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
-#include "platform/session/ReadAhead.h"
-#include "platform/session/Session.h"
+#include "session/ReadAhead.h"
+#include "session/Session.h"
 
 #include <new>
 #include <stdexcept>
