@@ -7,7 +7,7 @@
 // Every control carries its name as objectName.
 
 #include "export/ExportChoices.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
 #include <QWidget>
 

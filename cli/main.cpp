@@ -13,7 +13,7 @@
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 #include "platform/Text.h"
 #include "profile/FileReplace.h"
 #include "profile/ProfileText.h"

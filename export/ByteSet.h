@@ -1,7 +1,8 @@
 #pragma once
 // A few byte values, and where in a text the first of them is. Literals
 // are made of short texts that mostly hold none of them, so the search
-// looks at eight bytes at a time and makes no call per text.
+// looks at sixteen bytes at a time where the processor has SSE2, else at
+// eight, and makes no call per text.
 
 #include <array>
 #include <bit>

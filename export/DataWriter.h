@@ -9,21 +9,16 @@
 #include "export/Progress.h"
 #include "export/RunReport.h"
 #include "export/ScriptWriter.h"
-#include "export/StringQuoting.h"
-#include "format/DateTimeFormat.h"
 #include "platform/FieldValue.h"
-#include "format/RegionalSettings.h"
-#include "platform/session/ReadAheadCursor.h"
 
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tabscribe {
 
 class TField;
 struct TDataColumn;
-enum class TLiteralKind;
 class TNumericCheck;
 struct TStreamedLiteral;
 class TTable;
@@ -64,36 +59,20 @@ private:
     // separate; false (nothing appended) for a null.
     bool AppendColumnValue(const TTable& table, const TDataColumn& column, const TNumericCheck* checkValue,
                            bool separate, std::string& values, std::vector<TStreamedLiteral>& streamed) const;
-    // What the reading thread of a table read ahead makes of its values;
-    // the capped NUMERIC columns' values are left to the check.
-    TValuePreparer LiteralPreparer(const TTable& table, const std::vector<TDataColumn>& candidates,
-                                   const TNumericCheck& numericCheck) const;
-    bool TryLiteral(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
-                    const TRegionalSettings& regional) const;
-    const TDateTimeFormat& DateTimeFormat(TFieldType type) const;
-    // True when a binary value's literal is to be streamed, checked now.
-    bool StreamsLiteral(const TFieldValue& value) const;
+    // The literal of a value that the reading thread did not make: what
+    // fails names the table, field and record.
+    void AppendColumnLiteral(std::string& out, const TDataColumn& column, const TFieldValue& value, const TTable& table,
+                             std::vector<TStreamedLiteral>& streamed) const;
     // The values line, with the streamed literals written where they go.
-    void WriteValues(const TTable& table, const std::string& values,
-                     const std::vector<TStreamedLiteral>& streamed) const;
-    void AppendColumnLiteral(std::string& out, TLiteralKind kind, const TField& field, const TFieldValue& value,
-                             const TTable& table) const;
-    // The literal of the field's current value, which is `value`.
-    void AppendValueLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
-    void AppendKindLiteral(std::string& out, TLiteralKind kind, const TField& field, const TFieldValue& value) const;
-    void AppendDateTimeLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
-    void AppendNumberLiteral(std::string& out, const TField& field, const TFieldValue& value) const;
+    void WriteValues(const std::string& values, const std::vector<TStreamedLiteral>& streamed) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;
-    TLiteralForms FLiterals;         // text and binary literals
-    TStringQuoting FDateFallback;    // date-time values that are no dates
-    TDateTimeFormat FDateFormat;     // FORMAT_DATE, read once
-    TDateTimeFormat FTimeFormat;     // FORMAT_TIME
-    TDateTimeFormat FDateTimeFormat; // FORMAT_DATETIME
+    // Shared with the thread that reads a table ahead, which makes literals too.
+    std::shared_ptr<const TValueLiterals> FLiterals;
     TRunReport* FReport = nullptr;
 };
 

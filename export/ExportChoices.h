@@ -13,6 +13,18 @@ namespace tabscribe {
 
 using TLines = std::vector<std::string>;
 
+// Whether the data section reads a table ahead on a second thread, and
+// whether that thread makes literals (export/DataWriter.cpp). Not an option
+// of the window, the command line or a definition file: the tests choose it,
+// and so does the environment variable TABSCRIBE_READ_AHEAD (off, plain,
+// prepare) when the choices leave it at Auto (TExportRun).
+enum class TReadAheadMode {
+    Auto,    // tables of 1000 records or more, or not counted; literals while the writer is behind
+    Off,     // no table: every record read in place
+    Plain,   // every table, whatever its size; no literal made on the reading thread
+    Prepare, // every table, and the reading thread makes every literal it can
+};
+
 struct TExportChoices {
     // Every option at its default (kFlagOptions, kChoiceOptions), every list empty.
     TExportChoices();
@@ -34,6 +46,7 @@ struct TExportChoices {
     bool FieldUppercase{}; // field names in upper case
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
+    TReadAheadMode ReadAhead = TReadAheadMode::Auto;
 
     TLines Header;   // lines written first
     TLines Footer;   // lines written last
@@ -41,6 +54,8 @@ struct TExportChoices {
     TLines FieldSub; // NAME=VALUE
     TLines IndexSub; // NAME=VALUE
     TLines Ignore;   // TABLE.FIELD or FIELD
+
+    bool operator==(const TExportChoices&) const = default;
 };
 
 } // namespace tabscribe

@@ -8,9 +8,10 @@
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -79,12 +80,34 @@ void NoteCodePage(TTableReport& report, const TTextSource& text)
 // What the progress bar counts in a section.
 enum class TSectionBar { Tables, Records };
 
-// The tables of a run, each opened in turn in the one table object.
+// The tables of a run, each opened in a table object of its own, which
+// goes (and with it a thread that reads it ahead) when the table is done.
 struct TSourceTables {
     const std::vector<std::string>& Names;
     const std::string& Alias;
-    TTable& Table;
+    TSession& Session;
+    const TRegionalSettings& Regional;
 };
+
+// The choices' read-ahead mode, or, when they leave it to the run, the one
+// the environment variable TABSCRIBE_READ_AHEAD names (for tests and
+// measurements: off, plain, prepare; auto or unset: the default).
+TReadAheadMode ReadAheadMode(const TExportChoices& choices)
+{
+    if (choices.ReadAhead != TReadAheadMode::Auto)
+        return choices.ReadAhead;
+    const char* value = std::getenv("TABSCRIBE_READ_AHEAD");
+    const std::string mode = value ? value : "";
+    if (mode.empty() || mode == "auto")
+        return TReadAheadMode::Auto;
+    if (mode == "off")
+        return TReadAheadMode::Off;
+    if (mode == "plain")
+        return TReadAheadMode::Plain;
+    if (mode == "prepare")
+        return TReadAheadMode::Prepare;
+    throw EInOutError("TABSCRIBE_READ_AHEAD=" + mode + " is none of auto, off, plain and prepare");
+}
 
 // Where a section leaves a table out, under an error policy that goes on:
 // the reason goes into the report and, as a comment line, into the script.
@@ -114,7 +137,7 @@ void LeaveTableOut(const TLeaveOut& leaveOut, const std::string& name, const cha
 }
 
 // One section: the progress display shown while it runs, and every table
-// opened in turn, handed to writeTable and closed again. When the bar
+// opened in turn, handed to writeTable and let go. When the bar
 // counts records, the writer sets and steps it. A table that an earlier
 // section left out is not opened again.
 template <typename TWriteTable>
@@ -134,10 +157,10 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
         if (!leaveOut.Report.Table(name).LeftOut.empty())
             continue;
         try {
-            OpenSourceTable(source.Table, source.Alias, name);
-            TOnExit closed([&source] { source.Table.Close(); });
-            writeTable(source.Table);
-            NoteCodePage(leaveOut.Report.Table(name), source.Table.TextSource());
+            TTable table(source.Session, source.Regional);
+            OpenSourceTable(table, source.Alias, name);
+            writeTable(table);
+            NoteCodePage(leaveOut.Report.Table(name), table.TextSource());
         } catch (const std::exception& failure) {
             if (leaveOut.Policy == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -198,6 +221,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
 {
     if (choices.ScriptFile.empty())
         throw EInOutError("No script file given: choose the file to write the script to");
+    TExportChoices dataChoices = choices;
+    dataChoices.ReadAhead = ReadAheadMode(choices);
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
     const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
@@ -209,8 +234,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     script.SetCancelCheck([this] { FProgress.CheckCancel(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
-    TTable table(FSession, FRegional);
-    const TSourceTables source{tables, choices.Alias, table};
+    const TSourceTables source{tables, choices.Alias, FSession, FRegional};
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     WriteLines(script, choices.Header);
@@ -230,7 +254,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
             script.WriteLine(dialect.FCommentBegin + "  TABLE DATA " + dialect.FCommentEnd);
             script.WriteLine("");
         }
-        TDataWriter writer(script, dialect, choices, names, FProgress);
+        TDataWriter writer(script, dialect, dataChoices, names, FProgress);
         writer.ReportTo(report);
         RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableData(open); });

@@ -8,7 +8,7 @@
 #include "export/Progress.h"
 #include "export/RunReport.h"
 #include "format/RegionalSettings.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
 #include <string>
 #include <vector>
@@ -53,9 +53,9 @@ private:
 };
 
 // Opens one table of the alias with its field and index definitions
-// freshly read, closing whatever the table object held before. The open
-// steps lie outside any guard: a table left open by a failure here is
-// closed by the next call.
+// freshly read, closing whatever the table object held before. A table
+// left open by a failure here is closed by the next call or when the table
+// object goes.
 void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name);
 
 // The text shown for a failure: the message with a full stop appended when

@@ -1,8 +1,10 @@
 #include "export/LiteralForms.h"
 
+#include "format/ValueText.h"
 #include "platform/Errors.h"
 #include "platform/Utf8.h"
 
+#include <cmath>
 #include <algorithm>
 #include <functional>
 
@@ -49,7 +51,133 @@ void AppendJoined(std::string& out, const std::string& join, size_t index)
         out += join;
 }
 
+// Types whose values the driver hands on in whatever form it has: their
+// literal is their value text, quoted.
+bool IsStructuredType(TFieldType type)
+{
+    return type == ftCursor || type == ftADT || type == ftArray || type == ftReference || type == ftDataSet;
+}
+
+const TRegionalSettings& SqlNumberSettings()
+{
+    static const TRegionalSettings settings; // "." before the fraction, nothing else used
+    return settings;
+}
+
+// A date-time field holding text that is no date writes that text between
+// the date delimiters, quoted like a string; with no date delimiter the
+// string delimiter quotes it, so the text can never end the statement.
+TStringQuoting DateFallbackQuoting(const TDialect& dialect)
+{
+    const std::string& delimiter = dialect.FDateTimeDelim.empty() ? dialect.FStrDelim : dialect.FDateTimeDelim;
+    TStringQuoting quoting(delimiter, dialect.FStrEscape, dialect.FStrCr);
+    quoting.SetNul(dialect.FStrNul);
+    return quoting;
+}
+
 } // namespace
+
+TValueLiterals::TValueLiterals(const TDialect& dialect)
+    : FDialect(dialect)
+    , FForms(FDialect)
+    , FDateFallback(DateFallbackQuoting(FDialect))
+    , FDateFormat(FDialect.FFormatDate)
+    , FTimeFormat(FDialect.FFormatTime)
+    , FDateTimeFormat(FDialect.FFormatDateTime)
+{
+}
+
+TLiteralKind TValueLiterals::Kind(TFieldType type) const
+{
+    if (IsDateTimeType(type))
+        return TLiteralKind::DateTime;
+    if (IsBinaryType(type) && !FDialect.FBlobLiteral.empty())
+        return TLiteralKind::Binary;
+    // Binary values without a binary literal are quoted as strings.
+    if (IsTextType(type) || IsBinaryType(type) || IsStructuredType(type))
+        return TLiteralKind::Text;
+    if (type == ftBoolean)
+        return TLiteralKind::Boolean;
+    return TLiteralKind::Number;
+}
+
+bool TValueLiterals::Append(std::string& out, TLiteralKind kind, TFieldType type, const TFieldValue& value,
+                            const TRegionalSettings& regional) const
+{
+    switch (kind) {
+    case TLiteralKind::DateTime:
+        AppendDateTime(out, type, value, regional);
+        return true;
+    case TLiteralKind::Binary:
+        // Bytes are held as they are: take them where they lie.
+        if (const std::string* bytes = std::get_if<std::string>(&value)) {
+            if (bytes->size() >= kStreamedBinaryBytes)
+                return false;
+            FForms.AppendBinary(out, *bytes);
+        } else {
+            FForms.AppendBinary(out, ValueText(type, value, regional));
+        }
+        return true;
+    case TLiteralKind::Text:
+        // A text value is its own value text: quote it without a copy.
+        if (const std::string* text = std::get_if<std::string>(&value))
+            FForms.AppendText(out, *text);
+        else
+            FForms.AppendText(out, ValueText(type, value, regional));
+        return true;
+    case TLiteralKind::Boolean:
+        if (const bool* flag = std::get_if<bool>(&value))
+            out += *flag ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
+        else if (const int64_t* number = std::get_if<int64_t>(&value))
+            out += *number != 0 ? FDialect.FValueBoolTrue : FDialect.FValueBoolFalse;
+        else
+            throw EConvertError("not a boolean value");
+        return true;
+    case TLiteralKind::Number:
+        // NaN and the infinities have a form only where the dialect gives
+        // one (VALUE_NAN, VALUE_INFINITY, VALUE_NEG_INFINITY); else the value
+        // text fails on them.
+        if (const double* number = std::get_if<double>(&value); number && !std::isfinite(*number)) {
+            const std::string& form = std::isnan(*number) ? FDialect.FValueNaN
+                : *number > 0                              ? FDialect.FValueInfinity
+                                                           : FDialect.FValueNegInfinity;
+            if (!form.empty()) {
+                out += form;
+                return true;
+            }
+        }
+        // From the value with "." before the fraction, never from the
+        // region's display text.
+        AppendValueText(out, type, value, SqlNumberSettings());
+        return true;
+    }
+    return false;
+}
+
+const TDateTimeFormat& TValueLiterals::DateTimeFormat(TFieldType type) const
+{
+    return type == ftDate ? FDateFormat : type == ftTime ? FTimeFormat : FDateTimeFormat;
+}
+
+// The dialect's pattern between the date delimiters, or, for a value that
+// is no date, its value text as it stands, escaped like a string.
+void TValueLiterals::AppendDateTime(std::string& out, TFieldType type, const TFieldValue& value,
+                                    const TRegionalSettings& regional) const
+{
+    if (const TDateTime* dateTime = std::get_if<TDateTime>(&value)) {
+        // Written in place; a value that is no valid date leaves no trace.
+        const size_t mark = out.size();
+        out += FDialect.FDateTimeDelim;
+        try {
+            DateTimeFormat(type).Append(out, *dateTime, regional);
+            out += FDialect.FDateTimeDelim;
+            return;
+        } catch (const EConvertError&) {
+            out.resize(mark);
+        }
+    }
+    FDateFallback.Append(out, ValueText(type, value, regional));
+}
 
 void AppendHexDigits(std::string& out, std::string_view bytes)
 {

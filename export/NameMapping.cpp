@@ -1,7 +1,7 @@
 #include "export/NameMapping.h"
 
 #include "platform/Errors.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 #include "platform/Text.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "export/ErrorPolicy.h"
 #include "export/Progress.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include <algorithm>
 

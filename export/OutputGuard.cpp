@@ -3,7 +3,7 @@
 #include "export/ExportChoices.h"
 #include "export/ScriptWriter.h"
 #include "platform/Errors.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
 #include <filesystem>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 
 #include "export/ColumnTypes.h"
 #include "export/NullScan.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 namespace tabscribe {
 

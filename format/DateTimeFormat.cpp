@@ -61,8 +61,6 @@ std::string Number(int value, int digits)
     return text;
 }
 
-// The digits of a date or time part (0..9999) at `at`, at least `digits`
-// of them; returns the end.
 // Two digits of a number below 100, from a table of all hundred pairs.
 void PutPair(char* at, int value)
 {
@@ -78,6 +76,8 @@ void PutPair(char* at, int value)
     at[1] = kPairs[2 * value + 1];
 }
 
+// The digits of a date or time part (0..9999) at `at`, at least `digits`
+// of them (at most 4); returns the end.
 char* PutNumber(char* at, int value, int digits)
 {
     if (digits == 2 && value < 100) { // months, days, hours, minutes, seconds

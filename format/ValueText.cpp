@@ -72,13 +72,11 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
 {
     if (IsNullValue(value))
         return {};
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
+    if (IsIntegerType(type))
         return std::to_string(Expect<int64_t>(type, value));
+    if (IsTextType(type) || IsBinaryType(type))
+        return Expect<std::string>(type, value);
+    switch (type) {
     case ftBoolean:
         return Expect<bool>(type, value) ? "True" : "False";
     case ftCurrency:
@@ -96,19 +94,6 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
         return DateTimeText(type, value, regional.LongTimeFormat, regional);
     case ftDateTime:
         return DateTimeText(type, value, "c", regional);
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftMemo:
-    case ftGraphic:
-    case ftFmtMemo:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-        return Expect<std::string>(type, value);
     default:
         return TextOfAlternative(value, regional);
     }
@@ -116,19 +101,17 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
 
 void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value, const TRegionalSettings& regional)
 {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
+    if (IsIntegerType(type)) {
         if (const int64_t* number = std::get_if<int64_t>(&value)) {
             char digits[24];
             const auto end = std::to_chars(digits, digits + sizeof digits, *number).ptr;
             out.append(digits, static_cast<size_t>(end - digits));
             return;
         }
-        break;
+        out += ValueText(type, value, regional);
+        return;
+    }
+    switch (type) {
     case ftBCD:
         if (const TBcdValue* bcd = std::get_if<TBcdValue>(&value))
             return AppendBcd(out, *bcd, regional.DecimalSeparator);

@@ -47,6 +47,54 @@ constexpr bool IsBlobType(TFieldType type)
     return type >= ftBlob && type <= ftTypedBinary;
 }
 
+// The categories of the value a type holds (FieldValue.h): whole numbers,
+// text, bytes, dates and times. The other types (numbers with a fraction,
+// flags, ftUnknown and the structured types) belong to none of them.
+// They stand in a namespace of their own, brought into tabscribe by the
+// using-directive below, so that argument-dependent lookup does not find
+// them: a file that keeps a narrower category of the same name for its own
+// use (the ODBC reader's bound texts) still calls its own.
+namespace field_categories {
+
+constexpr bool IsIntegerType(TFieldType type)
+{
+    return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc || type == ftLargeint;
+}
+
+// Text, as the source stored it: strings and memos.
+constexpr bool IsTextType(TFieldType type)
+{
+    return type == ftString || type == ftFixedChar || type == ftWideString || type == ftMemo;
+}
+
+// Bytes, not text. A formatted memo is the editor's binary record of text
+// and formatting, NUL bytes included.
+constexpr bool IsBinaryType(TFieldType type)
+{
+    switch (type) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+        return true;
+    default:
+        return false;
+    }
+}
+
+constexpr bool IsDateTimeType(TFieldType type)
+{
+    return type == ftDate || type == ftTime || type == ftDateTime;
+}
+
+} // namespace field_categories
+
+using namespace field_categories;
+
 // The enumerator's name ("ftString"), for documentation and diagnostics.
 std::string_view FieldTypeName(TFieldType type);
 

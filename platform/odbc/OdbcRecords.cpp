@@ -32,14 +32,10 @@ std::string QuoteIdentifier(const std::string& name, const std::string& quote)
     return quoted + quote;
 }
 
-bool IsTextType(TFieldType type)
+// A text that a driver gives with a bounded length (no memo).
+bool IsShortTextType(TFieldType type)
 {
     return type == ftString || type == ftFixedChar || type == ftWideString;
-}
-
-bool IsDateTimeType(TFieldType type)
-{
-    return type == ftDate || type == ftTime || type == ftDateTime;
 }
 
 constexpr SQLLEN kDateTimeTextBytes = 64;
@@ -75,7 +71,7 @@ std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def, TOdbcRead read)
             return {SQL_C_BINARY, def.Size};
         return {SQL_C_BINARY, 0};
     default:
-        if (IsTextType(def.DataType) && def.Size > 0 && def.Size <= kLongestBoundText)
+        if (IsShortTextType(def.DataType) && def.Size > 0 && def.Size <= kLongestBoundText)
             // Two units per character leave room for surrogate pairs; one more for the NUL.
             return {SQL_C_WCHAR, static_cast<SQLLEN>((2 * def.Size + 1) * sizeof(SQLWCHAR))};
         if (IsBlobType(def.DataType) && def.DataType != ftMemo && def.DataType != ftFmtMemo)

@@ -306,18 +306,11 @@ TFieldValue ReadStoredValue(sqlite3_value* stored, int storageClass, TFieldType 
     }
 }
 
-bool IsTextType(TFieldType type)
+// Stored text that the field takes as it is, into the memory of the
+// value before (a formatted memo's bytes as a text's).
+bool TakesTextInPlace(TFieldType type)
 {
-    switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftMemo:
-    case ftFmtMemo:
-        return true;
-    default:
-        return false;
-    }
+    return IsTextType(type) || type == ftFmtMemo;
 }
 
 } // namespace
@@ -326,7 +319,7 @@ void ReadSqliteValueInto(sqlite3_stmt* statement, int column, TFieldType type, T
 {
     sqlite3_value* stored = sqlite3_column_value(statement, column);
     const int storageClass = sqlite3_value_type(stored);
-    if (storageClass == SQLITE_TEXT && IsTextType(type)) {
+    if (storageClass == SQLITE_TEXT && TakesTextInPlace(type)) {
         const std::string_view text = Text(stored);
         // SQLite keeps whatever bytes it was given as TEXT; what is no UTF-8
         // would reach the script as no text the target takes.

@@ -5,7 +5,7 @@
 
 #include "platform/Driver.h"
 #include "platform/Errors.h"
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
 #include <gtest/gtest.h>
 

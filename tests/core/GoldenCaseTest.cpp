@@ -28,7 +28,13 @@ TEST_P(GoldenCase, WritesTheExpectedScriptByteForByte)
     ExportFixture fixture(ReadFile(folder / "source.sql"), ReadFile(folder / "dialect.SDF"));
     fixture.Choices.TargetDescription = "Example server";
     LoadDefinitions((folder / "choices.tsd").string(), fixture.Choices, TDefinitionLists{});
-    EXPECT_EQ(fixture.Run(), ReadFile(folder / "expected.sql"));
+    const std::string expected = ReadFile(folder / "expected.sql");
+    EXPECT_EQ(fixture.Run(), expected);
+    // Read in place or ahead, literals made on either thread: the same bytes.
+    for (const TReadAheadMode way : kReadWays) {
+        fixture.Choices.ReadAhead = way;
+        EXPECT_EQ(fixture.Run(), expected) << "read " << ReadWayName(way);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenCase, ::testing::ValuesIn(CaseNames()));

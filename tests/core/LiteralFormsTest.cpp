@@ -12,26 +12,54 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tabscribe::test {
 namespace {
 
-// The data block the writer gives for table t of the source.
+// The data block the writer gives for table t of the source, read each of
+// the ways (kReadWays), which must give the same bytes or fail with the
+// same message; a failure leaves as an EDatabaseError with that message.
 std::string DataBlock(const std::string& sql, const TDialect& dialect, const char* decimalSeparator = ".")
 {
     ExportFixture fixture(sql);
     fixture.Choices.Blob = true;
     fixture.Regional.DecimalSeparator = decimalSeparator;
-    TTable& table = fixture.OpenTable("t");
     const std::string path = (fixture.dir / "block.sql").string();
-    {
-        TScriptWriter script(path);
-        const TNameMapper names(fixture.Choices, dialect);
-        TSilentProgress progress;
-        TDataWriter(script, dialect, fixture.Choices, names, progress).ExportTableData(table);
-        script.Close();
+    std::optional<std::string> first;
+    bool failed = false;
+    for (const TReadAheadMode way : kReadWays) {
+        fixture.Choices.ReadAhead = way;
+        TTable& table = fixture.OpenTable("t");
+        std::string block;
+        bool failure = false;
+        try {
+            TScriptWriter script(path);
+            const TNameMapper names(fixture.Choices, dialect);
+            TSilentProgress progress;
+            TDataWriter(script, dialect, fixture.Choices, names, progress).ExportTableData(table);
+            script.Close();
+            block = ReadFile(path);
+        } catch (const EDatabaseError& e) {
+            block = e.what();
+            failure = true;
+        }
+        if (!first) {
+            first = block;
+            failed = failure;
+            continue;
+        }
+        EXPECT_EQ(failure, failed) << "read " << ReadWayName(way);
+        EXPECT_EQ(block, *first) << "read " << ReadWayName(way);
     }
-    return ReadFile(path);
+    if (failed)
+        throw EDatabaseError(*first);
+    return *first;
 }
+
+// A source table of one row and of 1200 copies of it (big enough to be read
+// ahead by default), so each case runs through the reading thread too.
+constexpr int kCopies = 1199;
 
 struct LiteralCase {
     const char* Name;
@@ -46,11 +74,14 @@ class LiteralForms : public ::testing::TestWithParam<LiteralCase> {};
 TEST_P(LiteralForms, OneExpressionTheTargetReads)
 {
     const auto& c = GetParam();
-    const std::string block
-        = DataBlock(std::string("CREATE TABLE t (v ") + c.Sql + ");", c.Dialect, c.DecimalSeparator);
-    EXPECT_EQ(block,
-              "INSERT INTO t\r\n  (v)\r\n  VALUES (" + std::string(c.Expected) + ")" + c.Dialect.FScriptTerm
-                  + "\r\n\r\n");
+    const std::string sql = std::string("CREATE TABLE t (v ") + c.Sql + ");";
+    const std::string insert
+        = "INSERT INTO t\r\n  (v)\r\n  VALUES (" + std::string(c.Expected) + ")" + c.Dialect.FScriptTerm + "\r\n";
+    EXPECT_EQ(DataBlock(sql, c.Dialect, c.DecimalSeparator), insert + "\r\n");
+    std::string inserts;
+    for (int i = 0; i <= kCopies; ++i)
+        inserts += insert;
+    EXPECT_EQ(DataBlock(sql + CopiesOfRows("t", kCopies), c.Dialect, c.DecimalSeparator), inserts + "\r\n");
 }
 
 const TDialect kSqliteLike{.FStrDelim = "'", .FStrCr = "'||char(13)||'", .FStrHexLiteral = "CAST(X'%HEX%' AS TEXT)"};
@@ -75,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     kSqliteLike, "'''Zürich'' and ''Köln'', both quoted, then one more: '''"},
         LiteralCase{"QuoteThenCarriageReturnEachTakeTheirForm",
                     "TEXT); INSERT INTO t VALUES ('it''s' || char(13) || 'ok'",
-                    {.FStrDelim = "'", .FStrCr = "'||chr(13)||'"}, "'it''s'||chr(13)||'ok'"},
+                    {.FStrDelim = "'", .FStrCr = "'||chr(13)||'"},
+                    "'it''s'||chr(13)||'ok'"},
         LiteralCase{"LongTextWithACarriageReturnLateTakesTheHexForm",
                     "TEXT); INSERT INTO t VALUES ('0123456789abcdefghij' || char(13)", kSqliteLike,
                     "CAST(X'303132333435363738396162636465666768696A0D' AS TEXT)"},
@@ -207,13 +239,16 @@ class UnwritableValues : public ::testing::TestWithParam<UnwritableCase> {};
 TEST_P(UnwritableValues, EndTheRunNamingTableFieldAndRecord)
 {
     const auto& c = GetParam();
-    try {
-        DataBlock(std::string("CREATE TABLE t (id INTEGER, v ") + c.Sql + ");", c.Dialect);
-        FAIL() << "expected a failure";
-    } catch (const EDatabaseError& e) {
-        const std::string message = e.what();
-        EXPECT_NE(message.find("Table 't', field 'v', record 2: "), std::string::npos) << message;
-        EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+    const std::string sql = std::string("CREATE TABLE t (id INTEGER, v ") + c.Sql + ");";
+    for (const std::string& source : {sql, sql + CopiesOfRows("t", kCopies)}) {
+        try {
+            DataBlock(source, c.Dialect);
+            FAIL() << "expected a failure";
+        } catch (const EDatabaseError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("Table 't', field 'v', record 2: "), std::string::npos) << message;
+            EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+        }
     }
 }
 

@@ -4,7 +4,7 @@
 
 #include "export/NameMapping.h"
 #include "platform/Errors.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -21,11 +21,20 @@ using namespace tabscribe::test;
 
 namespace {
 
-std::string ValueImage(const TField& field)
+// The value of the field's slot in the current record, as text.
+std::string ValueImage(const TTable& table, size_t field)
 {
-    if (field.IsNull())
+    const TReadSlot slot = table.Slot(field);
+    if (!slot.Value)
+        throw std::logic_error("a value was handed on as a prepared text without a preparer");
+    if (IsNullValue(*slot.Value))
         return "NULL";
-    const std::string text = field.AsString();
+    std::string text;
+    try {
+        text = ValueText(table.FieldDefs()[field].DataType, *slot.Value, table.Regional());
+    } catch (const EConvertError& e) {
+        throw EDatabaseError(e.what());
+    }
     if (text.size() <= 100)
         return text;
     return "<" + std::to_string(text.size()) + " bytes, hash " + std::to_string(std::hash<std::string>{}(text)) + ">";
@@ -41,7 +50,7 @@ std::vector<std::string> ReadAll(TTable& table, const std::vector<size_t>& field
             std::string line = std::to_string(table.RecordNumber());
             for (size_t field : fields) {
                 try {
-                    line += "|" + ValueImage(table.Field(field));
+                    line += "|" + ValueImage(table, field);
                 } catch (const EDatabaseError& e) {
                     line += "|!" + std::string(e.what());
                 }
@@ -141,8 +150,16 @@ TEST(ReadAhead, ClosingInTheMiddleStopsTheReaderAndTheTableOpensAgain)
     table.First();
     for (int i = 0; i < 5; ++i)
         table.Next();
-    EXPECT_EQ(table.Field(0).AsString(), "6");
-    EXPECT_THROW(table.Field(2).Value(), std::logic_error); // not read ahead
+    EXPECT_EQ(ValueImage(table, 0), "6");
+    EXPECT_THROW(table.Slot(2), std::logic_error); // not read ahead
+    // The reading thread owns the cursor: what would reach it is refused,
+    // whether or not that thread happens to be using it.
+    EXPECT_THROW(table.Field(0).Value(), std::logic_error);
+    EXPECT_THROW(table.RecordCount(), std::logic_error);
+    EXPECT_THROW(table.UpdateFieldDefs(), std::logic_error);
+    EXPECT_THROW(table.UpdateIndexDefs(), std::logic_error);
+    EXPECT_THROW(table.TextSource(), std::logic_error); // known once the records are read
+    EXPECT_EQ(ValueImage(table, 1), "it's 6");          // the reader went on
     table.Close();
 
     OpenSourceTable(table, "SRC", "t");
@@ -151,13 +168,19 @@ TEST(ReadAhead, ClosingInTheMiddleStopsTheReaderAndTheTableOpensAgain)
     for (table.First(); !table.Eof(); table.Next())
         ++records;
     EXPECT_EQ(records, 20000);
+    EXPECT_NO_THROW(table.TextSource());
 }
 
-TEST(ReadAhead, TextsThatTheReaderPreparesAreTheCallersOwn)
+// Under each mode the slots hold what the preparer made where it made
+// something (and then not the value), else the value itself; the same
+// table read in place, step by step, says what each is.
+class PreparedSlots : public ::testing::TestWithParam<TPrepareMode> {};
+
+TEST_P(PreparedSlots, HoldTheCallersOwnTextOrTheValue)
 {
-    // The caller is slow, so the reader has time to prepare texts; it
-    // declines the names of even records, which the caller makes itself.
-    // The same table read in place, step by step, says what each is.
+    // The preparer declines the names of even records, which the caller
+    // makes itself. WhenBehind: the caller is slow, so the reader has time
+    // to prepare texts.
     ExportFixture fixture(SqliteRows("t", 5000));
     TSession session = fixture.MakeSession();
     const TRegionalSettings regional = TRegionalSettings::Default();
@@ -171,36 +194,59 @@ TEST(ReadAhead, TextsThatTheReaderPreparesAreTheCallersOwn)
     const auto declines = [](size_t field, const TFieldValue& value) {
         return field == 1 && std::get<std::string>(value).back() % 2 == 0;
     };
-    table.ReadAhead({0, 1, 3}, [&](size_t field, const TFieldValue& value, std::string& text) {
-        if (declines(field, value))
-            return false;
-        text = image(field, value);
-        return true;
-    });
-    int64_t prepared = 0, declined = 0;
+    const TPrepareMode mode = GetParam();
+    table.ReadAhead(
+        {0, 1, 3},
+        [&](size_t field, const TFieldValue& value, std::string& text) {
+            if (declines(field, value))
+                return false;
+            text = image(field, value);
+            return true;
+        },
+        mode);
+    int64_t prepared = 0, declined = 0, ordinary = 0;
     for (table.First(), inPlace.First(); !table.Eof(); table.Next(), inPlace.Next()) {
         ASSERT_FALSE(inPlace.Eof());
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (mode == TPrepareMode::WhenBehind)
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         for (size_t field : {0, 1, 3}) {
             const TFieldValue& value = inPlace.Field(field).Value();
-            const std::string* text = table.PreparedText(field);
-            if (text) {
+            const TReadSlot slot = table.Slot(field);
+            ASSERT_NE(slot.Value == nullptr, slot.Text == nullptr) << "record " << table.RecordNumber();
+            ordinary += !IsNullValue(value) && !declines(field, value);
+            if (slot.Text) {
                 ++prepared;
                 EXPECT_FALSE(IsNullValue(value)) << "record " << table.RecordNumber(); // a null has no text
-                EXPECT_EQ(*text, image(field, value)) << "record " << table.RecordNumber();
-                // The value was handed on as its text alone.
-                EXPECT_THROW(table.Field(field).Value(), std::logic_error);
+                EXPECT_EQ(*slot.Text, image(field, value)) << "record " << table.RecordNumber();
                 continue;
             }
             // Made by the caller: the value itself is there.
-            EXPECT_EQ(table.Field(field).Value(), value) << "record " << table.RecordNumber();
+            EXPECT_EQ(*slot.Value, value) << "record " << table.RecordNumber();
             declined += !IsNullValue(value) && declines(field, value);
         }
     }
     EXPECT_TRUE(inPlace.Eof());
-    EXPECT_GT(prepared, 1000);
+    switch (mode) {
+    case TPrepareMode::WhenBehind:
+        EXPECT_GT(prepared, 1000);
+        break;
+    case TPrepareMode::Always:
+        EXPECT_EQ(prepared, ordinary); // every value the preparer takes, from the first batch on
+        break;
+    case TPrepareMode::Never:
+        EXPECT_EQ(prepared, 0);
+        break;
+    }
     EXPECT_GT(declined, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PreparedSlots,
+                         ::testing::Values(TPrepareMode::WhenBehind, TPrepareMode::Always, TPrepareMode::Never),
+                         [](const auto& info) {
+                             return info.param == TPrepareMode::WhenBehind ? std::string("WhenBehind")
+                                 : info.param == TPrepareMode::Always      ? std::string("Always")
+                                                                           : std::string("Never");
+                         });
 
 TEST(ReadAhead, AnExportReadAheadWritesWhatSmallTablesReadInPlaceWrite)
 {

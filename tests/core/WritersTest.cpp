@@ -352,6 +352,22 @@ TEST_P(CodeDialectLiterals, OneLiteralWhereverTheValueIsWritten)
     EXPECT_EQ(literal, c.Expected);
     EXPECT_EQ(appended, "1,5, " + literal);
     EXPECT_EQ(block, "INSERT INTO t\r\n  (v)\r\n  VALUES (" + literal + ")" + setup.Dialect.FScriptTerm + "\r\n\r\n");
+
+    // The same value in a table big enough to be read ahead, read each way.
+    WriterSetup big(std::string("CREATE TABLE t (v ") + c.Sql + ");" + CopiesOfRows("t", 1199), c.Dialect);
+    big.Fixture.Choices.Blob = true;
+    big.Fixture.Regional.DecimalSeparator = c.DecimalSeparator;
+    std::string inserts;
+    for (int i = 0; i < 1200; ++i)
+        inserts += "INSERT INTO t\r\n  (v)\r\n  VALUES (" + literal + ")" + big.Dialect.FScriptTerm + "\r\n";
+    for (const TReadAheadMode way : kReadWays) {
+        big.Fixture.Choices.ReadAhead = way;
+        EXPECT_EQ(big.Write([&](TScriptWriter& script, const TNameMapper& names, TTable& table) {
+            TDataWriter(script, big.Dialect, big.Fixture.Choices, names, big.Progress).ExportTableData(table);
+        }),
+                  inserts + "\r\n")
+            << "read " << ReadWayName(way);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

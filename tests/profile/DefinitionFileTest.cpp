@@ -46,6 +46,7 @@ TExportChoices ChangedChoices()
     choices.NotNullIndex = true;
     choices.TableUpperCase = true;
     choices.FieldUppercase = true;
+    choices.OnError = TErrorPolicy::SkipRecord;
     choices.Header = {"-- header", "", "SET NAMES 'UTF8';", "", "-- Größe ✓"};
     choices.Footer = {"COMMIT;"};
     choices.TableSub = {"CUSTOMER=CLIENTS", "ORDERS=ORDERS2"};
@@ -76,6 +77,12 @@ void ExpectSameSavedChoices(const TExportChoices& actual, const TExportChoices& 
     EXPECT_EQ(actual.FieldSub, expected.FieldSub);
     EXPECT_EQ(actual.IndexSub, expected.IndexSub);
     EXPECT_EQ(actual.Ignore, expected.Ignore);
+    EXPECT_EQ(actual.OnError, expected.OnError);
+    // And every member not named above, the script file aside (a load keeps
+    // the one it had): a member added later is compared too.
+    TExportChoices withScript = actual;
+    withScript.ScriptFile = expected.ScriptFile;
+    EXPECT_TRUE(withScript == expected) << "a member not compared above differs";
 }
 
 TEST(DefinitionSave, WritesEveryKeyInOrder)
@@ -389,6 +396,7 @@ TEST_P(DefinitionEmptyLoadTest, EmptiesListsAndKeepsTheRest)
     expected.FieldSub.clear();
     expected.IndexSub.clear();
     expected.Ignore.clear();
+    expected.OnError = TErrorPolicy::Stop; // a file without ONERROR loads as stop
     ExpectSameSavedChoices(choices, expected);
     EXPECT_EQ(fs::exists(path), GetParam() != nullptr);
 }

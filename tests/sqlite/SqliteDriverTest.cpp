@@ -4,7 +4,7 @@
 #include "support/ExportFixture.h"
 
 #include "platform/Errors.h"
-#include "platform/session/Table.h"
+#include "session/Table.h"
 #include "platform/sqlite/SqliteTypeMap.h"
 
 #include <gtest/gtest.h>

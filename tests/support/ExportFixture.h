@@ -5,8 +5,8 @@
 
 #include "export/ExportRun.h"
 #include "format/RegionalSettings.h"
-#include "platform/session/Session.h"
-#include "platform/session/Table.h"
+#include "session/Session.h"
+#include "session/Table.h"
 
 #include <memory>
 
@@ -71,6 +71,36 @@ public:
     std::unique_ptr<TSession> OpenSession;
     std::unique_ptr<TTable> Table;
 };
+
+// SQL that appends `copies` copies of the rows of a table, in rowid order,
+// one whole copy after the other: a table of a few rows becomes one big
+// enough to be read ahead.
+inline std::string CopiesOfRows(const std::string& table, int copies)
+{
+    return "INSERT INTO " + table + " SELECT " + table
+        + ".* FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(copies)
+        + ") SELECT i FROM n) AS n, " + table + " ORDER BY n.i, " + table + ".rowid;";
+}
+
+// The ways a table's data can be read: in place, read ahead with every
+// literal made by the writer, and read ahead with every literal the reading
+// thread can make made there. All give the same script.
+inline constexpr TReadAheadMode kReadWays[] = {TReadAheadMode::Off, TReadAheadMode::Plain, TReadAheadMode::Prepare};
+
+inline const char* ReadWayName(TReadAheadMode mode)
+{
+    switch (mode) {
+    case TReadAheadMode::Auto:
+        return "auto";
+    case TReadAheadMode::Off:
+        return "off";
+    case TReadAheadMode::Plain:
+        return "plain";
+    case TReadAheadMode::Prepare:
+        return "prepare";
+    }
+    return "?";
+}
 
 // Lines of a CR LF text, without their ends.
 inline std::vector<std::string> ScriptLines(const std::string& script)

@@ -1,4 +1,4 @@
-#include "platform/session/AliasFile.h"
+#include "session/AliasFile.h"
 
 #include "platform/Errors.h"
 #include "platform/Text.h"

@@ -1,6 +1,6 @@
-#include "platform/session/Session.h"
+#include "session/Session.h"
 
-#include "platform/session/AliasFile.h"
+#include "session/AliasFile.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/access/AccessDatabase.h"

@@ -1,11 +1,11 @@
 #pragma once
 // One table of an alias, opened by name: its field and index definitions,
-// its fields and its records. The export run reuses one TTable for every
-// table of both sections, as a form reuses its one table component.
+// its fields and its records. The export run opens one TTable for each
+// table of each section and lets it go when the table is written.
 
 #include "format/RegionalSettings.h"
 #include "platform/Driver.h"
-#include "platform/session/ReadAheadCursor.h"
+#include "session/ReadSlot.h"
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 
 namespace tabscribe {
 
+class TReadAhead;
 class TSession;
 class TTable;
 
@@ -24,6 +25,8 @@ public:
     TFieldType DataType() const;
     bool IsNull() const;
     bool IsBlob() const { return IsBlobType(DataType()); }
+    // The value of the current record; refused (std::logic_error) while
+    // the table is read ahead: its values come as slots (TTable::Slot).
     const TFieldValue& Value() const;
     // The value text of the current value ("" for null). Throws
     // EDatabaseError naming table, field and record when it cannot be made.
@@ -40,6 +43,8 @@ private:
 
 class TTable {
 public:
+    // The table keeps a copy of the regional settings, which a reading
+    // thread may share (SharedRegional).
     TTable(TSession& session, const TRegionalSettings& regional);
     ~TTable();
     TTable(const TTable&) = delete;
@@ -51,12 +56,13 @@ public:
     const std::string& DatabaseName() const { return FDatabaseName; }
     const std::string& TableName() const { return FTableName; }
 
-    bool Active() const { return FCursor != nullptr; }
+    bool Active() const { return FCursor != nullptr || FReadAhead != nullptr; }
     void SetActive(bool active);
     void Open();
     void Close();
 
-    // Re-read the definitions of the open table.
+    // Re-read the definitions of the open table; refused (std::logic_error)
+    // while it is read ahead, as are RecordCount and the values of TField.
     void UpdateFieldDefs();
     void UpdateIndexDefs();
     const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
@@ -76,17 +82,20 @@ public:
     // Only these fields' values will be asked for from the next First() on
     // (TTableCursor::ReadFields); call it before ReadAhead.
     void ReadFields(const std::vector<size_t>& fields);
-    // From the next First() on, the records are read on a second thread
-    // while the caller works on the ones already read; only the values of
-    // these fields can be asked for until the table is closed. With a
-    // preparer, that thread also makes the caller's text of values when
-    // the caller falls behind (platform/session/ReadAheadCursor.h).
-    void ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer = {});
-    // The preparer's text of the field's current value, or nullptr when
-    // the caller is to make it.
-    const std::string* PreparedText(size_t index) const;
-    // What the driver says of the code page of the table's texts.
-    TTextSource TextSource() const { return FCursor ? FCursor->TextSource() : TTextSource{}; }
+    // From here until the table is closed, its records are read on a
+    // second thread, which owns the driver's cursor, while the caller works
+    // on the ones already read (session/ReadAhead.h); only the
+    // slots of these fields can be asked for. With a preparer, that thread
+    // also makes the caller's text of values, as the mode says.
+    void ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer = {},
+                   TPrepareMode mode = TPrepareMode::WhenBehind);
+    bool ReadsAhead() const { return FReadAhead != nullptr; }
+    // The field's value in the current record, or, when the table is read
+    // ahead, the text the reading thread made of it.
+    TReadSlot Slot(size_t index) const;
+    // What the driver says of the code page of the table's texts; for a
+    // table read ahead, once its records are read (else std::logic_error).
+    TTextSource TextSource() const;
     void First();
     void Next();
     bool Eof() const;
@@ -94,17 +103,19 @@ public:
     int64_t RecordNumber() const { return FRecordNumber; }
 
     const TRegionalSettings& Regional() const { return *FRegional; }
+    const std::shared_ptr<const TRegionalSettings>& SharedRegional() const { return FRegional; }
     const TFieldValue& ValueAt(size_t index) const;
 
 private:
     TTableCursor& Cursor() const;
+    std::string NoMemoryMessage(size_t index) const;
 
     TSession* FSession;
-    const TRegionalSettings* FRegional;
+    std::shared_ptr<const TRegionalSettings> FRegional;
     std::string FDatabaseName;
     std::string FTableName;
-    std::unique_ptr<TTableCursor> FCursor;
-    const TReadAheadCursor* FReadAhead = nullptr; // FCursor, when it reads ahead
+    std::unique_ptr<TTableCursor> FCursor;  // the driver's cursor, while this thread moves it
+    std::unique_ptr<TReadAhead> FReadAhead; // the reader that owns it, while the table is read ahead
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;
     int64_t FRecordNumber = 0;

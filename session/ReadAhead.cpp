@@ -1,4 +1,4 @@
-#include "platform/session/ReadAheadCursor.h"
+#include "session/ReadAhead.h"
 
 #include <pthread.h>
 
@@ -52,7 +52,7 @@ void FetchAhead(const TFieldValue& value)
 
 } // namespace
 
-struct TReadAheadCursor::TBatch {
+struct TReadAhead::TBatch {
     explicit TBatch(size_t values) : Values(values) {}
 
     std::vector<TFieldValue> Values; // record by record, a slot per field read
@@ -94,11 +94,12 @@ struct TReadAheadCursor::TBatch {
     }
 };
 
-TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields,
-                                   TValuePreparer preparer)
+TReadAhead::TReadAhead(std::unique_ptr<TTableCursor> cursor, const std::vector<size_t>& fields, TValuePreparer preparer,
+                       TPrepareMode mode)
     : FCursor(std::move(cursor))
     , FFields(fields)
     , FPreparer(std::move(preparer))
+    , FMode(FPreparer ? mode : TPrepareMode::Never)
 {
     for (size_t slot = 0; slot < FFields.size(); ++slot) {
         if (FFields[slot] >= FSlotOf.size())
@@ -110,42 +111,32 @@ TReadAheadCursor::TReadAheadCursor(std::unique_ptr<TTableCursor> cursor, const s
     FBatchRecords = std::clamp<size_t>(kBatchValues / std::max<size_t>(FFields.size(), 1), 1, kMaxBatchRecords);
     for (size_t i = 0; i < kBatchCount; ++i) {
         FBatches.push_back(std::make_unique<TBatch>(FBatchRecords * FFields.size()));
-        if (FPreparer) {
+        if (FMode != TPrepareMode::Never) {
             FBatches.back()->Texts.resize(FBatchRecords * FFields.size());
             FBatches.back()->Prepared.resize(FBatchRecords * FFields.size());
         }
     }
 }
 
-TReadAheadCursor::~TReadAheadCursor()
+TReadAhead::~TReadAhead()
 {
     StopReading();
 }
 
-std::vector<TFieldDef> TReadAheadCursor::FieldDefs()
+TTextSource TReadAhead::TextSource() const
 {
-    return FCursor->FieldDefs();
-}
-
-std::vector<TIndexDef> TReadAheadCursor::IndexDefs()
-{
-    return FCursor->IndexDefs();
-}
-
-int64_t TReadAheadCursor::RecordCount()
-{
-    return FCursor->RecordCount();
-}
-
-TTextSource TReadAheadCursor::TextSource() const
-{
-    StopReading();
+    if (!FAtEnd)
+        throw std::logic_error("The code page of a table read ahead is known once its records are read");
+    // The batch that ends the records is out: the reading thread is about
+    // to end and no longer moves the cursor.
+    std::unique_lock lock(FLock);
+    FChanged.wait(lock, [this] { return FReaderDone; });
     return FCursor->TextSource();
 }
 
 // ---- the caller's side ----
 
-void TReadAheadCursor::First()
+void TReadAhead::First()
 {
     StopReading();
     FFree.clear();
@@ -158,14 +149,15 @@ void TReadAheadCursor::First()
     FReaderFailure = nullptr;
     FCurrent = nullptr;
     FEof = true;
-    FReader = std::thread(&TReadAheadCursor::ReadRecords, this);
+    FAtEnd = false;
+    FReader = std::thread(&TReadAhead::ReadRecords, this);
     FCurrent = TakeReadBatch();
     FPosition = 0;
     FEof = false;
     Settle();
 }
 
-void TReadAheadCursor::Next()
+void TReadAhead::Next()
 {
     if (FEof)
         return;
@@ -183,12 +175,12 @@ void TReadAheadCursor::Next()
     }
 }
 
-bool TReadAheadCursor::Eof() const
+bool TReadAhead::Eof() const
 {
     return FEof;
 }
 
-const TFieldValue& TReadAheadCursor::Value(size_t fieldIndex) const
+TReadSlot TReadAhead::Slot(size_t fieldIndex) const
 {
     const size_t slot = fieldIndex < FSlotOf.size() ? FSlotOf[fieldIndex] : kNoSlot;
     if (slot == kNoSlot)
@@ -200,36 +192,25 @@ const TFieldValue& TReadAheadCursor::Value(size_t fieldIndex) const
         if (where == at)
             std::rethrow_exception(failure);
     if (OnHeldRecord() && std::ranges::find(FCurrent->HeldSlots, at) != FCurrent->HeldSlots.end())
-        return FCursor->Value(fieldIndex);
+        return {.Value = &FCursor->Value(fieldIndex)};
     if (FCurrent->AnyPrepared && FCurrent->Prepared[at])
-        throw std::logic_error("The value of field " + std::to_string(fieldIndex + 1)
-                               + " was handed on as its prepared text");
-    return FCurrent->Values[at];
+        return {.Text = &FCurrent->Texts[at]};
+    return {.Value = &FCurrent->Values[at]};
 }
 
-const std::string* TReadAheadCursor::PreparedText(size_t fieldIndex) const
-{
-    if (FEof || !FCurrent->AnyPrepared)
-        return nullptr;
-    const size_t slot = fieldIndex < FSlotOf.size() ? FSlotOf[fieldIndex] : kNoSlot;
-    if (slot == kNoSlot)
-        return nullptr;
-    const size_t at = FPosition * FFields.size() + slot;
-    return FCurrent->Prepared[at] ? &FCurrent->Texts[at] : nullptr;
-}
-
-bool TReadAheadCursor::OnHeldRecord() const
+bool TReadAhead::OnHeldRecord() const
 {
     return FCurrent->LastHeld && FPosition + 1 == FCurrent->Records;
 }
 
 // Moves past the batches whose records are all read, to the current record
 // or to the end; a failure on the way to the next record leaves here.
-void TReadAheadCursor::Settle()
+void TReadAhead::Settle()
 {
     while (FPosition >= FCurrent->Records) {
         if (FCurrent->End) {
             FEof = true;
+            FAtEnd = true;
             if (FCurrent->EndFailure)
                 std::rethrow_exception(FCurrent->EndFailure);
             return;
@@ -247,7 +228,7 @@ void TReadAheadCursor::Settle()
     }
 }
 
-TReadAheadCursor::TBatch* TReadAheadCursor::TakeReadBatch()
+TReadAhead::TBatch* TReadAhead::TakeReadBatch()
 {
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [this] { return !FRead.empty() || FReaderDone; });
@@ -261,7 +242,7 @@ TReadAheadCursor::TBatch* TReadAheadCursor::TakeReadBatch()
     return batch;
 }
 
-void TReadAheadCursor::StopReading() const
+void TReadAhead::StopReading()
 {
     {
         std::lock_guard lock(FLock);
@@ -274,7 +255,7 @@ void TReadAheadCursor::StopReading() const
 
 // ---- the reading thread ----
 
-void TReadAheadCursor::ReadRecords()
+void TReadAhead::ReadRecords()
 {
     pthread_setname_np(pthread_self(), "tabscribe-read");
     try {
@@ -284,7 +265,8 @@ void TReadAheadCursor::ReadRecords()
         } catch (...) {
             failure = std::current_exception();
         }
-        bool prepare = false; // the next batch's values are handed on as their texts
+        // The next batch's values are handed on as their texts.
+        bool prepare = FMode == TPrepareMode::Always;
         for (;;) {
             TBatch* batch = TakeFreeBatch();
             if (!batch)
@@ -297,7 +279,8 @@ void TReadAheadCursor::ReadRecords()
                 FillBatch(*batch, prepare);
             }
             const bool end = batch->End, held = batch->LastHeld;
-            prepare = Publish(batch) && FPreparer;
+            const bool callerIsBehind = Publish(batch);
+            prepare = FMode == TPrepareMode::Always || (FMode == TPrepareMode::WhenBehind && callerIsBehind);
             if (end)
                 break;
             if (held) {
@@ -322,7 +305,7 @@ void TReadAheadCursor::ReadRecords()
 // Copies records until the batch is full, the table ends, a record cannot
 // be reached or a record's value is too big to copy; with prepare, the
 // values whose text the preparer makes are kept as that text alone.
-void TReadAheadCursor::FillBatch(TBatch& batch, bool prepare)
+void TReadAhead::FillBatch(TBatch& batch, bool prepare)
 {
     while (!FCursor->Eof()) {
         if (FStop.load(std::memory_order_relaxed))
@@ -349,7 +332,7 @@ void TReadAheadCursor::FillBatch(TBatch& batch, bool prepare)
 // The current record's values into the batch's next slots, taken from the
 // cursor without a copy where it can; true when one of them is too big to
 // copy, so that value is to be read where it lies.
-bool TReadAheadCursor::CopyRecord(TBatch& batch, bool prepare)
+bool TReadAhead::CopyRecord(TBatch& batch, bool prepare)
 {
     const size_t base = batch.Records * FFields.size();
     bool held = false;
@@ -376,7 +359,7 @@ bool TReadAheadCursor::CopyRecord(TBatch& batch, bool prepare)
 
 // The preparer's text of a value that was read, in the value's place; false
 // when the preparer leaves it to the caller.
-bool TReadAheadCursor::PrepareText(TBatch& batch, size_t at, const TFieldValue& value)
+bool TReadAhead::PrepareText(TBatch& batch, size_t at, const TFieldValue& value)
 {
     if (IsNullValue(value))
         return false;
@@ -397,7 +380,7 @@ bool TReadAheadCursor::PrepareText(TBatch& batch, size_t at, const TFieldValue& 
     return true;
 }
 
-TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()
+TReadAhead::TBatch* TReadAhead::TakeFreeBatch()
 {
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [this] { return FStop || !FFree.empty(); });
@@ -410,7 +393,7 @@ TReadAheadCursor::TBatch* TReadAheadCursor::TakeFreeBatch()
 
 // True when the batch before it still waits for the caller: the caller
 // has more work than this thread.
-bool TReadAheadCursor::Publish(TBatch* batch)
+bool TReadAhead::Publish(TBatch* batch)
 {
     std::lock_guard lock(FLock);
     const bool callerIsBehind = !FRead.empty();
@@ -421,7 +404,7 @@ bool TReadAheadCursor::Publish(TBatch* batch)
 }
 
 // Waits while the caller reads the held record; false when told to stop.
-bool TReadAheadCursor::WaitWhileHeld()
+bool TReadAhead::WaitWhileHeld()
 {
     std::unique_lock lock(FLock);
     FChanged.wait(lock, [this] { return FStop || !FHeld; });

@@ -1,11 +1,13 @@
-#include "platform/session/Table.h"
+#include "session/Table.h"
 
 #include "format/ValueText.h"
 #include "platform/Errors.h"
-#include "platform/session/Session.h"
 #include "platform/Text.h"
+#include "session/ReadAhead.h"
+#include "session/Session.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace tabscribe {
 
@@ -81,7 +83,11 @@ const TRegionalSettings& TField::Regional() const
 
 // ---- TTable ----
 
-TTable::TTable(TSession& session, const TRegionalSettings& regional) : FSession(&session), FRegional(&regional) {}
+TTable::TTable(TSession& session, const TRegionalSettings& regional)
+    : FSession(&session)
+    , FRegional(std::make_shared<const TRegionalSettings>(regional))
+{
+}
 
 TTable::~TTable() = default;
 
@@ -112,13 +118,12 @@ void TTable::Open()
     if (Active())
         return;
     FCursor = FSession->Database(FDatabaseName).OpenTable(FTableName);
-    FReadAhead = nullptr;
     FRecordNumber = 0;
 }
 
 void TTable::Close()
 {
-    FReadAhead = nullptr;
+    FReadAhead.reset(); // stops the reading thread, then the cursor goes
     FCursor.reset();
     FFieldDefs.clear();
     FIndexDefs.clear();
@@ -127,6 +132,8 @@ void TTable::Close()
 
 TTableCursor& TTable::Cursor() const
 {
+    if (FReadAhead)
+        throw std::logic_error("Table '" + FTableName + "' is read ahead: its cursor belongs to the reading thread");
     if (!FCursor)
         throw EDatabaseError("Table '" + FTableName + "' is not open");
     return *FCursor;
@@ -196,35 +203,52 @@ void TTable::ReadFields(const std::vector<size_t>& fields)
     Cursor().ReadFields(fields);
 }
 
-void TTable::ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer)
+void TTable::ReadAhead(const std::vector<size_t>& fields, TValuePreparer preparer, TPrepareMode mode)
 {
-    Cursor(); // the table is open
-    auto ahead = std::make_unique<TReadAheadCursor>(std::move(FCursor), fields, std::move(preparer));
-    FReadAhead = ahead.get();
-    FCursor = std::move(ahead);
+    Cursor(); // the table is open and not yet read ahead
+    FReadAhead = std::make_unique<TReadAhead>(std::move(FCursor), fields, std::move(preparer), mode);
 }
 
-const std::string* TTable::PreparedText(size_t index) const
+TTextSource TTable::TextSource() const
 {
-    return FReadAhead ? FReadAhead->PreparedText(index) : nullptr;
+    if (FReadAhead)
+        return FReadAhead->TextSource();
+    return FCursor ? FCursor->TextSource() : TTextSource{};
 }
 
 void TTable::First()
 {
-    Cursor().First();
-    FRecordNumber = Cursor().Eof() ? 0 : 1;
+    if (FReadAhead)
+        FReadAhead->First();
+    else
+        Cursor().First();
+    FRecordNumber = Eof() ? 0 : 1;
 }
 
 void TTable::Next()
 {
-    Cursor().Next();
-    if (!Cursor().Eof())
+    if (FReadAhead)
+        FReadAhead->Next();
+    else
+        Cursor().Next();
+    if (!Eof())
         ++FRecordNumber;
 }
 
 bool TTable::Eof() const
 {
-    return Cursor().Eof();
+    return FReadAhead ? FReadAhead->Eof() : Cursor().Eof();
+}
+
+TReadSlot TTable::Slot(size_t index) const
+{
+    if (!FReadAhead)
+        return {.Value = &ValueAt(index)};
+    try {
+        return FReadAhead->Slot(index);
+    } catch (const std::bad_alloc&) {
+        throw EDatabaseError(NoMemoryMessage(index));
+    }
 }
 
 const TFieldValue& TTable::ValueAt(size_t index) const
@@ -232,11 +256,16 @@ const TFieldValue& TTable::ValueAt(size_t index) const
     try {
         return Cursor().Value(index);
     } catch (const std::bad_alloc&) {
-        // A value bigger than the memory left: say which one it was.
-        const std::string field = index < FFieldDefs.size() ? FFieldDefs[index].Name : std::to_string(index + 1);
-        throw EDatabaseError("Table '" + FTableName + "', field '" + field + "', record "
-                             + std::to_string(FRecordNumber) + ": not enough memory for the value");
+        throw EDatabaseError(NoMemoryMessage(index));
     }
+}
+
+// A value bigger than the memory left: say which one it was.
+std::string TTable::NoMemoryMessage(size_t index) const
+{
+    const std::string field = index < FFieldDefs.size() ? FFieldDefs[index].Name : std::to_string(index + 1);
+    return "Table '" + FTableName + "', field '" + field + "', record " + std::to_string(FRecordNumber)
+        + ": not enough memory for the value";
 }
 
 } // namespace tabscribe
