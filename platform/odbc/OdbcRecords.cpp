@@ -405,6 +405,13 @@ const TFieldValue& TOdbcRecords::Value(size_t field) const
     return FValues[field];
 }
 
+void TOdbcRecords::TakeValue(size_t field, TFieldValue& out)
+{
+    if (FFailed[field])
+        throw EDatabaseError(FFailures[field]);
+    out.swap(FValues[field]);
+}
+
 void TOdbcRecords::FailField(size_t field, const std::string& what) const
 {
     throw EDatabaseError(

@@ -366,6 +366,15 @@ const TFieldValue& TOdbcTable::Value(size_t fieldIndex) const
     return FRecords->Value(fieldIndex);
 }
 
+// The record's value leaves without a copy; what out held is read over at
+// the next record, its text's room used again.
+void TOdbcTable::TakeValue(size_t fieldIndex, TFieldValue& out)
+{
+    if (FEof || !FRecords || fieldIndex >= FRecords->Values().size())
+        throw EDatabaseError(Context("no current record"));
+    FRecords->TakeValue(fieldIndex, out);
+}
+
 void TOdbcTable::ReadFields(const std::vector<size_t>& fields)
 {
     FReadFields = fields;

@@ -39,6 +39,7 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    void TakeValue(size_t fieldIndex, TFieldValue& out) override;
     void ReadFields(const std::vector<size_t>& fields) override;
 
 private:
