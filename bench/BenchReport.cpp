@@ -83,9 +83,12 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
         << Fixed(source.BuildSeconds, 2) << " s), " << GroupedNumber(result.Rows) << " rows\n\n";
     out << "  " << Padded("program", 18, true) << Padded("wall s", 10) << Padded("rows/s", 13) << Padded("CPU s", 10)
         << Padded("script", 13) << "\n";
+    const bool hasFloor = !source.Floor.Name.empty();
     PrintSpeedLine(out, source.Tabscribe, result.Rows);
     if (hasPeer)
         PrintSpeedLine(out, source.Peer, result.Rows);
+    if (hasFloor)
+        PrintSpeedLine(out, source.Floor, result.Rows);
     const double rows = RowsPerSecond(result.Rows, source.Tabscribe.Large);
     const double cpu = MedianCpuSeconds(source.Tabscribe.Large);
     if (hasPeer) {
@@ -93,6 +96,9 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
             << Ratio(rows, RowsPerSecond(result.Rows, source.Peer.Large)) << "\n";
         out << "  CPU-time ratio " << source.Peer.Name
             << " / tabscribe-cli: " << Ratio(MedianCpuSeconds(source.Peer.Large), cpu) << "\n";
+        if (hasFloor)
+            out << "  CPU-time ratio tabscribe-cli / " << source.Floor.Name << " (only fetching its rows): "
+                << Ratio(cpu, MedianCpuSeconds(source.Floor.Large)) << "\n";
     } else if (source.CompareWithSource >= 0) {
         const TSourceResult& other = result.Sources[static_cast<size_t>(source.CompareWithSource)];
         const bool paired = !source.Compared.empty();
@@ -111,6 +117,8 @@ void PrintSource(std::ostream& out, const TBenchResult& result, const TSourceRes
     PrintMemoryLine(out, source.Tabscribe);
     if (hasPeer)
         PrintMemoryLine(out, source.Peer);
+    if (hasFloor)
+        PrintMemoryLine(out, source.Floor);
 }
 
 } // namespace

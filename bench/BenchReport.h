@@ -28,6 +28,9 @@ struct TSourceResult {
     double BuildSeconds = 0;
     TProgramRuns Tabscribe;
     TProgramRuns Peer; // Name empty: no peer program
+    // A program that only fetches the source's rows through the same
+    // driver (ODBC): the floor of tabscribe-cli's reading. Name empty: none.
+    TProgramRuns Floor;
     // A source without a peer program is compared with another source's
     // tabscribe-cli rows per second (Paradox against dBase): its index here.
     int CompareWithSource = -1;

@@ -91,6 +91,7 @@ struct TBenchCase {
     fs::path Source;
     std::vector<std::string> TabscribeCommand;
     std::vector<std::string> PeerCommand; // empty: no peer
+    std::vector<std::string> FloorCommand; // empty: no floor program (writes only a count)
     std::string TabscribeOutput;
     std::string PeerOutput;
     // tabscribe-cli on the large table of the source this one is compared
@@ -178,16 +179,21 @@ TChildMeasure RunPeer(const TBenchCase& bench)
 // Alternates the programs, the one that starts changing every round, so that
 // neither always runs on a cache the other has just warmed.
 void RunAlternately(const TBenchCase& bench, int runs, std::vector<TChildMeasure>& tabscribe,
-                    std::vector<TChildMeasure>& peer)
+                    std::vector<TChildMeasure>& peer, std::vector<TChildMeasure>* floor = nullptr)
 {
     const bool hasPeer = !bench.PeerCommand.empty();
+    const bool hasFloor = floor && !bench.FloorCommand.empty();
     for (int round = 0; round < runs; ++round) {
         std::cerr << "  round " << round + 1 << " of " << runs << "\r" << std::flush;
+        if (hasFloor && round % 2 == 1)
+            floor->push_back(RunMeasured(bench.FloorCommand, "/dev/null"));
         if (hasPeer && round % 2 == 1)
             peer.push_back(RunPeer(bench));
         tabscribe.push_back(RunTabscribe(bench));
         if (hasPeer && round % 2 == 0)
             peer.push_back(RunPeer(bench));
+        if (hasFloor && round % 2 == 0)
+            floor->push_back(RunMeasured(bench.FloorCommand, "/dev/null"));
     }
     std::cerr << "\n";
 }
@@ -236,9 +242,11 @@ void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const T
     RunTabscribe(large);
     if (!large.PeerCommand.empty())
         RunPeer(large);
+    if (!large.FloorCommand.empty())
+        RunMeasured(large.FloorCommand, "/dev/null");
     std::cerr << "Timing " << GroupedNumber(options.Rows) << " rows\n";
     if (large.ComparedCommand.empty()) {
-        RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Peer.Large);
+        RunAlternately(large, options.Runs, result.Tabscribe.Large, result.Peer.Large, &result.Floor.Large);
     } else {
         // The source it is compared with, timed again, alternating with this
         // one: the ratio does not depend on the minutes between the sources.
@@ -248,7 +256,7 @@ void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const T
         RunAlternately(paired, options.Runs, result.Tabscribe.Large, result.Compared);
     }
     std::cerr << "Peak memory at " << GroupedNumber(options.SmallRows) << " rows\n";
-    RunAlternately(small, options.Runs, result.Tabscribe.Small, result.Peer.Small);
+    RunAlternately(small, options.Runs, result.Tabscribe.Small, result.Peer.Small, &result.Floor.Small);
 
     result.Tabscribe.OutputBytes = fs::file_size(large.TabscribeOutput);
     CheckScript("tabscribe-cli", large.TabscribeOutput, options.Rows);
@@ -295,6 +303,8 @@ TBenchCase PreparePostgresCase(const TBenchOptions& options, const TBenchPostgre
            "--no-tables", "--data",    "--blob",         "-q",      "-o",    bench.TabscribeOutput};
     bench.PeerCommand = server.DumpCommand(database);
     bench.PeerOutput = (dir / ("peer-postgresql-" + size + ".sql")).string();
+    bench.FloorCommand = {(ProgramDir() / "tabscribe-odbc-floor").string(), database,
+                          TBenchPostgres::kUser, "bench"};
     std::cerr << "Filling " << GroupedNumber(rows) << " rows into the database " << database << "\n";
     server.BuildDatabase(database, rows);
     return bench;
@@ -317,6 +327,7 @@ void MeasurePostgres(const TBenchOptions& options, const fs::path& dir, TBenchRe
     source.Title = title;
     source.Tabscribe.Name = "tabscribe-cli";
     source.Peer.Name = "pg_dump --inserts";
+    source.Floor.Name = "driver floor";
     const auto start = std::chrono::steady_clock::now();
     const TBenchCase large = PreparePostgresCase(options, server, dir, "large", options.Rows);
     source.BuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -7,6 +7,7 @@
 #include "profile/ProfileText.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <algorithm>
 
 namespace tabscribe {
@@ -72,6 +73,25 @@ int ReadNumber(const TProfileText& file, const std::string& key, int fallback)
     throw EConvertError("The dialect key " + key + " needs a whole number of 0 or more, not '" + *value + "'");
 }
 
+// UNBOUNDED_NUMERIC's "precision,scale"; see TDialect::FUnboundedNumeric.
+std::pair<int, int> ReadUnboundedNumeric(const TProfileText& file, const TDialect& d)
+{
+    const std::optional<std::string> value = file.Find(kDialectSection, "UNBOUNDED_NUMERIC");
+    if (!value || value->empty()) {
+        if (!d.FFieldBcdUnbounded.empty())
+            return {0, 0};
+        const int precision = d.FMaxNumericPrecision > 0 ? d.FMaxNumericPrecision : 38;
+        return {precision, precision / 2};
+    }
+    int precision = 0, scale = 0;
+    char comma = 0, rest = 0;
+    if (std::sscanf(value->c_str(), "%d %c %d %c", &precision, &comma, &scale, &rest) != 3 || comma != ','
+        || precision <= 0 || scale < 0 || scale > precision)
+        throw EConvertError("The dialect key UNBOUNDED_NUMERIC needs a precision and a scale (\"65,30\"), not '"
+                            + *value + "'");
+    return {precision, scale};
+}
+
 void ReadStructureKeys(const TProfileText& file, TDialect& d)
 {
     auto read = [&file](const std::string& key, std::string& field) {
@@ -88,6 +108,8 @@ void ReadStructureKeys(const TProfileText& file, TDialect& d)
     read("INDEX_NAME", d.FIndexName);
     d.FMaxNameLength = ReadNumber(file, "MAX_NAME_LENGTH", d.FMaxNameLength);
     d.FMaxNumericPrecision = ReadNumber(file, "MAX_NUMERIC_PRECISION", d.FMaxNumericPrecision);
+    read("FIELD_BCD_UNBOUNDED", d.FFieldBcdUnbounded);
+    d.FUnboundedNumeric = ReadUnboundedNumeric(file, d);
     d.FMaxVarchar = ReadNumber(file, "MAX_VARCHAR", d.FMaxVarchar);
     read("FIELD_STRING_LONG", d.FFieldStringLong);
     d.FRowSizeLimit = ReadNumber(file, "ROW_SIZE_LIMIT", d.FRowSizeLimit);
@@ -163,6 +185,8 @@ std::string TDialect::ColumnType(TFieldType type, int size, int precision) const
 {
     if (type == ftBCD) {
         const auto [digits, scale] = NumericDigits(precision, size);
+        if (precision == 0 && !FFieldBcdUnbounded.empty())
+            return ExpandTypeTemplate(FFieldBcdUnbounded, scale, digits);
         return ExpandTypeTemplate(FTypeTemplates[type], scale, digits);
     }
     return ExpandTypeTemplate(FTypeTemplates[type], size, precision);
@@ -170,6 +194,8 @@ std::string TDialect::ColumnType(TFieldType type, int size, int precision) const
 
 std::pair<int, int> TDialect::NumericDigits(int precision, int scale) const
 {
+    if (precision == 0)
+        return FUnboundedNumeric;
     if (FMaxNumericPrecision <= 0 || precision <= FMaxNumericPrecision)
         return {precision, scale};
     // The scale stays where it can; the digits before the point keep at

@@ -123,6 +123,15 @@ struct TDialect {
     // MAX_NUMERIC_PRECISION: the most digits of FIELD_BCD's %FP%; a value
     // that the capped column cannot hold stops the run. 0: no limit.
     int FMaxNumericPrecision = 0;
+    // FIELD_BCD_UNBOUNDED: the column type of an exact number whose source
+    // sets no precision (PostgreSQL's plain numeric); %FP% and %FS% stand
+    // for UNBOUNDED_NUMERIC's digits. "": FIELD_BCD with those digits.
+    std::string FFieldBcdUnbounded{};
+    // UNBOUNDED_NUMERIC: "precision,scale" of that column, the most the
+    // target holds exactly; a value it cannot hold fails. Missing: no
+    // limit when FIELD_BCD_UNBOUNDED is given, else MAX_NUMERIC_PRECISION
+    // (or 38) digits, half of them after the point.
+    std::pair<int, int> FUnboundedNumeric{38, 19};
     // MAX_VARCHAR: the widest string field (FIELD_STRING, FIELD_WIDESTRING)
     // in characters; wider ones take FIELD_STRING_LONG. 0: no limit.
     int FMaxVarchar = 0;
@@ -144,6 +153,8 @@ struct TDialect {
     // Precision and scale of a FIELD_BCD column, capped to
     // MAX_NUMERIC_PRECISION: the scale stays unless the digits before the
     // point would fall below the source's (at most half the cap).
+    // A precision of 0 is a number the source does not bound: the digits
+    // of UNBOUNDED_NUMERIC ({0, 0}: no limit).
     std::pair<int, int> NumericDigits(int precision, int scale) const;
 };
 

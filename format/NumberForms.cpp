@@ -2,6 +2,7 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <iterator>
@@ -12,9 +13,11 @@ namespace tabscribe {
 
 namespace {
 
-// The digits of a finite, non-zero magnitude rounded to 15 significant
-// digits, trailing zeros dropped, and the position P of the first digit
-// (the number of digits before the decimal point in plain notation).
+constexpr size_t kMostPlainDigits = 18;
+
+// The shortest digits of a finite, non-zero magnitude that read back as
+// that very double, and the position P of the first digit (the number of
+// digits before the decimal point in plain notation).
 struct TDecimalDigits {
     std::string Digits;
     int Position = 0;
@@ -41,8 +44,8 @@ TDecimalDigits DigitsOfScientific(std::string_view text)
 
 // A magnitude that is the double nearest to n / 10^k for some n below
 // 10^15 and small k (amounts, measures, most stored decimals): that
-// decimal has at most 15 digits and lies within half a unit of the last
-// of them, so it is the value rounded to 15 significant digits.
+// decimal, the shortest that reads back (no shorter one lies within half
+// the double's spacing), found without the general search.
 bool ShortDecimalDigits(double magnitude, TDecimalDigits& decimal)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
@@ -65,30 +68,24 @@ bool ShortDecimalDigits(double magnitude, TDecimalDigits& decimal)
     return false;
 }
 
-TDecimalDigits RoundToSignificant(double magnitude)
+TDecimalDigits ShortestDigits(double magnitude)
 {
     TDecimalDigits decimal;
     if (ShortDecimalDigits(magnitude, decimal))
         return decimal;
     char buffer[64];
-    // For a normal double the shortest digits that read back as the value
-    // lie within half a unit of its 15th significant digit (the double's
-    // spacing is finer than that), so when there are at most 15 of them they
-    // are the rounded digits. Longer ones, and subnormal values whose
-    // spacing is coarser, are rounded from the exact value.
-    if (magnitude >= std::numeric_limits<double>::min()) {
-        const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-        decimal = DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(shortest.ptr - buffer)));
-        if (decimal.Digits.size() <= 15)
-            return decimal;
-    }
-    const auto rounded = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
-    // Near the largest double, 15 digits can round beyond it
-    // (1.7976931348623157E308 to 1.79769313486232E308), a number no engine
-    // reads as a double: there the shortest digits that read back are kept.
-    if (magnitude > 1.797693134862315e308)
-        return decimal;
-    return DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(rounded.ptr - buffer)));
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+    return DigitsOfScientific(std::string_view(buffer, static_cast<size_t>(shortest.ptr - buffer)));
+}
+
+// The digits plain notation writes: the zeros after the point before the
+// first digit, or the zeros before the point after the last.
+size_t PlainDigitCount(const TDecimalDigits& decimal)
+{
+    const size_t digits = decimal.Digits.size();
+    if (decimal.Position <= 0)
+        return digits + static_cast<size_t>(-decimal.Position);
+    return std::max(digits, static_cast<size_t>(decimal.Position));
 }
 
 void AppendPlainNotation(std::string& text, const TDecimalDigits& decimal, const std::string& separator)
@@ -140,9 +137,11 @@ std::string NonFiniteName(double value)
 
 } // namespace
 
-// Rounds to 15 significant digits and writes plain notation for first-digit
-// positions -3..15, scientific notation ("2.5E-7", "1E15") otherwise. The
-// digits come from std::to_chars, so the process locale plays no part.
+// The shortest digits that read back as the value (0.1 + 0.2 is
+// 0.30000000000000004), in plain notation for first-digit positions -3..15
+// when it takes at most 18 digits (the longest exact literal some engines
+// take), in scientific notation ("2.5E-7", "1E15") otherwise. The digits
+// come from std::to_chars, so the process locale plays no part.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator)
 {
     std::string text;
@@ -158,10 +157,10 @@ void AppendFloatGeneral(std::string& out, double value, const std::string& decim
         out += '0';
         return;
     }
-    const TDecimalDigits decimal = RoundToSignificant(std::fabs(value));
+    const TDecimalDigits decimal = ShortestDigits(std::fabs(value));
     if (value < 0)
         out += '-';
-    if (decimal.Position >= -3 && decimal.Position <= 15)
+    if (decimal.Position >= -3 && decimal.Position <= 15 && PlainDigitCount(decimal) <= kMostPlainDigits)
         AppendPlainNotation(out, decimal, decimalSeparator);
     else
         AppendScientificNotation(out, decimal, decimalSeparator);

@@ -20,8 +20,9 @@ std::string ValueText(TFieldType type, const TFieldValue& value, const TRegional
 // without a text of their own. When it throws, `out` is as it was.
 void AppendValueText(std::string& out, TFieldType type, const TFieldValue& value, const TRegionalSettings& regional);
 
-// General form of a floating-point number: 15 significant digits, plain
-// notation for exponents -3..15 (digit positions), else "1E-5" style.
+// General form of a floating-point number: the shortest digits that read
+// back as the same double, plain notation for exponents -3..15 (digit
+// positions) within 18 digits, else "1E-5" style.
 std::string FormatFloatGeneral(double value, const std::string& decimalSeparator);
 // Appends FormatFloatGeneral(value, decimalSeparator) to `out`; when it
 // throws, `out` is as it was.

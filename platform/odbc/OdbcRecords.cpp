@@ -57,8 +57,8 @@ std::pair<SQLSMALLINT, SQLLEN> ReadForm(const TFieldDef& def, TOdbcRead read)
     case ftFloat:
     case ftCurrency:
         return {SQL_C_DOUBLE, sizeof(double)};
-    case ftBCD:
-        return {SQL_C_CHAR, def.Precision + 8};
+    case ftBCD: // without a precision, as long as the value is: in pieces
+        return {SQL_C_CHAR, def.Precision > 0 ? def.Precision + 8 : 0};
     case ftDate:
         return {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)};
     case ftTime:
@@ -401,6 +401,13 @@ const TFieldValue& TOdbcRecords::Value(size_t field) const
     return FValues[field];
 }
 
+void TOdbcRecords::TakeValue(size_t field, TFieldValue& out)
+{
+    if (FFailed[field])
+        throw EDatabaseError(FFailures[field]);
+    out.swap(FValues[field]);
+}
+
 void TOdbcRecords::FailField(size_t field, const std::string& what) const
 {
     throw EDatabaseError(
@@ -491,14 +498,16 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
 
 // Piece by piece into the value's own text, through one buffer kept for
 // the whole read (never cleared: the driver's length says what it wrote).
+// An exact number comes as its decimal text.
 void TOdbcRecords::LoadLongValue(const TColumn& column, SQLUSMALLINT number, TFieldValue& value)
 {
     const bool wide = column.CType == SQL_C_WCHAR;
-    const SQLLEN terminator = wide ? sizeof(SQLWCHAR) : 0;
+    const bool decimal = FFields[column.Field].DataType == ftBCD;
+    const SQLLEN terminator = wide ? sizeof(SQLWCHAR) : column.CType == SQL_C_CHAR ? 1 : 0;
     if (!FPiece)
         FPiece = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(kPieceBytes));
     char* piece = FPiece.get();
-    std::string& text = ReusedText<std::string>(value);
+    std::string& text = decimal ? ReusedText<TBcdValue>(value).Text : ReusedText<std::string>(value);
     TWideToUtf8 converter(text);
     for (bool first = true;; first = false) {
         SQLLEN indicator = 0;
@@ -523,6 +532,8 @@ void TOdbcRecords::LoadLongValue(const TColumn& column, SQLUSMALLINT number, TFi
             break;
     }
     converter.Finish();
+    if (decimal && !NormaliseDecimal(text))
+        FailField(column.Field, "holds '" + text + "', which is no decimal number");
 }
 
 } // namespace tabscribe

@@ -38,6 +38,9 @@ public:
     const std::vector<TFieldValue>& Values() const { return FValues; }
     // The field's value of the current record; throws its failure when it could not be read.
     const TFieldValue& Value(size_t field) const;
+    // Value() moved to out, out's old contents taken in exchange (their
+    // memory used again at the next record).
+    void TakeValue(size_t field, TFieldValue& out);
     int64_t RecordNumber() const { return FRecordNumber; }
 
 private:

@@ -133,11 +133,15 @@ void TOdbcTable::ReadFieldDefs()
         infos.push_back(std::move(info));
     columns = TOdbcHandle();
 
-    const std::vector<std::string> unbounded = UnboundedTexts();
+    const TUnbounded unbounded = UnboundedColumns();
+    auto among = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
     const std::vector<bool> isUnsigned = UnsignedColumns(infos);
     for (size_t i = 0; i < infos.size(); ++i) {
         TOdbcColumnInfo& info = infos[i];
-        info.Unbounded = std::find(unbounded.begin(), unbounded.end(), info.Name) != unbounded.end();
+        info.Unbounded = among(unbounded.Texts, info.Name);
+        info.UnboundedNumber = among(unbounded.Numbers, info.Name);
         info.Unsigned = info.Unsigned || (i < isUnsigned.size() && isUnsigned[i]);
         TOdbcField field = MapOdbcColumn(info);
         FFieldDefs.push_back(std::move(field.Def));
@@ -165,22 +169,31 @@ bool IsIntegerSqlType(SQLSMALLINT type)
 
 } // namespace
 
-std::vector<std::string> TOdbcTable::UnboundedTexts() const
+TOdbcTable::TUnbounded TOdbcTable::UnboundedColumns() const
 {
+    TUnbounded unbounded;
     const std::string owner = FName.Schema.empty() ? FName.Catalog : FName.Schema;
     if (owner.empty())
-        return {}; // a source without schemas or catalogs (SQLite) has no INFORMATION_SCHEMA
+        return unbounded; // a source without schemas or catalogs (SQLite) has no INFORMATION_SCHEMA
     TOdbcHandle statement = FConnection.NewStatement();
-    TWideText sql = ToWide("SELECT column_name FROM information_schema.columns WHERE table_schema = " + SqlText(owner)
-                           + " AND table_name = " + SqlText(FName.Name)
-                           + " AND character_maximum_length IS NULL");
-    std::vector<std::string> names;
+    // Only the columns of the types the flags concern read them (OdbcTypeMap.h).
+    TWideText sql = ToWide("SELECT column_name, CASE WHEN character_maximum_length IS NULL THEN 1 ELSE 0 END, "
+                           "CASE WHEN numeric_precision IS NULL THEN 1 ELSE 0 END FROM information_schema.columns "
+                           "WHERE table_schema = "
+                           + SqlText(owner) + " AND table_name = " + SqlText(FName.Name)
+                           + " AND (character_maximum_length IS NULL OR numeric_precision IS NULL)");
     if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
-        return names;
-    while (Succeeded(SQLFetch(statement.get())))
-        if (auto name = CatalogText(statement, 1))
-            names.push_back(*name);
-    return names;
+        return unbounded;
+    while (Succeeded(SQLFetch(statement.get()))) {
+        const std::optional<std::string> name = CatalogText(statement, 1);
+        if (!name)
+            continue;
+        if (CatalogNumber(statement, 2).value_or(0) == 1)
+            unbounded.Texts.push_back(*name);
+        if (CatalogNumber(statement, 3).value_or(0) == 1)
+            unbounded.Numbers.push_back(*name);
+    }
+    return unbounded;
 }
 
 std::vector<bool> TOdbcTable::UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const
@@ -351,6 +364,15 @@ const TFieldValue& TOdbcTable::Value(size_t fieldIndex) const
     if (FEof || !FRecords || fieldIndex >= FRecords->Values().size())
         throw EDatabaseError(Context("no current record"));
     return FRecords->Value(fieldIndex);
+}
+
+// The record's value leaves without a copy; what out held is read over at
+// the next record, its text's room used again.
+void TOdbcTable::TakeValue(size_t fieldIndex, TFieldValue& out)
+{
+    if (FEof || !FRecords || fieldIndex >= FRecords->Values().size())
+        throw EDatabaseError(Context("no current record"));
+    FRecords->TakeValue(fieldIndex, out);
 }
 
 void TOdbcTable::ReadFields(const std::vector<size_t>& fields)

@@ -39,13 +39,19 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    void TakeValue(size_t fieldIndex, TFieldValue& out) override;
     void ReadFields(const std::vector<size_t>& fields) override;
 
 private:
     void ReadFieldDefs();
-    // The names of the text columns whose length the source does not bound,
-    // from its INFORMATION_SCHEMA; empty where it has none.
-    std::vector<std::string> UnboundedTexts() const;
+    // The columns whose size the source does not bound, from its
+    // INFORMATION_SCHEMA (none where it has none): texts without a
+    // CHARACTER_MAXIMUM_LENGTH, and numbers without a NUMERIC_PRECISION.
+    struct TUnbounded {
+        std::vector<std::string> Texts;
+        std::vector<std::string> Numbers;
+    };
+    TUnbounded UnboundedColumns() const;
     // Per column of the select list: whether the driver calls it unsigned.
     std::vector<std::pair<std::string, std::string>> PartialIndexes() const;
     std::vector<bool> UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const;

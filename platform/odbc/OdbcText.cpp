@@ -75,12 +75,23 @@ std::string FromWide(const SQLWCHAR* text, size_t units)
 void TWideToUtf8::Append(const SQLWCHAR* units, size_t count)
 {
     FTarget.reserve(FTarget.size() + count);
-    for (size_t i = 0; i < count; ++i) {
-        const SQLWCHAR u = units[i];
-        if (u < 0x80 && !FPendingHigh) { // most texts are mostly ASCII
-            FTarget.push_back(static_cast<char>(u));
-            continue;
+    size_t i = 0;
+    while (i < count) {
+        if (!FPendingHigh) { // most texts are mostly ASCII: a run of it at once
+            size_t end = i;
+            while (end < count && units[end] < 0x80)
+                ++end;
+            if (end > i) {
+                const size_t at = FTarget.size();
+                FTarget.resize(at + (end - i));
+                char* out = FTarget.data() + at;
+                for (; i < end; ++i)
+                    *out++ = static_cast<char>(units[i]);
+                if (i == count)
+                    break;
+            }
         }
+        const SQLWCHAR u = units[i++];
         if (FPendingHigh) {
             const SQLWCHAR high = FPendingHigh;
             FPendingHigh = 0;

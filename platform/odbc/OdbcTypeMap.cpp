@@ -82,7 +82,7 @@ TFieldDef MapOdbcColumn(const std::string& name, SQLSMALLINT sqlType, SQLLEN col
         if (HasLength(columnSize))
             def.DataType = ftBCD, def.Size = std::max<int>(decimalDigits, 0), def.Precision = Size16(columnSize);
         else
-            def.DataType = ftFloat;
+            def.DataType = ftBCD; // precision 0: as many digits as the value has
         break;
     case SQL_REAL:
     case SQL_FLOAT:
@@ -171,6 +171,8 @@ TOdbcField MapOdbcColumn(const TOdbcColumnInfo& column)
     }
     if (column.Unbounded && IsTextSqlType(column.SqlType))
         def = TFieldDef{column.Name, ftMemo, 0, 0};
+    if (column.UnboundedNumber && (column.SqlType == SQL_NUMERIC || column.SqlType == SQL_DECIMAL))
+        def = TFieldDef{column.Name, ftBCD, 0, 0};
     if (def.DataType == ftTime)
         field.Read = TOdbcRead::Text;
     if (column.Postgres) {

@@ -12,7 +12,7 @@
 //   SQL_INTEGER                                ftInteger
 //   SQL_BIGINT                                 ftLargeint
 //   SQL_DECIMAL, SQL_NUMERIC (p, s)            ftBCD          s / p
-//     ... p of 0 or above 65535 (no limit)     ftFloat
+//     ... p of 0 or above 65535 (no limit)     ftBCD          0 / 0 (read whole as text)
 //   SQL_REAL, SQL_FLOAT, SQL_DOUBLE            ftFloat
 //   SQL_TYPE_DATE, SQL_DATE                    ftDate
 //   SQL_TYPE_TIME, SQL_TIME                    ftTime
@@ -36,6 +36,10 @@
 //     INFORMATION_SCHEMA has no CHARACTER_MAXIMUM_LENGTH for it: PostgreSQL's
 //     json, arrays, enums, inet, interval, varchar without a length) is a
 //     memo, whatever size the driver guessed;
+//   - an exact number whose precision the source does not bound (no
+//     NUMERIC_PRECISION there: PostgreSQL's plain numeric, which its driver
+//     gives as 28 digits, 6 after the point) is ftBCD of precision 0, read
+//     whole as text;
 //   - PostgreSQL's money is ftBCD (19, 2), read through CAST(... AS numeric);
 //     its date, timestamp and timestamptz columns are read through CAST(... AS
 //     text), so that BC and infinite values keep their form (as dates that
@@ -71,6 +75,7 @@ struct TOdbcColumnInfo {
     std::string TypeName;   // the data source's own name of the type (TYPE_NAME)
     bool Unsigned = false;  // SQL_DESC_UNSIGNED of an integer column
     bool Unbounded = false; // a text type whose length the source does not limit
+    bool UnboundedNumber = false; // an exact number whose precision the source does not limit
     bool Postgres = false;  // the data source is PostgreSQL
 };
 

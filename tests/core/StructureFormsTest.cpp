@@ -405,6 +405,46 @@ TEST(NumericPrecision, AValueTheCappedColumnCannotHoldStopsTheRunByName)
     EXPECT_TRUE(Has(Sections(fixture, dialect).Data({"money"}), "1234567890123456789"));
 }
 
+// A number whose source sets no precision (PostgreSQL's plain numeric)
+// takes the target's unbounded form; where that form has bounds, they are
+// the digits every value is checked against.
+TEST(NumericPrecision, ANumberWithoutPrecisionTakesTheUnboundedForm)
+{
+    const struct {
+        const char* Dialect;
+        const char* Type;
+        std::pair<int, int> Digits;
+    } shipped[] = {
+        {"PostgreSQL", "NUMERIC", {0, 0}},        {"SQLite", "NUMERIC", {0, 0}},
+        {"MySQL", "DECIMAL(65,30)", {65, 30}},    {"MSSQL", "DECIMAL(38,19)", {38, 19}},
+        {"Oracle", "NUMBER(38,19)", {38, 19}},     {"Firebird", "NUMERIC(18,9)", {18, 9}},
+    };
+    for (const auto& c : shipped) {
+        const TDialect d = TDialect::Load((SourceDir() / "dialects" / (std::string(c.Dialect) + ".SDF")).string());
+        EXPECT_EQ(d.ColumnType(ftBCD, 0, 0), c.Type) << c.Dialect;
+        EXPECT_EQ(d.NumericDigits(0, 0), c.Digits) << c.Dialect;
+        EXPECT_EQ(d.NumericDigits(12, 2), std::pair(12, 2)) << c.Dialect << ": a bounded number keeps its digits";
+    }
+    TempDir dir;
+    const struct {
+        const char* Keys;
+        const char* Type;
+    } files[] = {
+        {"FIELD_BCD=NUMERIC(%FP%,%FS%)\n", "NUMERIC(38,19)"},
+        {"FIELD_BCD=NUMERIC(%FP%,%FS%)\nMAX_NUMERIC_PRECISION=18\n", "NUMERIC(18,9)"},
+        {"FIELD_BCD=NUMERIC(%FP%,%FS%)\nUNBOUNDED_NUMERIC= 30 , 4\n", "NUMERIC(30,4)"},
+        {"FIELD_BCD=DEC(%FP%,%FS%)\nFIELD_BCD_UNBOUNDED=DECFLOAT\n", "DECFLOAT"},
+    };
+    for (const auto& f : files) {
+        WriteFile(dir / "d.SDF", std::string("[SQLDEF]\n") + f.Keys);
+        EXPECT_EQ(TDialect::Load((dir / "d.SDF").string()).ColumnType(ftBCD, 0, 0), f.Type) << f.Keys;
+    }
+    for (const char* wrong : {"65", "30,65", "-1,0", "65,30,1", "sixty"}) {
+        WriteFile(dir / "d.SDF", std::string("[SQLDEF]\nUNBOUNDED_NUMERIC=") + wrong + "\n");
+        EXPECT_THROW(TDialect::Load((dir / "d.SDF").string()), EConvertError) << wrong;
+    }
+}
+
 // ---- MAX_VARCHAR, FIELD_STRING_LONG, ROW_SIZE_LIMIT -----------------------
 
 std::vector<TFieldDef> Strings(const std::vector<int>& sizes)

@@ -5,7 +5,9 @@ the source SQLite database holds it, and the value as the target engine gives
 it back (already turned into a Python value by the engine's reader).
 
   int       the integer
-  float     rounded to 15 significant digits (the general form of floats)
+  float     rounded to 15 significant digits (the script carries every
+            digit the double needs, but not every engine's client prints
+            them all back)
   currency  rounded to 15 significant digits, then to four decimal places
   bcd       the decimal rounded to the column's scale; without a scale, the
             decimal's value (trailing zeros do not count)

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <limits>
 
 namespace tabscribe {
@@ -34,24 +38,28 @@ INSTANTIATE_TEST_SUITE_P(PlainNotation, FloatGeneralForm,
                                            TFloatCase{123456789012345.0, ".", "123456789012345"},
                                            TFloatCase{999999999999999.0, ".", "999999999999999"},
                                            TFloatCase{12345678901234.5, ".", "12345678901234.5"},
-                                           TFloatCase{0.0009999999999999999, ".", "0.001"}));
+                                           TFloatCase{0.00012345678901234, ".", "0.00012345678901234"}));
 
 INSTANTIATE_TEST_SUITE_P(ScientificNotation, FloatGeneralForm,
                          ::testing::Values(TFloatCase{0.00001, ".", "1E-5"}, TFloatCase{0.000099999, ".", "9.9999E-5"},
                                            TFloatCase{2.5e-7, ".", "2.5E-7"}, TFloatCase{1e15, ".", "1E15"},
-                                           TFloatCase{999999999999999.9, ".", "1E15"},
-                                           TFloatCase{1234567890123456.0, ".", "1.23456789012346E15"},
+                                           TFloatCase{999999999999999.9, ".", "999999999999999.9"},
+                                           TFloatCase{1234567890123456.0, ".", "1.234567890123456E15"},
                                            TFloatCase{1e100, ".", "1E100"},
                                            TFloatCase{1.7976931348623157e308, ".", "1.7976931348623157E308"},
                                            TFloatCase{-1.7976931348623157e308, ".", "-1.7976931348623157E308"},
                                            TFloatCase{1.79769313486231e308, ".", "1.79769313486231E308"},
-                                           TFloatCase{5e-324, ".", "4.94065645841247E-324"}));
+                                           TFloatCase{5e-324, ".", "5E-324"},
+                                           TFloatCase{0.0009999999999999998, ".", "9.999999999999998E-4"}));
 
-INSTANTIATE_TEST_SUITE_P(RoundedTo15Digits, FloatGeneralForm,
-                         ::testing::Values(TFloatCase{0.1 + 0.2, ".", "0.3"},
-                                           TFloatCase{1.0 / 3, ".", "0.333333333333333"},
-                                           TFloatCase{2.0 / 3, ".", "0.666666666666667"},
-                                           TFloatCase{1234567.8901234567, ".", "1234567.89012346"},
+// Every digit the double needs, and none more: plain notation up to 18
+// digits (0.0009999999999999998 would take 19), scientific beyond.
+INSTANTIATE_TEST_SUITE_P(ShortestRoundTrip, FloatGeneralForm,
+                         ::testing::Values(TFloatCase{0.1 + 0.2, ".", "0.30000000000000004"},
+                                           TFloatCase{1.0 / 3, ".", "0.3333333333333333"},
+                                           TFloatCase{2.0 / 3, ".", "0.6666666666666666"},
+                                           TFloatCase{1234567.8901234567, ".", "1234567.8901234567"},
+                                           TFloatCase{static_cast<double>(0.15f), ".", "0.15000000596046448"},
                                            TFloatCase{9.9999999999999995, ".", "10"}));
 
 INSTANTIATE_TEST_SUITE_P(SignsAndZero, FloatGeneralForm,
@@ -66,6 +74,27 @@ INSTANTIATE_TEST_SUITE_P(RegionalSeparator, FloatGeneralForm,
                                            TFloatCase{-3.25, "\xd9\xab",
                                                       "-3\xd9\xab"
                                                       "25"}));
+
+// Whatever the double, its text reads back as that very double.
+TEST(FloatGeneralFormTest, EveryTextReadsBackAsTheSameDouble)
+{
+    std::mt19937_64 bits(20260115);
+    for (int i = 0; i < 200000; ++i) {
+        double value;
+        const uint64_t word = bits();
+        std::memcpy(&value, &word, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        // Half of them near ordinary magnitudes, where plain notation is used.
+        int exponent = 0;
+        if (i % 2 == 0)
+            value = std::ldexp(std::frexp(value, &exponent), static_cast<int>(word % 80) - 40);
+        const std::string text = FormatFloatGeneral(value, ".");
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
 
 TEST(FloatGeneralFormTest, NonFiniteValuesHaveNoLiteral)
 {

@@ -294,7 +294,7 @@ TEST(OdbcTypeMapTest, EveryOdbcTypeHasItsFieldType)
         {SQL_BIGINT, 19, 0, ftLargeint, 0, 0},
         {SQL_DECIMAL, 12, 2, ftBCD, 2, 12},
         {SQL_NUMERIC, 30, 6, ftBCD, 6, 30},
-        {SQL_NUMERIC, 0, 0, ftFloat, 0, 0},
+        {SQL_NUMERIC, 0, 0, ftBCD, 0, 0},
         {SQL_REAL, 7, 0, ftFloat, 0, 0},
         {SQL_FLOAT, 15, 0, ftFloat, 0, 0},
         {SQL_DOUBLE, 15, 0, ftFloat, 0, 0},

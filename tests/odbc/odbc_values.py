@@ -8,9 +8,10 @@ PostgreSQL: BC and infinite dates and timestamps, money beyond 15 digits,
 texts whose length the source does not bound (json of 300 characters, a
 long interval, arrays, enums, inet), NaN, the infinities and the largest
 double, a partial, an expression and a mixed-order index; an unbounded
-numeric too long for the driver's guess fails alone under --on-error=null
-(its record and the records after it arrive), and is not fetched at all
-when --ignore names it; SCHEMA= of the wrong case, a TABLES= that matches
+numeric is declared so and its values of any length arrive whole, but its
+NaN, which the script cannot give, fails alone under --on-error=null (its
+record and the records after it arrive), and is not fetched at all when
+--ignore names it; SCHEMA= of the wrong case, a TABLES= that matches
 nothing and a missing password fail with a message that says so.
 MariaDB: unsigned integers up to their largest values, TIME outside a day.
 
@@ -46,8 +47,9 @@ CREATE TABLE floats (id int PRIMARY KEY, f double precision);
 INSERT INTO floats VALUES (1, 'NaN'), (2, 'Infinity'), (3, '-Infinity'), (4, 1.7976931348623157e308),
   (5, -1.7976931348623157e308), (6, 0.1);
 CREATE TABLE wide (id int PRIMARY KEY, n numeric, name varchar(10));
-INSERT INTO wide VALUES (1, 1.5, 'first'), (2, 123456789012345678901234567890.123456789012345, 'second'),
-  (3, 2.5, 'third');
+INSERT INTO wide VALUES (1, 1.5, 'first'), (2, 'NaN', 'second'),
+  (3, 123456789012345678901234567890.123456789012345, 'third'), (4, -0.000000000000000000001, 'fourth'),
+  (5, 2.5, 'fifth');
 CREATE TABLE idx (id int PRIMARY KEY, code int, active boolean, d date, a int, name varchar(10));
 CREATE UNIQUE INDEX idx_code_active ON idx (code) WHERE active;
 CREATE INDEX idx_lower ON idx (lower(name));
@@ -125,8 +127,8 @@ def check_postgres(args, folder, engine, env):
     target = ENGINES["postgresql"].description
     result, script, report, message = run_cli(args.cli, env, folder, "", ["--target", target, "--on-error", "null"],
                                               "all")
-    # The numeric of 45 digits overflows the driver's guess (28 digits): that
-    # value alone fails; its record and the next ones arrive.
+    # The numeric NaN has no literal: that value alone fails; its record and
+    # the next ones arrive.
     over = passed_over(report)
     if result.returncode != 3 or over != [("wide", 2, "n")]:
         problems.append(f"expected exit 3 and one passed-over value wide/2/n, got {result.returncode} {over}: {message}")
@@ -155,9 +157,14 @@ def check_postgres(args, folder, engine, env):
             continue
         if arrived != expected:
             problems.append(f"{sql}:\n  source  {expected!r}\n  arrived {arrived!r}")
-    arrived = query(engine, "SELECT id, trim_scale(n)::text, name FROM wide ORDER BY id")
-    if arrived != "1\t1.5\tfirst\n2\t\tsecond\n3\t2.5\tthird\n":
+    arrived = query(engine, "SELECT id, n::text, name FROM wide ORDER BY id")
+    if arrived != ("1\t1.5\tfirst\n2\t\tsecond\n3\t123456789012345678901234567890.123456789012345\tthird\n"
+                   "4\t-0.000000000000000000001\tfourth\n5\t2.5\tfifth\n"):
         problems.append(f"table wide arrived as {arrived!r}")
+    declared = query(engine, "SELECT data_type, numeric_precision IS NULL FROM information_schema.columns "
+                             "WHERE table_name = 'wide' AND column_name = 'n'").strip()
+    if declared != "numeric\tt":
+        problems.append(f"wide.n is declared {declared!r}, not numeric without a precision")
     for column in ("iv", "j", "arr", "e", "ip", "v"):
         declared = query(engine, f"SELECT data_type FROM information_schema.columns WHERE table_name = 'loose' "
                                  f"AND column_name = '{column}'").strip()

@@ -320,8 +320,8 @@ def expected_value(value, field_type):
     if isinstance(value, int):
         return value
     (tag, text), = value.items()
-    if tag == "float":
-        return ("number", decimal.Decimal(repr(float("%.15g" % float(text)))))
+    if tag == "float":  # written with the digits that read back as the very double
+        return ("float", float(text))
     if tag == "decimal":
         return ("number", decimal.Decimal(text))
     if tag == "datetime":
@@ -333,7 +333,9 @@ def agrees(expected, actual):
     if isinstance(expected, tuple):
         if isinstance(actual, bool) or not isinstance(actual, (int, float)):
             return False
-        wanted = expected[1]
+        kind, wanted = expected
+        if kind == "float":
+            return float(actual) == wanted
         if isinstance(actual, int):
             return decimal.Decimal(actual) == wanted
         # SQLite keeps a REAL: as close as a double gets to the exact digits.
