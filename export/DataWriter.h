@@ -4,6 +4,7 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "export/KeyCounters.h"
 #include "export/LiteralForms.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
@@ -15,6 +16,7 @@
 #include "format/RegionalSettings.h"
 #include "platform/session/ReadAheadCursor.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,9 @@ public:
     // Where the columns left out and the values and records passed over
     // under the choices' error policy are recorded; without it they are not.
     void ReportTo(TRunReport& report) { FReport = &report; }
+    // The auto-increment columns the structure section created: each key
+    // written to one is noted in its counter.
+    void CountersFrom(TKeyCounters& counters) { FCounters = &counters; }
 
     void ExportTableData(TTable& table);
     // The literal of a field's current, non-null value.
@@ -95,6 +100,9 @@ private:
     TDateTimeFormat FTimeFormat;     // FORMAT_TIME
     TDateTimeFormat FDateTimeFormat; // FORMAT_DATETIME
     TRunReport* FReport = nullptr;
+    TKeyCounters* FCounters = nullptr;
+    TKeyCounter* FCounter = nullptr;         // the open table's, if any
+    size_t FCounterPosition = SIZE_MAX;      // its column among the candidates
 };
 
 } // namespace tabscribe
