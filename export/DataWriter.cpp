@@ -193,6 +193,14 @@ void TDataWriter::ExportTableData(TTable& table)
             PrepareMode(FChoices.ReadAhead));
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
+    FCounter = FCounters ? FCounters->Find(rawName) : nullptr;
+    FCounterPosition = SIZE_MAX;
+    for (size_t position = 0; FCounter && position < candidates.size(); ++position)
+        if (candidates[position].Index == FCounter->FieldIndex)
+            FCounterPosition = position;
+    const std::string qualifiedName = FDialect.FTableAppend + mappedName;
+    if (FCounter && !FDialect.FAutoIncInsertBegin.empty())
+        FScript.WriteLine(TableStatement(FDialect, FDialect.FAutoIncInsertBegin, qualifiedName) + FDialect.FScriptTerm);
 
     const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
     const std::string defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
@@ -216,6 +224,8 @@ void TDataWriter::ExportTableData(TTable& table)
         if (report)
             ++report->Records;
     }
+    if (FCounter && !FDialect.FAutoIncInsertEnd.empty())
+        FScript.WriteLine(TableStatement(FDialect, FDialect.FAutoIncInsertEnd, qualifiedName) + FDialect.FScriptTerm);
     FScript.WriteLine("");
 }
 
@@ -275,6 +285,8 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
             continue;
         }
         columns.Named.push_back(position);
+        if (position == FCounterPosition) // the key just written, after its separator
+            FCounter->NoteLiteral(std::string_view(values).substr(columns.Named.size() > 1 ? mark + 2 : mark));
     }
     if (columns.Named.empty() && !FDialect.FInsertDefaults.empty())
         return true;

@@ -4,6 +4,7 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "export/KeyCounters.h"
 #include "export/LiteralForms.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
@@ -11,6 +12,7 @@
 #include "export/ScriptWriter.h"
 #include "platform/FieldValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ public:
     // Where the columns left out and the values and records passed over
     // under the choices' error policy are recorded; without it they are not.
     void ReportTo(TRunReport& report) { FReport = &report; }
+    // The auto-increment columns the structure section created: each key
+    // written to one is noted in its counter.
+    void CountersFrom(TKeyCounters& counters) { FCounters = &counters; }
 
     void ExportTableData(TTable& table);
     // The literal of a field's current, non-null value.
@@ -74,6 +79,9 @@ private:
     // Shared with the thread that reads a table ahead, which makes literals too.
     std::shared_ptr<const TValueLiterals> FLiterals;
     TRunReport* FReport = nullptr;
+    TKeyCounters* FCounters = nullptr;
+    TKeyCounter* FCounter = nullptr;         // the open table's, if any
+    size_t FCounterPosition = SIZE_MAX;      // its column among the candidates
 };
 
 } // namespace tabscribe

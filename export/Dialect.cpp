@@ -116,6 +116,22 @@ void ReadStructureKeys(const TProfileText& file, TDialect& d)
     d.FRowSizeCharBytes = ReadNumber(file, "ROW_SIZE_CHAR_BYTES", d.FRowSizeCharBytes);
 }
 
+void ReadSchemaKeys(const TProfileText& file, TDialect& d)
+{
+    auto read = [&file](const std::string& key, std::string& field) {
+        if (std::optional<std::string> value = file.Find(kDialectSection, key))
+            field = std::move(*value);
+    };
+    read("AUTOINC_COLUMN", d.FAutoIncColumn);
+    d.FAutoIncKey = UpperCaseAtoZ(file.Find(kDialectSection, "AUTOINC_KEY").value_or(""));
+    if (d.FAutoIncKey != "PRIMARY" && d.FAutoIncKey != "INDEX" && !d.FAutoIncKey.empty())
+        throw EConvertError("The dialect key AUTOINC_KEY is PRIMARY, INDEX or empty, not '" + d.FAutoIncKey + "'");
+    read("AUTOINC_RESTART", d.FAutoIncRestart);
+    read("AUTOINC_INSERT_BEGIN", d.FAutoIncInsertBegin);
+    read("AUTOINC_INSERT_END", d.FAutoIncInsertEnd);
+    read("AFTER_DATA", d.FAfterData);
+}
+
 } // namespace
 
 const std::string& TTypeTemplates::operator[](TFieldType type) const
@@ -173,6 +189,7 @@ TDialect TDialect::Load(const std::string& path)
     read("BLOB_PIECE", d.FBlobPiece);
     readSize("LITERAL_MAX_PIECES", d.FLiteralMaxPieces);
     ReadStructureKeys(file, d);
+    ReadSchemaKeys(file, d);
     read("STR_NUL", d.FStrNul);
     for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
         const auto type = static_cast<TFieldType>(ordinal);

@@ -44,6 +44,9 @@ struct TExportChoices {
     bool NotNullIndex{};   // ... only for primary or unique indexes
     bool TableUpperCase{}; // table names in upper case
     bool FieldUppercase{}; // field names in upper case
+    // What the source's schema says beyond types and indexes.
+    bool RequiredFields{}; // NOT NULL for the fields the source requires
+    bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;

@@ -65,6 +65,10 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "Convert table names to uppercase", false},
     {&TExportChoices::FieldUppercase, "FIELDUPPERCASE", "upper-fields", "chkFieldUppercase",
      "Convert field names to uppercase", false},
+    {&TExportChoices::RequiredFields, "REQUIREDFIELDS", "required", "chkRequiredFields",
+     "NOT NULL for fields the source requires", true},
+    {&TExportChoices::AutoIncrement, "AUTOINCREMENT", "auto-increment", "chkAutoIncrement",
+     "Auto-increment columns and their counters", true},
 };
 
 // In the order a definition file stores them; the values are

@@ -2,6 +2,7 @@
 
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
+#include "export/KeyCounters.h"
 #include "export/NameMapping.h"
 #include "export/OutputGuard.h"
 #include "export/RunFailure.h"
@@ -237,6 +238,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     const TSourceTables source{tables, choices.Alias, FSession, FRegional};
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
+    TKeyCounters counters;
+
     WriteLines(script, choices.Header);
     if (choices.Tables) {
         if (!dialect.FCommentBegin.empty()) {
@@ -246,6 +249,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
             script.WriteLine("");
         }
         TStructureWriter writer(script, dialect, choices, names, FProgress);
+        writer.CountersTo(counters);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableStructure(open); });
     }
@@ -256,9 +260,11 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         }
         TDataWriter writer(script, dialect, dataChoices, names, FProgress);
         writer.ReportTo(report);
+        writer.CountersFrom(counters);
         RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableData(open); });
     }
+    WriteKeyCounters(script, dialect, counters);
     WriteLines(script, choices.Footer);
     script.Close();
 }

@@ -63,12 +63,22 @@ void TStructureWriter::ExportTableStructure(TTable& table)
     }
     std::vector<TFieldName> names = FNames.FieldNames(table);
     const std::vector<bool> notNull = NotNullColumns(table, names);
+    std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
+    const int autoIncrement = AutoIncrementColumn(table, names, primaryKey);
+    if (autoIncrement >= 0) {
+        if (FDialect.FAutoIncKey == "PRIMARY")
+            primaryKey.clear(); // the column's form declares it
+        if (FCounters) {
+            const auto column = static_cast<size_t>(autoIncrement);
+            FCounters->Add({table.TableName(), qualifiedName, names[column].Name, column,
+                            table.FieldDefs()[column].NextValue});
+        }
+    }
     WriteNameNotes(table, names);
-    const std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
     const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
     FScript.BeginStatement();
     FScript.WriteLine(create + " " + qualifiedName + " (");
-    WriteColumns(table, names, notNull, primaryKey);
+    WriteColumns(table, names, notNull, primaryKey, autoIncrement);
     if (!primaryKey.empty())
         FScript.WriteLine(primaryKey);
     FScript.WriteLine(")" + FDialect.FScriptTerm);
@@ -88,11 +98,12 @@ std::vector<bool> TStructureWriter::NotNullColumns(TTable& table, std::vector<TF
 {
     const auto& defs = table.FieldDefs();
     std::vector<bool> notNull(defs.size(), false);
-    if (!FChoices.NotNull)
+    if (!FChoices.NotNull && !FChoices.RequiredFields)
         return notNull;
     std::vector<size_t> toScan;
     for (size_t i = 0; i < defs.size(); ++i) {
-        notNull[i] = IsNotNullField(table, defs[i].Name);
+        notNull[i] = (FChoices.NotNull && IsNotNullField(table, defs[i].Name))
+            || (FChoices.RequiredFields && defs[i].Required);
         if (!notNull[i] || !FChoices.Data)
             continue;
         const bool leftOut = (!FChoices.Blob && IsBlobType(defs[i].DataType))
@@ -113,6 +124,57 @@ std::vector<bool> TStructureWriter::NotNullColumns(TTable& table, std::vector<TF
         AddNote(names[toScan[k]], "NULL in record " + std::to_string(nullAt[k]) + ", so not declared NOT NULL");
     }
     return notNull;
+}
+
+int TStructureWriter::AutoIncrementColumn(const TTable& table, std::vector<TFieldName>& names,
+                                          const std::string& primaryKey) const
+{
+    if (!FChoices.AutoIncrement || FDialect.FAutoIncColumn.empty())
+        return -1;
+    const auto& defs = table.FieldDefs();
+    int chosen = -1;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!IsAutoIncrement(defs[i]) || FDialect.ColumnType(defs[i].DataType, defs[i].Size, defs[i].Precision).empty())
+            continue;
+        const std::string why = chosen >= 0 ? "another column of the table is" : AutoIncrementMisfit(table, i, primaryKey);
+        if (!why.empty()) {
+            AddNote(names[i], "auto-increment in the source, a plain column here: " + why);
+            continue;
+        }
+        chosen = static_cast<int>(i);
+    }
+    return chosen;
+}
+
+// Why the dialect's auto-increment form does not fit the field, or "".
+std::string TStructureWriter::AutoIncrementMisfit(const TTable& table, size_t field, const std::string& primaryKey) const
+{
+    const std::string& name = table.FieldDefs()[field].Name;
+    auto leads = [&](const TIndexDef& index, bool whole) {
+        try {
+            const std::vector<TField> fields = table.GetFieldList(index.Fields);
+            return !fields.empty() && fields.front().FieldName() == name && (!whole || fields.size() == 1);
+        } catch (const std::exception&) {
+            return false; // an index that names a missing field gives no statement
+        }
+    };
+    if (FDialect.FAutoIncKey == "PRIMARY") {
+        for (const TIndexDef& index : table.IndexDefs())
+            if ((index.Options & ixPrimary) && !primaryKey.empty())
+                return leads(index, true) ? "" : "the target keeps a counter only for a column that is the primary key";
+        return "the target keeps a counter only for a column that is the primary key";
+    }
+    if (FDialect.FAutoIncKey == "INDEX") {
+        for (const TIndexDef& index : table.IndexDefs()) {
+            if (index.Options & ixExpression)
+                continue;
+            const bool written = (index.Options & ixPrimary) ? !primaryKey.empty() : FChoices.Indexes;
+            if (written && leads(index, false))
+                return "";
+        }
+        return "the target keeps a counter only for a column that leads a key the script creates";
+    }
+    return "";
 }
 
 void TStructureWriter::WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names)
@@ -142,7 +204,8 @@ std::vector<bool> TStructureWriter::IndexedFields(const TTable& table) const
 }
 
 void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFieldName>& names,
-                                    const std::vector<bool>& notNull, const std::string& primaryKey)
+                                    const std::vector<bool>& notNull, const std::string& primaryKey,
+                                    int autoIncrement)
 {
     const auto& defs = table.FieldDefs();
     const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
@@ -150,6 +213,8 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
         = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
     for (size_t i = 0; i < defs.size(); ++i) {
         std::string typeText = types[i];
+        if (static_cast<int>(i) == autoIncrement)
+            typeText = ReplaceToken(FDialect.FAutoIncColumn, "%TYPE%", typeText);
         std::string lead = "  ", tail;
         if (typeText.empty()) {
             if (FDialect.FCommentBegin.empty())

@@ -4,6 +4,7 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "export/KeyCounters.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
 #include "export/ScriptWriter.h"
@@ -27,6 +28,10 @@ public:
     {
     }
 
+    // Where the auto-increment columns the script creates are named, for
+    // their counters after the data; without it they are not.
+    void CountersTo(TKeyCounters& counters) { FCounters = &counters; }
+
     // Reads the table's records too when NOT NULL fields are asked for and
     // the data is written (see NotNullColumns).
     void ExportTableStructure(TTable& table);
@@ -42,9 +47,13 @@ private:
     // every INSERT, is not: the script's own INSERTs would break on it. Such
     // a field gets a note that says why.
     std::vector<bool> NotNullColumns(TTable& table, std::vector<TFieldName>& names) const;
+    // The field that takes the dialect's auto-increment form (AUTOINC_COLUMN),
+    // or -1; a field the form cannot take gets a note that says why.
+    int AutoIncrementColumn(const TTable& table, std::vector<TFieldName>& names, const std::string& primaryKey) const;
+    std::string AutoIncrementMisfit(const TTable& table, size_t field, const std::string& primaryKey) const;
     void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
     void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::vector<bool>& notNull,
-                      const std::string& primaryKey);
+                      const std::string& primaryKey, int autoIncrement);
     bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
     std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
@@ -54,6 +63,7 @@ private:
     const TExportChoices& FChoices;
     const TNameMapper& FNames;
     TProgress& FProgress;
+    TKeyCounters* FCounters = nullptr;
 };
 
 // The table comment line shared by both sections:

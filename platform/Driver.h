@@ -19,7 +19,19 @@ struct TFieldDef {
     TFieldType DataType = ftUnknown;
     int Size = 0; // 0 .. 65535
     int Precision = 0;
+    // What the source says of the field beyond its type; a source that has
+    // no such thing leaves the default.
+    bool Required = false;      // the source refuses NULL in it (NOT NULL, Access Required)
+    bool AutoIncrement = false; // a record that leaves it out gets the next key (ftAutoInc is one too)
+    int64_t NextValue = 0;      // the stored next key of an auto-increment field; 0: none stored
 };
+
+// An auto-increment field: ftAutoInc, or one whose source gives it keys
+// (SQLite's INTEGER PRIMARY KEY).
+inline bool IsAutoIncrement(const TFieldDef& def)
+{
+    return def.AutoIncrement || def.DataType == ftAutoInc;
+}
 
 struct TIndexDef {
     std::string Name;

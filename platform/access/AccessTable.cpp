@@ -46,6 +46,14 @@ int ResultTypeProperty(const MdbColumn* column)
     return type;
 }
 
+// A yes/no property of a column as libmdb gives it ("yes", "no"); a
+// column without the property reads as no.
+bool YesProperty(const MdbColumn* column, const char* name)
+{
+    const char* text = mdb_col_get_prop(column, name);
+    return text && (text[0] == 'y' || text[0] == 'Y');
+}
+
 } // namespace
 
 TAccessTable::TAccessTable(const std::string& path, std::string where, std::string tableName)
@@ -105,7 +113,9 @@ void TAccessTable::ReadFieldDefs()
                                  descriptor->Calculated};
         if (definition.Calculated)
             definition.ResultType = ResultTypeProperty(column);
-        FFieldDefs.push_back(MapAccessColumn(definition));
+        TFieldDef def = MapAccessColumn(definition);
+        def.Required = YesProperty(column, "Required");
+        FFieldDefs.push_back(std::move(def));
         FColumns.push_back(std::move(definition));
     }
 }

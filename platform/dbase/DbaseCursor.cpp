@@ -67,7 +67,12 @@ void TDbaseCursor::PrepareColumns()
             continue;
         TColumn column{field, {}, FDecoder->Decode(field.RawName)};
         column.Mapping = MapField(field, column.Name, FHeader.Flavour, FData->FileName());
-        FFieldDefs.push_back({column.Name, column.Mapping.DataType, column.Mapping.Size, column.Mapping.Precision});
+        TFieldDef def{column.Name, column.Mapping.DataType, column.Mapping.Size, column.Mapping.Precision};
+        // A Visual FoxPro field holds NULL only where its flag allows it.
+        def.Required = FHeader.Flavour == TDbaseFlavour::VisualFoxPro && !(field.Flags & 0x03);
+        if (def.DataType == ftAutoInc)
+            def.NextValue = field.NextValue;
+        FFieldDefs.push_back(std::move(def));
         FRecordLayout.Columns.push_back(std::move(column));
     }
 }

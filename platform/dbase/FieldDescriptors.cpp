@@ -25,13 +25,18 @@ TDbaseField DecodeDescriptor(std::string_view slot, TDbaseFlavour flavour)
         field.Type = slot[32];
         field.Length = bytes::Byte(slot, 33);
         field.Decimals = bytes::Byte(slot, 34);
+        if (field.Type == '+')
+            field.NextValue = bytes::LittleEndian32(slot, 40);
     } else {
         field.RawName = std::string(NameInSlot(slot.substr(0, 11)));
         field.Type = slot[11];
         field.Length = bytes::Byte(slot, 16);
         field.Decimals = bytes::Byte(slot, 17);
-        if (flavour == TDbaseFlavour::VisualFoxPro)
+        if (flavour == TDbaseFlavour::VisualFoxPro) {
             field.Flags = bytes::Byte(slot, 18);
+            if (field.Flags & 0x08) // auto-increment: next key, then the step
+                field.NextValue = bytes::LittleEndian32(slot, 19);
+        }
     }
     // Character fields longer than 255 keep the high byte of the length in
     // the decimals byte (FoxPro, Clipper).

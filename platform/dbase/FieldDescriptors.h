@@ -21,6 +21,7 @@ struct TDbaseField {
     uint32_t Offset = 0; // of the field's first byte in the record (the flag byte is 0)
     int NullBit = -1;    // Visual FoxPro: the _NullFlags bit that marks NULL
     int LengthBit = -1;  // Visual FoxPro V/Q: the bit that says "shorter, length in the last byte"
+    uint32_t NextValue = 0; // dBase 7 and Visual FoxPro auto-increment fields: the next key to give
 
     bool IsHidden() const { return Type == '0'; }
 };

@@ -107,8 +107,9 @@ void TOdbcTable::ReadFieldDefs()
                            table.Length(), nullptr, 0);
     });
     // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS,
-    // 17 ORDINAL_POSITION.
+    // 11 NULLABLE, 17 ORDINAL_POSITION.
     std::map<int64_t, TOdbcColumnInfo> byPosition;
+    std::map<int64_t, bool> required;
     int64_t unnumbered = 1 << 20;
     while (Succeeded(SQLFetch(columns.get()))) {
         if (CatalogText(columns, 3).value_or("") != FName.Name)
@@ -124,26 +125,32 @@ void TOdbcTable::ReadFieldDefs()
         info.Unsigned = info.TypeName.find(" UNSIGNED") != std::string::npos
             || info.TypeName.find(" unsigned") != std::string::npos;
         const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
+        required[position] = CatalogNumber(columns, 11).value_or(SQL_NULLABLE_UNKNOWN) == SQL_NO_NULLS;
         byPosition[position] = std::move(info);
     }
     if (byPosition.empty())
         throw EDatabaseError(Context("the driver lists no columns"));
     std::vector<TOdbcColumnInfo> infos;
-    for (auto& [position, info] : byPosition)
+    std::vector<bool> notNull;
+    for (auto& [position, info] : byPosition) {
         infos.push_back(std::move(info));
+        notNull.push_back(required[position]);
+    }
     columns = TOdbcHandle();
 
     const TUnbounded unbounded = UnboundedColumns();
     auto among = [](const std::vector<std::string>& names, const std::string& name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    const std::vector<bool> isUnsigned = UnsignedColumns(infos);
+    const std::vector<TIntegerFlags> flags = IntegerColumnFlags(infos);
     for (size_t i = 0; i < infos.size(); ++i) {
         TOdbcColumnInfo& info = infos[i];
         info.Unbounded = among(unbounded.Texts, info.Name);
         info.UnboundedNumber = among(unbounded.Numbers, info.Name);
-        info.Unsigned = info.Unsigned || (i < isUnsigned.size() && isUnsigned[i]);
+        info.Unsigned = info.Unsigned || (i < flags.size() && flags[i].Unsigned);
         TOdbcField field = MapOdbcColumn(info);
+        field.Def.Required = notNull[i];
+        field.Def.AutoIncrement = i < flags.size() && flags[i].AutoUnique;
         FFieldDefs.push_back(std::move(field.Def));
         FReads.push_back(field.Read);
     }
@@ -196,7 +203,7 @@ TOdbcTable::TUnbounded TOdbcTable::UnboundedColumns() const
     return unbounded;
 }
 
-std::vector<bool> TOdbcTable::UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const
+std::vector<TOdbcTable::TIntegerFlags> TOdbcTable::IntegerColumnFlags(const std::vector<TOdbcColumnInfo>& columns) const
 {
     if (std::none_of(columns.begin(), columns.end(),
                      [](const TOdbcColumnInfo& c) { return IsIntegerSqlType(c.SqlType); }))
@@ -206,16 +213,20 @@ std::vector<bool> TOdbcTable::UnsignedColumns(const std::vector<TOdbcColumnInfo>
         list += (list.empty() ? "" : ", ") + QuoteName(column.Name, FOptions.Quote);
     TOdbcHandle statement = FConnection.NewStatement();
     TWideText sql = ToWide("SELECT " + list + " FROM " + QualifiedName() + " WHERE 1 = 0");
-    std::vector<bool> found(columns.size(), false);
+    std::vector<TIntegerFlags> found(columns.size());
     if (!Succeeded(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size()))))
         return found;
+    auto attribute = [&statement](size_t column, SQLUSMALLINT field) {
+        SQLLEN value = SQL_FALSE;
+        return Succeeded(SQLColAttributeW(statement.get(), static_cast<SQLUSMALLINT>(column + 1), field, nullptr, 0,
+                                          nullptr, &value))
+            && value == SQL_TRUE;
+    };
     for (size_t i = 0; i < columns.size(); ++i) {
         if (!IsIntegerSqlType(columns[i].SqlType))
             continue;
-        SQLLEN value = SQL_FALSE;
-        if (Succeeded(SQLColAttributeW(statement.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_DESC_UNSIGNED, nullptr,
-                                       0, nullptr, &value)))
-            found[i] = value == SQL_TRUE;
+        found[i].Unsigned = attribute(i, SQL_DESC_UNSIGNED);
+        found[i].AutoUnique = attribute(i, SQL_DESC_AUTO_UNIQUE_VALUE);
     }
     return found;
 }

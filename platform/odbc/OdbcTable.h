@@ -52,9 +52,14 @@ private:
         std::vector<std::string> Numbers;
     };
     TUnbounded UnboundedColumns() const;
-    // Per column of the select list: whether the driver calls it unsigned.
     std::vector<std::pair<std::string, std::string>> PartialIndexes() const;
-    std::vector<bool> UnsignedColumns(const std::vector<TOdbcColumnInfo>& columns) const;
+    // Per integer column of the select list: whether the driver calls it
+    // unsigned, and whether it gives its values itself (an identity).
+    struct TIntegerFlags {
+        bool Unsigned = false;
+        bool AutoUnique = false;
+    };
+    std::vector<TIntegerFlags> IntegerColumnFlags(const std::vector<TOdbcColumnInfo>& columns) const;
     std::string QualifiedName() const;
     std::string Context(const std::string& what) const;
     TOdbcHandle Catalog(const char* what, const std::function<SQLRETURN(SQLHSTMT)>& call) const;

@@ -27,6 +27,7 @@ void ReadFixedPart(const bytes::TByteView& file, TParadoxHeader& header)
     header.KeyFieldCount = file.U16(0x23);
     header.Version = file.U8(0x39);
     header.IndexCaseFlag = file.U8(0x52);
+    header.AutoIncrement = file.U32(0x49);
     header.IndexFlags = file.U8(0x55);
 }
 

@@ -34,6 +34,7 @@ struct TParadoxHeader {
     uint16_t CodePage = 0;             // 0: none recorded (3.x files)
     uint8_t IndexFlags = 0;            // byte 0x55 of an index file
     uint8_t IndexCaseFlag = 0;         // byte 0x52 of an index file
+    uint32_t AutoIncrement = 0;        // 0x49: the last key an auto-increment field gave
     std::vector<TParadoxField> Fields; // names as stored (the table converts them to UTF-8)
     size_t NamesEnd = 0;               // offset after the last field name
 };

@@ -136,8 +136,11 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
     std::vector<TIndexDef> indexDefs = ReadIndexDefs(buffers, header, names, *codePage);
     std::vector<TDataBlock> blocks = ReadBlockChain(db, header);
     std::vector<TFieldDef> fieldDefs;
-    for (const TParadoxField& field : header.Fields)
+    for (const TParadoxField& field : header.Fields) {
         fieldDefs.push_back(ParadoxFieldDef(field));
+        if (fieldDefs.back().DataType == ftAutoInc && header.AutoIncrement > 0)
+            fieldDefs.back().NextValue = int64_t{header.AutoIncrement} + 1;
+    }
     TParadoxTableParts parts{db,
                              std::move(header),
                              std::move(textSource),

@@ -6,6 +6,7 @@
 #include "platform/sqlite/SqliteValue.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <new>
 
@@ -39,26 +40,59 @@ bool TSqliteTable::HasRowid() const
     return rc == SQLITE_OK;
 }
 
+// The stored counter of an AUTOINCREMENT table: the largest key it ever
+// gave (sqlite_sequence), which can lie above the largest key left.
+int64_t TSqliteTable::StoredCounter() const
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(FDb, "SELECT seq FROM sqlite_sequence WHERE name = ?1", -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return 0; // no table of the file has ever had a key from it
+    }
+    TSqliteStatement statement(raw);
+    sqlite3_bind_text(statement.get(), 1, FTableName.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+        return 0;
+    return sqlite3_column_int64(statement.get(), 0);
+}
+
 void TSqliteTable::ReadFieldDefs()
 {
-    auto statement = PrepareSqlite(FDb, "SELECT name, type, pk FROM pragma_table_info(?1)");
+    auto statement = PrepareSqlite(FDb, "SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1)");
     sqlite3_bind_text(statement.get(), 1, FTableName.c_str(), -1, SQLITE_TRANSIENT);
     std::map<int, std::string> key;
-    std::vector<std::pair<std::string, std::string>> columns;
+    struct TColumn {
+        std::string Name, Type;
+        bool NotNull;
+    };
+    std::vector<TColumn> columns;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-        columns.emplace_back(ColumnText(statement.get(), 0), ColumnText(statement.get(), 1));
+        columns.push_back({ColumnText(statement.get(), 0), ColumnText(statement.get(), 1),
+                           sqlite3_column_int(statement.get(), 3) != 0});
         if (const int position = sqlite3_column_int(statement.get(), 2); position > 0)
-            key[position] = columns.back().first;
+            key[position] = columns.back().Name;
     }
     if (columns.empty())
         Fail("cannot read its columns");
     for (const auto& [position, name] : key)
         FPrimaryKey.push_back(name);
-    // Only a single INTEGER PRIMARY KEY column can be AUTOINCREMENT.
+    // Only a single INTEGER PRIMARY KEY column can be AUTOINCREMENT; without
+    // the word it still stands for the rowid, and a record that leaves it
+    // out gets the largest key plus one.
     const bool autoIncrement = FPrimaryKey.size() == 1 && HasAutoIncrement();
-    for (const auto& [name, type] : columns) {
-        const bool isAutoKey = autoIncrement && name == FPrimaryKey.front() && UpperCaseAtoZ(type) == "INTEGER";
-        FFieldDefs.push_back(MapSqliteColumn(name, type, isAutoKey));
+    const bool rowidKey = FPrimaryKey.size() == 1 && HasRowid();
+    for (const auto& column : columns) {
+        const bool isKey = !FPrimaryKey.empty() && column.Name == FPrimaryKey.front()
+            && UpperCaseAtoZ(column.Type) == "INTEGER";
+        TFieldDef def = MapSqliteColumn(column.Name, column.Type, autoIncrement && isKey);
+        def.Required = column.NotNull;
+        if (isKey && (autoIncrement || rowidKey)) {
+            def.AutoIncrement = true;
+            if (autoIncrement)
+                if (const int64_t counter = StoredCounter(); counter > 0 && counter < INT64_MAX)
+                    def.NextValue = counter + 1;
+        }
+        FFieldDefs.push_back(std::move(def));
     }
 }
 

@@ -28,6 +28,7 @@ private:
     void ReadFieldDefs();
     bool HasAutoIncrement() const;
     bool HasRowid() const;
+    int64_t StoredCounter() const;
     void Step();
     void LoadRecord();
     [[noreturn]] void Fail(const std::string& what) const;

@@ -1,0 +1,216 @@
+// What the source's schema says beyond types and indexes, as the target
+// gets it: required fields as NOT NULL, auto-increment columns in the
+// dialect's form with their counters set after the data. The sources are
+// real SQLite files; the SQLite target is checked by loading the script,
+// twice, into a real database.
+
+#include "support/ExportFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tabscribe::test {
+namespace {
+
+const char* const kDialect = "[SQLDEF]\nDESCRIPTION=Test\nSCRIPT_TERM=;\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\n"
+                             "STR_DELIM='\nIDENT_QUOTE_BEGIN=\"\nIDENT_QUOTE_END=\"\n"
+                             "FIELD_INTEGER=INTEGER\nFIELD_LARGEINT=BIGINT\nFIELD_AUTOINC=INTEGER\n"
+                             "FIELD_STRING=VARCHAR(%FS%)\n";
+
+bool Has(const std::string& script, const std::string& text)
+{
+    return script.find(text) != std::string::npos;
+}
+
+// Every option of this file off and on, the rest as a structure-and-data run.
+void Schema(ExportFixture& fixture, bool on)
+{
+    fixture.Choices.Tables = true;
+    fixture.Choices.Data = true;
+    fixture.Choices.RequiredFields = on;
+    fixture.Choices.AutoIncrement = on;
+}
+
+// ---- required fields ------------------------------------------------------
+
+TEST(RequiredFields, AreNotNullAloneOrBesideTheIndexBasedOnes)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER NOT NULL, b VARCHAR(5), c INTEGER);"
+                          "CREATE INDEX t_c ON t (c);"
+                          "INSERT INTO t VALUES (1, NULL, 2);",
+                          kDialect);
+    Schema(fixture, true);
+    std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, "  a INTEGER NOT NULL,\r\n  b VARCHAR(5),\r\n  c INTEGER\r\n")) << script;
+
+    fixture.Choices.NotNull = true; // the index-based ones join them
+    script = fixture.Run();
+    EXPECT_TRUE(Has(script, "  a INTEGER NOT NULL,\r\n  b VARCHAR(5),\r\n  c INTEGER NOT NULL\r\n")) << script;
+
+    fixture.Choices.RequiredFields = false; // the index-based ones alone, as before
+    script = fixture.Run();
+    EXPECT_TRUE(Has(script, "  a INTEGER,\r\n  b VARCHAR(5),\r\n  c INTEGER NOT NULL\r\n")) << script;
+}
+
+TEST(RequiredFields, LeftOutOfTheDataAreNotDeclaredSo)
+{
+    ExportFixture fixture("CREATE TABLE t (a INTEGER NOT NULL, b VARCHAR(5) NOT NULL);"
+                          "INSERT INTO t VALUES (1, 'x');",
+                          kDialect);
+    Schema(fixture, true);
+    fixture.Choices.Ignore = {"t.b"};
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, "  a INTEGER NOT NULL,\r\n  b VARCHAR(5)\r\n")) << script;
+    EXPECT_TRUE(Has(script, "FIELD: b [b] left out of the data, so not declared NOT NULL")) << script;
+}
+
+// ---- auto-increment columns -------------------------------------------------
+
+struct AutoIncCase {
+    const char* Name;
+    std::string Keys;     // the dialect's schema keys
+    std::string Source;   // SQL of the source
+    std::string Expected; // a part of the script
+};
+
+class AutoIncForms : public ::testing::TestWithParam<AutoIncCase> {};
+
+TEST_P(AutoIncForms, FollowTheDialect)
+{
+    const AutoIncCase& c = GetParam();
+    ExportFixture fixture(c.Source, kDialect + c.Keys);
+    Schema(fixture, true);
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, c.Expected)) << script;
+}
+
+const std::string kAutoKey = "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v VARCHAR(5));"
+                             "INSERT INTO t VALUES (3, 'a'); INSERT INTO t VALUES (7, 'b');";
+const std::string kRestart = "AUTOINC_RESTART=SET %TABLE%.%FIELD% %NEXT% %LAST% %TABLENAME%\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Schema, AutoIncForms,
+    ::testing::Values(
+        AutoIncCase{"IdentityBesideTheKeyClause", "AUTOINC_COLUMN=%TYPE% IDENTITY\n", kAutoKey,
+                    "  id INTEGER IDENTITY,\r\n  v VARCHAR(5),\r\n  PRIMARY KEY (id)\r\n)"},
+        AutoIncCase{"PrimaryFormReplacesTheKeyClause",
+                    "AUTOINC_COLUMN=INTEGER PRIMARY KEY AUTOINCREMENT\nAUTOINC_KEY=PRIMARY\n", kAutoKey,
+                    "  id INTEGER PRIMARY KEY AUTOINCREMENT,\r\n  v VARCHAR(5)\r\n)"},
+        AutoIncCase{"IndexFormTakesALeadingIndexField", "AUTOINC_COLUMN=%TYPE% AUTO\nAUTOINC_KEY=INDEX\n", kAutoKey,
+                    "  id INTEGER AUTO,"},
+        // SQLite's rowid key gives keys too, without the word; a key of
+        // several fields is none.
+        AutoIncCase{"RowidKeyIsOne", "AUTOINC_COLUMN=%TYPE% IDENTITY\n",
+                    "CREATE TABLE t (id INTEGER PRIMARY KEY, v VARCHAR(5)); INSERT INTO t VALUES (4, 'a');",
+                    "  id INTEGER IDENTITY,"},
+        AutoIncCase{"KeyOfSeveralFieldsIsNone", "AUTOINC_COLUMN=%TYPE% IDENTITY\n",
+                    "CREATE TABLE t (id INTEGER, v INTEGER, PRIMARY KEY (id, v));",
+                    "  id INTEGER,\r\n  v INTEGER,\r\n  PRIMARY KEY (id, v)"},
+        // The counter: the stored 9 is above the largest key 7.
+        AutoIncCase{"CounterFromTheStoredNextKey", "AUTOINC_COLUMN=%TYPE% IDENTITY\n" + kRestart,
+                    kAutoKey + "UPDATE sqlite_sequence SET seq = 9 WHERE name = 't';",
+                    "/*  KEY COUNTERS */\r\n\r\nSET t.id 10 9 't';\r\n"},
+        AutoIncCase{"CounterFromTheLargestKey", "AUTOINC_COLUMN=%TYPE% IDENTITY\n" + kRestart,
+                    kAutoKey + "UPDATE sqlite_sequence SET seq = 2 WHERE name = 't';", "SET t.id 8 7 't';\r\n"},
+        AutoIncCase{"InsertsBetweenTheTablesStatements",
+                    "AUTOINC_COLUMN=%TYPE% IDENTITY\nAUTOINC_INSERT_BEGIN=ON %TABLE%\nAUTOINC_INSERT_END=OFF %TABLE%\n",
+                    kAutoKey, "ON t;\r\nINSERT INTO t\r\n"}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(AutoIncrement, AColumnTheFormDoesNotFitIsPlainWithANote)
+{
+    const std::pair<const char*, const char*> kinds[] = {
+        {"INDEX", "leads a key the script creates"},
+        {"PRIMARY", "is the primary key"},
+    };
+    for (const auto& [kind, why] : kinds) {
+        ExportFixture fixture("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v INTEGER);"
+                              "INSERT INTO t VALUES (1, 1);",
+                              std::string(kDialect) + "AUTOINC_COLUMN=%TYPE% AUTO\nAUTOINC_KEY=" + kind + "\n"
+                                  + kRestart);
+        Schema(fixture, true);
+        fixture.Choices.PrimaryIndex = false; // no key is left for the column
+        const std::string script = fixture.Run();
+        EXPECT_TRUE(Has(script, "  id INTEGER,\r\n")) << script;
+        EXPECT_TRUE(Has(script, std::string("FIELD: id [id] auto-increment in the source, a plain column here: the "
+                                            "target keeps a counter only for a column that ")
+                                    + why))
+            << script;
+        EXPECT_FALSE(Has(script, "KEY COUNTERS")) << script;
+    }
+}
+
+TEST(AutoIncrement, WithoutDataTheStoredNextKeyAloneSetsTheCounter)
+{
+    ExportFixture fixture(kAutoKey + "UPDATE sqlite_sequence SET seq = 20 WHERE name = 't';",
+                          std::string(kDialect) + "AUTOINC_COLUMN=%TYPE% IDENTITY\n" + kRestart);
+    Schema(fixture, true);
+    fixture.Choices.Data = false;
+    EXPECT_TRUE(Has(fixture.Run(), "SET t.id 21 20 't';\r\n"));
+    // Without stored key nor data there is nothing to set.
+    ExportFixture plain("CREATE TABLE t (id INTEGER PRIMARY KEY, v INTEGER); INSERT INTO t VALUES (5, 1);",
+                        std::string(kDialect) + "AUTOINC_COLUMN=%TYPE% IDENTITY\n" + kRestart);
+    Schema(plain, true);
+    plain.Choices.Data = false;
+    EXPECT_FALSE(Has(plain.Run(), "KEY COUNTERS"));
+}
+
+// ---- all off: today's script ---------------------------------------------
+
+TEST(SchemaOptions, OffGiveTheScriptOfADialectWithoutTheKeys)
+{
+    const std::string source = kAutoKey + "CREATE TABLE r (a INTEGER NOT NULL, b INTEGER);"
+                                          "INSERT INTO r VALUES (1, 2);";
+    ExportFixture fixture(source, std::string(kDialect) + "AUTOINC_COLUMN=%TYPE% IDENTITY\n"
+                                      + "AUTOINC_INSERT_BEGIN=ON %TABLE%\n" + kRestart);
+    Schema(fixture, false);
+    const std::string off = fixture.Run();
+    fixture.SetDialect(kDialect);
+    EXPECT_EQ(off, fixture.Run());
+    EXPECT_FALSE(Has(off, "NOT NULL")) << off;
+}
+
+// ---- the real SQLite dialect, loaded twice ---------------------------------
+
+sqlite3* LoadTwice(ExportFixture& fixture, const std::string& script)
+{
+    const auto file = fixture.dir / "loaded.db";
+    BuildSqliteDatabase(file, script);
+    BuildSqliteDatabase(file, script);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.string().c_str(), &db);
+    return db;
+}
+
+int64_t Number(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    const int64_t value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+    sqlite3_finalize(statement);
+    return value;
+}
+
+TEST(SqliteTarget, RefusesNullInRequiredFieldsAndGivesKeysAboveTheSourcesCounter)
+{
+    ExportFixture fixture(kAutoKey + "UPDATE sqlite_sequence SET seq = 40 WHERE name = 't';"
+                                     "CREATE TABLE \"o d\" (k INTEGER PRIMARY KEY, n VARCHAR(5) NOT NULL);"
+                                     "INSERT INTO \"o d\" VALUES (12, 'x');",
+                          ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
+    Schema(fixture, true);
+    fixture.Choices.Drop = true;
+    const std::string script = fixture.Run();
+    sqlite3* db = LoadTwice(fixture, script);
+    EXPECT_EQ(Number(db, "SELECT count(*) FROM t"), 2) << script;
+    char* error = nullptr;
+    EXPECT_NE(sqlite3_exec(db, "INSERT INTO \"o d\" (k) VALUES (13)", nullptr, nullptr, &error), SQLITE_OK);
+    sqlite3_free(error);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO t (v) VALUES ('new'); INSERT INTO \"o d\" (n) VALUES ('y')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(Number(db, "SELECT id FROM t WHERE v = 'new'"), 41) << script;
+    EXPECT_EQ(Number(db, "SELECT k FROM \"o d\" WHERE n = 'y'"), 13) << script;
+    sqlite3_close(db);
+}
+
+} // namespace
+} // namespace tabscribe::test
