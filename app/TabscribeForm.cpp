@@ -29,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -406,10 +408,34 @@ void TTabscribeForm::AllowResizing()
         grid->setColumnMinimumWidth(0, column);
         grid->setColumnMinimumWidth(1, column);
     }
+    // The four frames scroll above the button row when the window is made
+    // smaller than they need (a small or highly scaled screen): the
+    // buttons stay in reach at every size.
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->setStretchFactor(Bevel3, 1);
+    auto* content = new QWidget(this);
+    content->setObjectName("Controls");
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(layout->spacing());
+    for (QFrame* frame : {Bevel4, Bevel1, Bevel2, Bevel3}) {
+        layout->removeWidget(frame);
+        inner->addWidget(frame, frame == Bevel3 ? 1 : 0);
+    }
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("Scroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    scroller->setMinimumSize(content->minimumSizeHint().width()
+                                 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller),
+                             Scaled(*this, 120));
+    layout->insertWidget(0, scroller, 1);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout->invalidate();
+    layout->activate();
 }
 
 void TTabscribeForm::FitOnScreen()

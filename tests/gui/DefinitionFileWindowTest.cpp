@@ -5,6 +5,7 @@
 
 #include "app/TabscribeForm.h"
 #include "components/Comboval.h"
+#include "components/FilenameEdit.h"
 #include "profile/IniFile.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -404,7 +405,7 @@ private slots:
         QCOMPARE(window->cbAlias->currentIndex(), -1);
         QCOMPARE(window->cbTarget->currentIndex(), -1);
         QCOMPARE(window->cbOnError->currentIndex(), -1);
-        QCOMPARE(window->memHeader->toPlainText(), QString("-- h"));
+        QCOMPARE(window->ChoicesFromControls().Header, TLines{"-- h"});
 
         // Each missing choice in turn: one error box, the focus on its control, no run.
         for (QComboBox* control : {window->cbAlias, static_cast<QComboBox*>(window->cbTarget), window->cbOnError}) {

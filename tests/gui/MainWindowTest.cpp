@@ -166,16 +166,24 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         const QSize available = window->screen()->availableGeometry().size();
-        QVERIFY(window->width() <= available.width() && window->height() <= available.height());
         const QSize minimum = window->minimumSizeHint();
+        QVERIFY2(window->width() <= available.width() && window->height() <= available.height(),
+                 qPrintable(QString("%1x%2 in %3x%4, minimum %5x%6")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(available.width())
+                                .arg(available.height())
+                                .arg(minimum.width())
+                                .arg(minimum.height())));
         QVERIFY(window->minimumSize().width() < window->maximumSize().width());
-        // Room for a 1600x1000 screen at 200% with a title bar and a panel.
-        QVERIFY2(minimum.width() <= 760 && minimum.height() <= 440,
+        // Room on a 1600x1000 screen at 200% (800x500) with a title bar and a panel.
+        QVERIFY2(minimum.width() <= 760 && minimum.height() <= 400,
                  qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
 
         const int memoHeight = window->memHeader->height();
-        for (const QSize& size : {minimum, QSize(minimum.width() + 400, minimum.height() + 300)}) {
+        const QSize start = window->size();
+        for (const QSize& size : {minimum, start + QSize(400, 300)}) {
             window->resize(size);
             QTest::qWait(20);
             QCOMPARE(window->size(), size);
@@ -316,7 +324,7 @@ private slots:
                 && at("Bevel2").y() < at("Bevel3").y() && at("Bevel3").y() < at("btnOk").y());
         QVERIFY(at("btnLoad").x() < at("btnSave").x() && at("btnSave").x() < at("btnOk").x()
                 && at("btnOk").x() < at("btnCancel").x());
-        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(), window->Bevel3->geometry().right() + 1);
+        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(), at("Bevel3").x() + window->Bevel3->width());
 
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->window() != window.get() || !control->isVisible())
