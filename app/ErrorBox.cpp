@@ -16,6 +16,14 @@ void ShowException(QWidget* parent, const std::exception& failure)
     box.exec();
 }
 
+void ShowWarning(QWidget* parent, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok, parent);
+    box.setObjectName("WarningBox");
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void RunCommand(QWidget* parent, const std::function<void()>& command)
 {
     try {

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -15,6 +16,10 @@ inline constexpr const char* kApplicationTitle = "BDE Tabscribe 1.0";
 
 // Shows the failure's message box, modal, and returns when it is closed.
 void ShowException(QWidget* parent, const std::exception& failure);
+
+// Shows a warning (the warning icon, the program's title, an OK button),
+// modal, and returns when it is closed.
+void ShowWarning(QWidget* parent, const std::string& text);
 
 // Runs the command; a failure is shown (or, for EAbort, swallowed) and the
 // call returns normally, so no exception ever reaches Qt's event loop.

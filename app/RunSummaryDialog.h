@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,13 +24,21 @@ public:
     void ShowReport(const TRunReport& report);
     QString Text() const;
 
-    QPlainTextEdit* memSummary;
+    QPlainTextEdit* memSummary; // wraps its lines
+    QLabel* lblIcon;            // the warning icon when anything was passed over or left out
     QPushButton* btnCopy;
     QPushButton* btnClose;
+    // Whether the last report shows the warning icon.
+    bool Warning() const { return FWarning; }
 
 public slots:
     // Puts the whole summary on the clipboard.
     void btnCopyClick();
+
+private:
+    void FitToText();
+
+    bool FWarning = false;
 };
 
 } // namespace tabscribe

@@ -12,6 +12,7 @@
 #include "export/ExportRun.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
+#include "platform/Errors.h"
 #include "platform/Text.h"
 
 #include <QCheckBox>
@@ -28,6 +29,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -153,12 +158,14 @@ TTabscribeForm::TTabscribeForm(std::string appDir, QWidget* parent)
     ConnectCommands();
     edtScript->setFocus();
 
+    // The controls' own sizes give the starting size; then the lists and
+    // memos may shrink and take any room the user gives the window, and
+    // the window never starts larger than the screen.
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const QSize start = size();
+    AllowResizing();
+    resize(start);
+    FitOnScreen();
     FormCreate();
 }
 
@@ -193,7 +200,7 @@ QPlainTextEdit* TTabscribeForm::NewMemo(const char* name)
     memo->setTabChangesFocus(true);
     memo->setMinimumSize(Scaled(*this, 150), Scaled(*this, 49));
     memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    memo->setFixedHeight(Scaled(*this, 49));
+    memo->setFixedHeight(Scaled(*this, 49)); // until AllowResizing
     return memo;
 }
 
@@ -384,6 +391,71 @@ void TTabscribeForm::CreateControls()
     }
 }
 
+void TTabscribeForm::AllowResizing()
+{
+    for (QPlainTextEdit* memo : FListMemos) {
+        memo->setMinimumSize(Scaled(*this, 100), Scaled(*this, 26));
+        memo->setMaximumHeight(QWIDGETSIZE_MAX);
+        memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    for (QComboBox* box : {cbAlias, static_cast<QComboBox*>(cbTarget)})
+        box->setMinimumWidth(Scaled(*this, 120));
+    int column = 0;
+    for (QCheckBox* box : FFlagBoxes)
+        column = std::max(column, box->sizeHint().width());
+    for (QFrame* frame : {Bevel1, Bevel2}) {
+        auto* grid = static_cast<QGridLayout*>(frame->layout());
+        grid->setColumnMinimumWidth(0, column);
+        grid->setColumnMinimumWidth(1, column);
+    }
+    // The four frames scroll above the button row when the window is made
+    // smaller than they need (a small or highly scaled screen): the
+    // buttons stay in reach at every size.
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    auto* content = new QWidget(this);
+    content->setObjectName("Controls");
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(layout->spacing());
+    for (QFrame* frame : {Bevel4, Bevel1, Bevel2, Bevel3}) {
+        layout->removeWidget(frame);
+        inner->addWidget(frame, frame == Bevel3 ? 1 : 0);
+    }
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName("Scroller");
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidget(content);
+    scroller->setMinimumSize(content->minimumSizeHint().width()
+                                 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller),
+                             Scaled(*this, 120));
+    layout->insertWidget(0, scroller, 1);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout->invalidate();
+    layout->activate();
+}
+
+void TTabscribeForm::FitOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The frame the window manager adds is known only once shown: allow
+    // for a title bar and borders.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize decoration = frame.isEmpty() ? QSize(Scaled(*this, 8), Scaled(*this, 32)) : frame;
+    resize(size().boundedTo(available.size() - decoration).expandedTo(minimumSizeHint()));
+    QRect placed = frameGeometry();
+    placed.setSize(size() + decoration);
+    placed.moveCenter(available.center());
+    move(placed.topLeft().x() < available.left() ? available.left() : placed.topLeft().x(),
+         placed.topLeft().y() < available.top() ? available.top() : placed.topLeft().y());
+}
+
 void TTabscribeForm::CreateFileDialogs()
 {
     OpenDialog1 = new QFileDialog(this);
@@ -495,10 +567,10 @@ void TTabscribeForm::LoadDefinitions(const std::string& fileName)
     const TExportChoices before = ChoicesFromControls();
     TExportChoices choices = before;
     const TDefinitionLists lists{ItemTexts(*cbAlias), ItemTexts(*cbTarget), StdStrings(cbTarget->Values())};
-    tabscribe::LoadDefinitions(fileName, choices, lists);
+    // Throws before anything changes for a file that is no definition.
+    const std::vector<TDefinitionMismatch> mismatches = tabscribe::LoadDefinitions(fileName, choices, lists);
     FDefinitionFile = fileName;
 
-    // A name the lists do not hold leaves the choice, and so the selection, as it was.
     if (choices.Alias != before.Alias) {
         if (const int item = FindItemIgnoringCase(*cbAlias, choices.Alias); item >= 0)
             cbAlias->setCurrentIndex(item);
@@ -508,12 +580,72 @@ void TTabscribeForm::LoadDefinitions(const std::string& fileName)
             cbTarget->setCurrentIndex(item);
     }
     ApplyChoices(choices);
+    if (mismatches.empty())
+        return;
+    // What the file names but the window does not know is left unchosen,
+    // so Ok cannot run with a choice the user never made.
+    std::string text = "Some choices of " + fileName + " could not be applied and are left empty:";
+    for (const TDefinitionMismatch& mismatch : mismatches) {
+        text += "\n- the file " + MismatchText(mismatch);
+        if (mismatch.Key == "ALIAS")
+            cbAlias->setCurrentIndex(-1);
+        else if (mismatch.Key == "TARGET")
+            cbTarget->setCurrentIndex(-1);
+        else if (mismatch.Key == kChoiceOptions[0].Key)
+            cbOnError->setCurrentIndex(-1);
+    }
+    ShowWarning(this, text + "\nChoose them before pressing Ok.");
 }
 
 void TTabscribeForm::SaveDefinitions(const std::string& fileName)
 {
-    tabscribe::SaveDefinitions(fileName, ChoicesFromControls());
+    try {
+        tabscribe::SaveDefinitions(fileName, ChoicesFromControls());
+    } catch (const EIniWriteRefused& refused) {
+        // The reason, as the script's own errors give it.
+        throw EIniWriteRefused(std::string(refused.what()) + ": " + refused.Reason(), refused.Reason());
+    }
     FDefinitionFile = fileName;
+}
+
+// ------------------------------------------------------------------ remembered choices
+
+QString TTabscribeForm::DefaultSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/tabscribe/window.ini";
+}
+
+void TTabscribeForm::RememberChoicesIn(const QString& settingsFile)
+{
+    FSettingsFile = settingsFile;
+    const QSettings settings(FSettingsFile, QSettings::IniFormat);
+    if (!settings.contains("Choices/Alias"))
+        return; // the first start: the lists' first entries
+    edtScript->SetText(settings.value("Choices/Script").toString());
+    // An alias or target that is gone is left unchosen, without a word.
+    cbAlias->setCurrentIndex(FindItemIgnoringCase(*cbAlias, settings.value("Choices/Alias").toString().toStdString()));
+    cbTarget->setCurrentIndex(
+        FindItemIgnoringCase(*cbTarget, settings.value("Choices/Target").toString().toStdString()));
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i) {
+        const QString key = QString("Choices/") + kFlagOptions[i].Key;
+        if (settings.contains(key))
+            FFlagBoxes[i]->setChecked(settings.value(key).toBool());
+    }
+    if (const int policy = cbOnError->findData(settings.value("Choices/OnError").toString()); policy >= 0)
+        cbOnError->setCurrentIndex(policy);
+}
+
+void TTabscribeForm::SaveRememberedChoices()
+{
+    if (FSettingsFile.isEmpty())
+        return;
+    QSettings settings(FSettingsFile, QSettings::IniFormat);
+    settings.setValue("Choices/Script", edtScript->Text());
+    settings.setValue("Choices/Alias", cbAlias->currentText());
+    settings.setValue("Choices/Target", cbTarget->currentText());
+    for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
+        settings.setValue(QString("Choices/") + kFlagOptions[i].Key, FFlagBoxes[i]->isChecked());
+    settings.setValue("Choices/OnError", cbOnError->currentData().toString());
 }
 
 // ------------------------------------------------------------------ commands
@@ -535,6 +667,9 @@ void TTabscribeForm::ExportWithProgress(TRunReport& report)
 // summary says what the run wrote and passed over.
 void TTabscribeForm::btnOkClick()
 {
+    if (!ChoicesComplete())
+        return;
+    SaveRememberedChoices();
     TRunReport report;
     RunCommand(this, [this, &report] { ExportWithProgress(report); });
     if (FCloseAfterRun) {
@@ -547,9 +682,32 @@ void TTabscribeForm::btnOkClick()
     SummaryDialog1->ShowReport(report);
 }
 
+// A choice missing before the run is told alone, with no report of a run
+// that never began, and the control that wants it gets the focus.
+bool TTabscribeForm::ChoicesComplete()
+{
+    const std::pair<QWidget*, const char*> missing[] = {
+        {edtScript, edtScript->Text().isEmpty() ? "No script file given: choose the file to write the script to" : nullptr},
+        {cbAlias, cbAlias->currentIndex() < 0 ? "No source alias chosen: choose the alias to export" : nullptr},
+        {cbTarget, cbTarget->currentIndex() < 0 ? "No target database chosen: choose the dialect to write" : nullptr},
+        {cbOnError, cbOnError->currentIndex() < 0
+                        ? "No error policy chosen: choose what to do with a value that cannot be read"
+                        : nullptr},
+    };
+    for (const auto& [control, message] : missing) {
+        if (!message)
+            continue;
+        ShowException(this, EInOutError(message));
+        control->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TTabscribeForm::closeEvent(QCloseEvent* event)
 {
     if (!FRunning) {
+        SaveRememberedChoices();
         QWidget::closeEvent(event);
         return;
     }

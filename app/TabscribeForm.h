@@ -9,6 +9,7 @@
 #include "export/ExportChoices.h"
 #include "session/Session.h"
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -50,6 +51,13 @@ public:
     void LoadDefinitions(const std::string& fileName);
     // Writes the controls' choices into the definition file.
     void SaveDefinitions(const std::string& fileName);
+
+    // From now on the script file, alias, target, options and error policy
+    // are kept in the settings file at every Ok and when the window closes;
+    // the choices kept there before are restored at once.
+    void RememberChoicesIn(const QString& settingsFile);
+    // window.ini in the user's configuration folder (XDG), in "tabscribe".
+    static QString DefaultSettingsFile();
 
     const std::string& AppDir() const { return FAppDir; }
     // True while an export run is going.
@@ -117,6 +125,8 @@ private:
     QFrame* CreateTextsFrame();
     QLayout* CreateButtonRow();
     void CreateFileDialogs();
+    void AllowResizing();
+    void FitOnScreen();
     void SetTabOrder();
     void ConnectCommands();
     void FormCreate();
@@ -124,6 +134,8 @@ private:
     void FillAliases();
     void ApplyChoices(const TExportChoices& choices);
     void ExportWithProgress(TRunReport& report);
+    bool ChoicesComplete();
+    void SaveRememberedChoices();
 
     QLabel* NewLabel(const char* name, const char* caption);
     QCheckBox* NewCheckBox(const char* name, const char* caption, bool checked);
@@ -141,6 +153,7 @@ private:
     std::unique_ptr<TSession> FSession;
     // The definition file last loaded or saved: a run may not write over it.
     std::string FDefinitionFile;
+    QString FSettingsFile; // empty: nothing is remembered
     // The controls of kFlagOptions and kListOptions, in the tables' order.
     std::vector<QCheckBox*> FFlagBoxes;
     std::vector<QPlainTextEdit*> FListMemos;

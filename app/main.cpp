@@ -2,7 +2,8 @@
 // window, and the event loop until the window is closed.
 //
 // TABSCRIBE_ALIASES names the alias file to read instead of the default
-// ones. TABSCRIBE_SCREENSHOT=<file.png> draws the opened window into that
+// ones. The last choices are kept in ~/.config/tabscribe/window.ini (under
+// $XDG_CONFIG_HOME when set). TABSCRIBE_SCREENSHOT=<file.png> draws the opened window into that
 // picture and ends the program (used for the documentation).
 
 #include "app/ErrorBox.h"
@@ -34,8 +35,12 @@ int main(int argc, char* argv[])
 
     tabscribe::TTabscribeForm window;
     tabscribe::InstallWindowLoginPrompt(&window);
+    const char* screenshot = std::getenv("TABSCRIBE_SCREENSHOT");
+    // The documentation's picture shows the choices of a first start.
+    if (!screenshot || !*screenshot)
+        window.RememberChoicesIn(tabscribe::TTabscribeForm::DefaultSettingsFile());
     window.show();
-    if (const char* screenshot = std::getenv("TABSCRIBE_SCREENSHOT"); screenshot && *screenshot)
+    if (screenshot && *screenshot)
         ScheduleScreenshot(window, QString::fromLocal8Bit(screenshot));
     return application.exec();
 }

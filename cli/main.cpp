@@ -16,7 +16,6 @@
 #include "session/Session.h"
 #include "platform/Text.h"
 #include "profile/FileReplace.h"
-#include "profile/ProfileText.h"
 
 #include <CLI/CLI.hpp>
 
@@ -271,18 +270,33 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
         }
         if (!fs::exists(line.Definition))
             throw EUsage("Definition file not found: " + line.Definition);
-        std::string namedAlias;
+        std::vector<TDefinitionMismatch> mismatches;
         try {
-            namedAlias = TProfileText(ReadExistingFile(line.Definition).value_or(""))
-                             .Find(kDefinitionSection, "ALIAS")
-                             .value_or("");
+            mismatches = LoadDefinitions(line.Definition, choices, known);
         } catch (const std::system_error& e) {
             throw EUsage(std::string("Cannot read the definition file ") + e.what());
+        } catch (const ENotADefinitionFile& e) {
+            throw EUsage(e.what());
         }
-        LoadDefinitions(line.Definition, choices, known);
-        if (!line.AliasGiven && !namedAlias.empty() && choices.Alias.empty())
-            throw EUsage("The definition file " + line.Definition + " names alias '" + namedAlias
-                         + "', which no aliases file defines (see --list-aliases)");
+        // A value of the file that names nothing known is refused, unless
+        // its switch replaces it: the run never goes on with a choice the
+        // user did not make.
+        for (const TDefinitionMismatch& mismatch : mismatches) {
+            bool replaced = false;
+            std::string hint;
+            if (mismatch.Key == "ALIAS") {
+                replaced = line.AliasGiven;
+                hint = " (see --list-aliases)";
+            } else if (mismatch.Key == "TARGET") {
+                replaced = !line.Target.empty();
+                hint = " (see --list-targets)";
+            }
+            for (const auto& choice : choiceSwitches)
+                if (mismatch.Key == choice.Option.Key && !choice.Name.empty())
+                    replaced = true;
+            if (!replaced)
+                throw EUsage("The definition file " + line.Definition + " " + MismatchText(mismatch) + hint);
+        }
         if (line.Target.empty() && !choices.TargetDescription.empty())
             line.Target = choices.TargetDescription;
     }

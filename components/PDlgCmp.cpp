@@ -4,12 +4,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -23,6 +26,7 @@ namespace tabscribe {
 namespace {
 
 constexpr uint32_t kRefreshInterval = 1000; // milliseconds between throttled repaints
+constexpr int kExposeWait = 250;            // milliseconds Show waits for its window to be on screen
 
 // Pixel sizes are laid out for a font 13 pixels high; other fonts scale them.
 int Scaled(const QWidget& widget, int pixels)
@@ -41,6 +45,21 @@ void CentreOnScreen(QWidget& window)
 }
 
 } // namespace
+
+QString DigitGroupSeparator()
+{
+    const QString separator = QLocale().groupSeparator();
+    return separator.isEmpty() ? QString(",") : separator;
+}
+
+QString GroupedNumber(int64_t number)
+{
+    QString digits = QString::number(number < 0 ? -static_cast<uint64_t>(number) : static_cast<uint64_t>(number));
+    const QString separator = DigitGroupSeparator();
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, separator);
+    return number < 0 ? "-" + digits : digits;
+}
 
 uint32_t SystemTickCount()
 {
@@ -67,6 +86,10 @@ TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner, bool 
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setFixedSize(Scaled(*this, 233), Scaled(*this, 13));
+    lblCount = new QLabel(this);
+    lblCount->setObjectName("lblCount");
+    lblCount->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    lblCount->setFixedSize(Scaled(*this, 225), fontMetrics().height());
     ShowBar();
 
     auto* layout = new QVBoxLayout(this);
@@ -74,6 +97,7 @@ TProgressDialogComponentForm::TProgressDialogComponentForm(QWidget* owner, bool 
     layout->setSpacing(Scaled(*this, 7));
     layout->addWidget(lblMessage, 0, Qt::AlignHCenter);
     layout->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    layout->addWidget(lblCount, 0, Qt::AlignHCenter);
     if (cancellable) {
         btnCancel = new QPushButton("Cancel", this);
         btnCancel->setObjectName("btnCancel");
@@ -116,7 +140,9 @@ void TProgressDialogComponentForm::closeEvent(QCloseEvent* event)
 
 void TProgressDialogComponentForm::SetMessage(const QString& message)
 {
-    lblMessage->setText(message);
+    const QString shown = lblMessage->fontMetrics().elidedText(message, Qt::ElideMiddle, lblMessage->width());
+    lblMessage->setText(shown);
+    lblMessage->setToolTip(shown == message ? QString() : message);
 }
 
 void TProgressDialogComponentForm::SetBarMax(int max)
@@ -131,18 +157,25 @@ void TProgressDialogComponentForm::SetBarMax(int max)
 void TProgressDialogComponentForm::SetBarPosition(int position)
 {
     FPosition = std::clamp(position, 0, FMax);
+    FDone = FPosition;
     ShowBar();
 }
 
 int TProgressDialogComponentForm::StepBar()
 {
     FPosition = FPosition + 1 > FMax ? 0 : FPosition + 1;
-    ShowBar();
+    ++FDone;
     return FPosition;
+}
+
+QString TProgressDialogComponentForm::CountText() const
+{
+    return FMax > 0 ? GroupedNumber(FDone) + " of " + GroupedNumber(FMax) : GroupedNumber(FDone);
 }
 
 void TProgressDialogComponentForm::ShowBar()
 {
+    lblCount->setText(CountText());
     // A range of 0 .. 0 would make QProgressBar a busy indicator; a bar with
     // a maximum of 0 shows no progress instead. QProgressBar repaints itself
     // at once on a visible change; with updates held off it only schedules a
@@ -242,6 +275,26 @@ void TProgressDialog::Show()
         DisableOtherWindows();
     FLastUpdate = Tick();
     FActive = true;
+    if (FOptions.testFlag(poProcessMessages))
+        PaintAtOnce();
+}
+
+// The window system maps a new window, and the disabled windows redraw
+// greyed, only through the event loop: before the operation's first step,
+// which may be long (counting the records of a big table), the events are
+// handled until the window is on screen, so it shows whole with its Cancel
+// button from the start.
+void TProgressDialog::PaintAtOnce()
+{
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents();
+    while (FForm && FForm->windowHandle() && !FForm->windowHandle()->isExposed() && waited.elapsed() < kExposeWait) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents();
+    }
+    if (FForm)
+        FForm->repaint();
 }
 
 void TProgressDialog::Hide()
@@ -305,8 +358,10 @@ void TProgressDialog::RefreshDisplay()
 {
     if (static_cast<uint32_t>(Tick() - FLastUpdate) < kRefreshInterval)
         return;
-    if (FForm)
+    if (FForm) {
+        FForm->ShowBar();
         FForm->repaint();
+    }
     FLastUpdate = Tick();
     if (FOptions.testFlag(poProcessMessages))
         QCoreApplication::processEvents();

@@ -1,8 +1,10 @@
 #pragma once
 // TProgressDialog: a non-visual component that shows a small progress window
-// (caption, one message line, a bar) while a long operation runs on the
-// caller's own thread. Progress changes repaint the window, and optionally
-// handle pending events, at most once a second; poModal keeps the program's
+// (caption, one message line, a bar, the count done of the total) while a
+// long operation runs on the caller's own thread. Progress changes repaint
+// the window, and optionally handle pending events, at most once a second:
+// a step only counts, and the bar and the count are brought up to date at
+// those repaints, so a step costs next to nothing; poModal keeps the program's
 // other windows disabled while it is shown; poAllowCancel gives the window a
 // Cancel button (Esc and the close box do the same), after which the next
 // progress call throws EAbort so the operation ends where it stands. The
@@ -43,19 +45,30 @@ public:
     // With cancellable, the window holds a Cancel button under the bar.
     explicit TProgressDialogComponentForm(QWidget* owner, bool cancellable = false);
 
+    // Shows the message on one line, a long one cut in the middle (the
+    // start and the end, the table's name, stay); the tooltip holds it whole.
     void SetMessage(const QString& message);
     // The bar runs from 0 to max; a negative max is refused.
     void SetBarMax(int max);
     // Moves the bar, held within 0 .. max as a progress bar does.
     void SetBarPosition(int position);
     // Advances the bar by its step of 1; past max it starts over at 0.
-    // Returns the new position.
+    // Returns the new position. Only the position changes: ShowBar puts it
+    // on the bar and the count line.
     int StepBar();
     int BarPosition() const { return FPosition; }
     int BarMax() const { return FMax; }
+    // The count done: set with the position, one more at every step (a
+    // step past max starts the bar over, never the count).
+    int64_t Done() const { return FDone; }
+    // Puts the position on the bar and the count on its line.
+    void ShowBar();
+    // "1,234 of 5,000": the count done and, when max is above 0, the total.
+    QString CountText() const;
 
     QLabel* lblMessage;
     QProgressBar* ProgressBar1;
+    QLabel* lblCount; // the count done of the total, under the bar
     QPushButton* btnCancel = nullptr; // only in a cancellable window
 
 signals:
@@ -68,11 +81,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void ShowBar();
-
     int FPosition = 0;
     int FMax = 100;
+    int64_t FDone = 0;
 };
+
+// The number with its digits grouped in threes ("12,000,000"), with the
+// group separator of the user's locale (a comma where it has none).
+QString GroupedNumber(int64_t number);
+// That separator.
+QString DigitGroupSeparator();
 
 class TProgressDialog : public QObject, public TProgress {
     Q_OBJECT
@@ -121,6 +139,7 @@ public:
 
 private:
     void RefreshDisplay();
+    void PaintAtOnce();
     void DisableOtherWindows();
     void EnableDisabledWindows();
     uint32_t Tick() const;

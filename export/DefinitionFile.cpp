@@ -2,6 +2,7 @@
 
 #include "export/ExportOptions.h"
 #include "platform/Text.h"
+#include "profile/FileReplace.h"
 #include "profile/ProfileText.h"
 
 #include <algorithm>
@@ -37,34 +38,95 @@ std::optional<std::size_t> LinePosition(std::string_view key, const std::string&
     return position;
 }
 
-void SelectAlias(TExportChoices& choices, const TDefinitionLists& lists, const std::string& alias)
+bool SelectAlias(TExportChoices& choices, const TDefinitionLists& lists, const std::string& alias)
 {
-    if (const auto index = FindItem(lists.Aliases, alias))
+    const auto index = FindItem(lists.Aliases, alias);
+    if (index)
         choices.Alias = lists.Aliases[*index];
+    return index || alias.empty();
 }
 
-void SelectTarget(TExportChoices& choices, const TDefinitionLists& lists, const std::string& target)
+bool SelectTarget(TExportChoices& choices, const TDefinitionLists& lists, const std::string& target)
 {
-    if (const auto index = FindItem(lists.TargetDescriptions, target)) {
+    const auto index = FindItem(lists.TargetDescriptions, target);
+    if (index) {
         choices.TargetDescription = lists.TargetDescriptions[*index];
         choices.TargetPath = *index < lists.TargetPaths.size() ? lists.TargetPaths[*index] : std::string();
     }
+    return index || target.empty();
+}
+
+// The lines of the list as ReadList places them, from a text read before.
+void ReadListFrom(const TProfileText& text, TLines& lines, const std::string& listName)
+{
+    lines.clear();
+    const int32_t count
+        = ParseProfileInteger(text.Find(kDefinitionSection, listName + "COUNT").value_or(std::string()), 0);
+    if (count <= 0)
+        return;
+    lines.resize(static_cast<std::size_t>(std::min(count, kMaxListLines)));
+    std::vector<bool> placed(lines.size(), false);
+    text.ForEachKey(kDefinitionSection, [&](std::string_view key, std::string value) {
+        const auto position = LinePosition(key, listName);
+        if (position && *position < lines.size() && !placed[*position]) {
+            lines[*position] = std::move(value);
+            placed[*position] = true;
+        }
+    });
 }
 
 } // namespace
 
-void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const TDefinitionLists& lists)
+bool IsProfileText(std::string_view content)
 {
-    const TIniFile file(fileName);
-    SelectAlias(choices, lists, file.ReadString(kDefinitionSection, "ALIAS", ""));
-    SelectTarget(choices, lists, file.ReadString(kDefinitionSection, "TARGET", ""));
+    return std::none_of(content.begin(), content.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != 0x1A;
+    });
+}
+
+std::vector<TDefinitionMismatch> LoadDefinitions(const std::string& fileName, TExportChoices& choices,
+                                                 const TDefinitionLists& lists)
+{
+    const std::string content = ReadExistingFile(fileName).value_or(std::string());
+    if (!IsProfileText(content))
+        throw ENotADefinitionFile("Cannot load " + fileName + ": not an export definition file");
+    const TProfileText text(content);
+    const auto read = [&text](const char* key) {
+        return text.Find(kDefinitionSection, key).value_or(std::string());
+    };
+    std::vector<TDefinitionMismatch> mismatches;
+    TExportChoices loaded = choices;
+    if (const std::string alias = read("ALIAS"); !SelectAlias(loaded, lists, alias))
+        mismatches.push_back({"ALIAS", alias});
+    if (const std::string target = read("TARGET"); !SelectTarget(loaded, lists, target))
+        mismatches.push_back({"TARGET", target});
     for (const TFlagOption& flag : kFlagOptions)
-        choices.*flag.Member = file.ReadBool(kDefinitionSection, flag.Key, choices.*flag.Member);
-    for (const TChoiceOption& option : kChoiceOptions)
-        choices.*option.Member
-            = ErrorPolicyFromName(file.ReadString(kDefinitionSection, option.Key, "")).value_or(option.Default);
+        if (const auto value = text.Find(kDefinitionSection, flag.Key))
+            loaded.*flag.Member = ParseProfileInteger(*value, loaded.*flag.Member ? 1 : 0) != 0;
+    for (const TChoiceOption& option : kChoiceOptions) {
+        const std::string name = read(option.Key);
+        const auto policy = ErrorPolicyFromName(name);
+        if (!policy && !name.empty())
+            mismatches.push_back({option.Key, name});
+        loaded.*option.Member = policy.value_or(option.Default);
+    }
     for (const TListOption& list : kListOptions)
-        ReadList(file, choices.*list.Member, list.Key);
+        ReadListFrom(text, loaded.*list.Member, list.Key);
+    choices = std::move(loaded);
+    return mismatches;
+}
+
+std::string MismatchText(const TDefinitionMismatch& mismatch)
+{
+    if (mismatch.Key == "ALIAS")
+        return "names alias '" + mismatch.Value + "', which no aliases file defines";
+    if (mismatch.Key == "TARGET")
+        return "names target '" + mismatch.Value + "', which no dialect file describes";
+    std::string known;
+    for (const TErrorPolicyName& policy : kErrorPolicies)
+        known += std::string(known.empty() ? "" : ", ") + policy.Name;
+    return "gives " + mismatch.Key + "=" + mismatch.Value + ", which is none of " + known;
 }
 
 void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
@@ -86,21 +148,7 @@ void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
 // file read per line.
 void ReadList(const TIniFile& file, TLines& lines, const std::string& listName)
 {
-    lines.clear();
-    const auto text = file.Snapshot();
-    const int32_t count
-        = ParseProfileInteger(text->Find(kDefinitionSection, listName + "COUNT").value_or(std::string()), 0);
-    if (count <= 0)
-        return;
-    lines.resize(static_cast<std::size_t>(std::min(count, kMaxListLines)));
-    std::vector<bool> placed(lines.size(), false);
-    text->ForEachKey(kDefinitionSection, [&](std::string_view key, std::string value) {
-        const auto position = LinePosition(key, listName);
-        if (position && *position < lines.size() && !placed[*position]) {
-            lines[*position] = std::move(value);
-            placed[*position] = true;
-        }
-    });
+    ReadListFrom(*file.Snapshot(), lines, listName);
 }
 
 void WriteList(TIniFile& file, const TLines& lines, const std::string& listName)

@@ -7,6 +7,7 @@
 #include "profile/IniFile.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,37 @@ struct TDefinitionLists {
     std::vector<std::string> TargetPaths;
 };
 
+// A file that a load refuses before it changes anything: one that holds
+// bytes no profile text holds (NUL and the other control bytes but tab, CR,
+// LF, form feed and end-of-file), a binary file or a file in UTF-16.
+class ENotADefinitionFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value of the file that a load could not apply: ALIAS or TARGET naming
+// no entry of its list, a choice key (ONERROR) naming no value of its own.
+// The choice keeps its state; a front end must not run with it unseen.
+struct TDefinitionMismatch {
+    std::string Key;   // "ALIAS", "TARGET" or the choice's key
+    std::string Value; // as the file holds it
+};
+
 // Puts the file's choices into `choices`. ALIAS and TARGET select the first
 // entry of the lists that equals them without regard to letter case; no
-// match keeps the current choice. Flags default to their current state.
-// Lists are replaced. A missing file loads as an empty file.
-void LoadDefinitions(const std::string& fileName, TExportChoices& choices, const TDefinitionLists& lists);
+// match keeps the current choice and is returned as a mismatch (an empty
+// name keeps it silently). Flags default to their current state. Lists are
+// replaced. A missing file loads as an empty file. The file is read once
+// and checked before anything changes: throws ENotADefinitionFile for a
+// file that is no profile text, std::system_error for one that cannot be
+// read.
+std::vector<TDefinitionMismatch> LoadDefinitions(const std::string& fileName, TExportChoices& choices,
+                                                 const TDefinitionLists& lists);
+// The mismatch as a user reads it: "names alias 'X', which no aliases
+// file defines".
+std::string MismatchText(const TDefinitionMismatch& mismatch);
+// True when the bytes may be a profile text (see ENotADefinitionFile).
+bool IsProfileText(std::string_view content);
 // Writes the choices (the script file name is not saved), in one
 // replacement of the file. Keys are only added or changed, never removed.
 // Throws EIniFileException when a write is refused; the keys before the

@@ -20,6 +20,18 @@ namespace tabscribe {
 
 namespace {
 
+// A partial script that an earlier failed run left beside the script is
+// out of date once a run has written the whole script: it goes.
+void RemoveStalePartial(const std::string& scriptFile)
+{
+    if (IsWrittenInPlace(scriptFile))
+        return;
+    std::error_code ignored;
+    const std::filesystem::path partial = PartialScriptName(scriptFile);
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(partial, ignored)))
+        std::filesystem::remove(partial, ignored);
+}
+
 // Runs an action on every path out of a scope: the run's guards.
 template <typename TAction> class TOnExit {
 public:
@@ -267,6 +279,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     WriteKeyCounters(script, dialect, counters);
     WriteLines(script, choices.Footer);
     script.Close();
+    RemoveStalePartial(choices.ScriptFile);
 }
 
 std::string MessageForUser(const std::string& message)

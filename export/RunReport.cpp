@@ -141,9 +141,20 @@ void AppendArray(std::string& out, const std::vector<TItem>& items, TAppend appe
     out += "\n  ]";
 }
 
-std::string Plural(size_t count, const char* one, const char* many)
+// The count's digits, in groups of three parted by the separator when one is given.
+std::string Grouped(size_t count, const std::string& separator)
 {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
+    std::string digits = std::to_string(count);
+    if (separator.empty())
+        return digits;
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, separator);
+    return digits;
+}
+
+std::string Plural(size_t count, const char* one, const char* many, const std::string& separator = std::string())
+{
+    return Grouped(count, separator) + " " + (count == 1 ? one : many);
 }
 
 std::string DetailLine(const TPassedOver& entry)
@@ -315,8 +326,12 @@ void WriteReportFile(const std::string& path, const TRunReport& report)
         throw EInOutError("Cannot write the report \"" + path + "\": " + std::strerror(errno));
 }
 
-std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std::string& reportFile)
+std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std::string& reportFile,
+                          const std::string& digitGroup)
 {
+    const auto plural = [&digitGroup](size_t count, const char* one, const char* many) {
+        return Plural(count, one, many, digitGroup);
+    };
     int64_t records = 0;
     size_t written = 0;
     for (const TTableReport& table : report.Tables) {
@@ -335,24 +350,24 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
         text = "Export cancelled";
         break;
     }
-    text += " in " + Seconds(report.ElapsedSeconds) + " s: " + Plural(written, "table", "tables") + ", "
-        + Plural(static_cast<size_t>(records), "record", "records") + " written to " + report.ScriptFile + " ("
-        + Plural(report.ScriptBytes, "byte", "bytes") + ").\n";
+    text += " in " + Seconds(report.ElapsedSeconds) + " s: " + plural(written, "table", "tables") + ", "
+        + plural(static_cast<size_t>(records), "record", "records") + " written to " + report.ScriptFile + " ("
+        + plural(report.ScriptBytes, "byte", "bytes") + ").\n";
     if (report.Outcome == TRunOutcome::Failed && !report.Error.empty())
         text += "Error: " + report.Error + "\n";
     if (report.PassedOverData()) {
         text += "Passed over (on error: " + std::string(ErrorPolicyName(report.Policy))
-            + "): " + Plural(report.Count(TPassedOverKind::Value), "value", "values") + ", "
-            + Plural(report.Count(TPassedOverKind::Record), "record", "records") + ", "
-            + Plural(report.Count(TPassedOverKind::Table), "table", "tables") + ".\n";
+            + "): " + plural(report.Count(TPassedOverKind::Value), "value", "values") + ", "
+            + plural(report.Count(TPassedOverKind::Record), "record", "records") + ", "
+            + plural(report.Count(TPassedOverKind::Table), "table", "tables") + ".\n";
         const size_t shown = std::min(maxDetails, report.PassedOver.size());
         for (size_t i = 0; i < shown; ++i)
             text += DetailLine(report.PassedOver[i]) + "\n";
         if (shown < report.PassedOverTotal()) {
             const size_t tables = static_cast<size_t>(std::count_if(
                 report.Tables.begin(), report.Tables.end(), [](const TTableReport& t) { return t.PassedOver > 0; }));
-            text += "  ... and " + std::to_string(report.PassedOverTotal() - shown) + " more, "
-                + Plural(report.PassedOverTotal(), "entry", "entries") + " in " + Plural(tables, "table", "tables")
+            text += "  ... and " + Grouped(report.PassedOverTotal() - shown, digitGroup) + " more, "
+                + plural(report.PassedOverTotal(), "entry", "entries") + " in " + plural(tables, "table", "tables")
                 + (reportFile.empty() ? std::string(".") : "; see the report " + reportFile) + "\n";
         }
     }

@@ -110,8 +110,9 @@ void WriteReportJson(std::ostream& out, const TRunReport& report);
 
 // The report as lines a user reads. At most maxDetails lines name single
 // values, records or tables passed over; a last line says how many more
-// there are and, when reportFile is given, that it lists them all.
+// there are and, when reportFile is given, that it lists them all. With a
+// digit group separator, counts show their digits in groups ("12,000").
 std::string ReportSummary(const TRunReport& report, size_t maxDetails = SIZE_MAX,
-                          const std::string& reportFile = std::string());
+                          const std::string& reportFile = std::string(), const std::string& digitGroup = std::string());
 
 } // namespace tabscribe

@@ -112,7 +112,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
 {
     const std::string refused = "Unable to write to " + FFileName;
     if (!IsStorableEntry(section, key, value))
-        throw EIniFileException(refused);
+        throw EIniWriteRefused(refused, "a name or text holds a line break or a character a profile line cannot hold");
     if (FPending) {
         FPending->Set(section, key, value);
         FPendingChanged = true;
@@ -122,8 +122,8 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         TProfileText text(ReadExistingFile(FFileName).value_or(std::string()));
         text.Set(section, key, value);
         ReplaceFileContent(FFileName, text.Text());
-    } catch (const std::system_error&) { // also std::filesystem::filesystem_error
-        throw EIniFileException(refused);
+    } catch (const std::system_error& e) { // also std::filesystem::filesystem_error
+        throw EIniWriteRefused(refused, e.code().message());
     }
 }
 
@@ -171,8 +171,8 @@ void TIniFileUpdate::Store()
     FFile.FPendingChanged = false;
     try {
         ReplaceFileContent(FFile.FFileName, pending->Text());
-    } catch (const std::system_error&) {
-        throw EIniFileException("Unable to write to " + FFile.FFileName);
+    } catch (const std::system_error& e) {
+        throw EIniWriteRefused("Unable to write to " + FFile.FFileName, e.code().message());
     }
 }
 

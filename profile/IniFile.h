@@ -10,12 +10,30 @@
 // as it is now. Values read without the blanks (spaces, tabs) around them;
 // quotes stay part of the value. ProfileText.h describes the file format.
 
+#include "platform/Errors.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tabscribe {
+
+// A refused write ("Unable to write to <path>") with its reason apart: the
+// system's ("Permission denied") or why the text cannot be stored.
+class EIniWriteRefused : public EIniFileException {
+public:
+    EIniWriteRefused(const std::string& message, std::string reason)
+        : EIniFileException(message)
+        , FReason(std::move(reason))
+    {
+    }
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
+};
 
 class TProfileText;
 

@@ -590,6 +590,35 @@ TEST_F(CommandLine, SavesAndLoadsDefinitionsWithOptionsOverridingTheFile)
     EXPECT_EQ(script.find("DROP TABLE"), std::string::npos);
 }
 
+// A definition value that names nothing known is refused, unless its
+// switch replaces it, and so is a file that is no definition: the run never
+// goes on with a choice the user did not make.
+TEST_F(CommandLine, RefusesDefinitionValuesItCannotApply)
+{
+    struct TCase {
+        const char* Content;
+        const char* Told;
+        const char* Replacing;
+    };
+    for (const TCase& c : {TCase{"[TABSCRIBE]\nALIAS=nosuch\n", "names alias 'nosuch'", "--alias src"},
+                           TCase{"[TABSCRIBE]\nALIAS=src\nTARGET=Gamma\n", "names target 'Gamma'", "--target second"},
+                           TCase{"[TABSCRIBE]\nALIAS=src\nONERROR=explode\n", "ONERROR=explode", "--on-error=null"}}) {
+        SCOPED_TRACE(c.Content);
+        WriteFile(fixture.dir / "odd.tsd", c.Content);
+        const Result refused = Run("--definition odd.tsd -o out.sql");
+        EXPECT_EQ(refused.Status, 2) << refused.Err;
+        EXPECT_NE(refused.Err.find(c.Told), std::string::npos) << refused.Err;
+        EXPECT_FALSE(std::filesystem::exists(fixture.dir / "out.sql"));
+        const Result replaced = Run(std::string("--definition odd.tsd -o out.sql ") + c.Replacing);
+        EXPECT_EQ(replaced.Status, 0) << replaced.Err;
+        std::filesystem::remove(fixture.dir / "out.sql");
+    }
+    WriteFile(fixture.dir / "binary.tsd", std::string("[TABSCRIBE]\nALIAS=src\n\0\xff", 24));
+    const Result binary = Run("--definition binary.tsd -o out.sql");
+    EXPECT_EQ(binary.Status, 2) << binary.Err;
+    EXPECT_NE(binary.Err.find("not an export definition file"), std::string::npos) << binary.Err;
+}
+
 TEST_F(CommandLine, HelpNamesEveryOption)
 {
     const Result help = Run("--help");

@@ -58,6 +58,10 @@ std::unique_ptr<TTabscribeForm> NewExportWindow(const TLongSource& source, const
     window->chkData->setChecked(true);
     window->memFooter->setPlainText(kFooter);
     window->edtScript->SetText(Q(source / script));
+    // The run writes a million records in well under a second: a clock ten
+    // times as fast gives it refreshes (and so chances to see the user)
+    // every tenth of a second, as a run of ten times the rows has each second.
+    window->ProgressDialog1->SetTickSource([] { return SystemTickCount() * 10; });
     return window;
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/TabscribeForm.h"
 #include "components/Comboval.h"
+#include "components/FilenameEdit.h"
 #include "profile/IniFile.h"
 #include "tests/gui/GuiTestSupport.h"
 
@@ -268,18 +269,18 @@ private slots:
         QTest::newRow("alias in other letter case") << s + "ALIAS=demo\n"
                                                     << "DEMO"
                                                     << "Beta" << true << false << QStringList{};
-        QTest::newRow("unknown alias keeps the selection") << s + "ALIAS=nosuch\n"
-                                                           << "other"
-                                                           << "Beta" << true << false << QStringList{};
+        QTest::newRow("unknown alias is left unchosen") << s + "ALIAS=nosuch\n"
+                                                        << ""
+                                                        << "Beta" << true << false << QStringList{};
         QTest::newRow("empty alias keeps the selection") << s + "ALIAS=\n"
                                                          << "other"
                                                          << "Beta" << true << false << QStringList{};
         QTest::newRow("target in other letter case") << s + "TARGET=ALPHA\n"
                                                      << "other"
                                                      << "Alpha" << true << false << QStringList{};
-        QTest::newRow("unknown target keeps the selection") << s + "TARGET=Gamma\n"
-                                                            << "other"
-                                                            << "Beta" << true << false << QStringList{};
+        QTest::newRow("unknown target is left unchosen") << s + "TARGET=Gamma\n"
+                                                         << "other"
+                                                         << "" << true << false << QStringList{};
         QTest::newRow("targets equal but for case: the first") << s + "TARGET=pG\n"
                                                                << "other"
                                                                << "<first of Pg, PG>" << true << false << QStringList{};
@@ -330,7 +331,9 @@ private slots:
         if (target == "<first of Pg, PG>") // the folder search decides their order
             target = window->cbTarget->findText("Pg") < window->cbTarget->findText("PG") ? "Pg" : "PG";
 
+        TMessageBoxCatcher boxes; // the warning of an unknown name
         window->LoadDefinitions(setup.File("edge.TSD").string());
+        QCOMPARE(boxes.Boxes.size(), size_t(alias.isEmpty() || target.isEmpty() ? 1 : 0));
         QCOMPARE(window->cbAlias->currentText(), alias);
         QCOMPARE(window->cbTarget->currentText(), target);
         QCOMPARE(window->chkTables->isChecked(), tables);
@@ -342,6 +345,84 @@ private slots:
         for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>())
             if (memo != window->memHeader)
                 QVERIFY(memo->toPlainText().isEmpty());
+    }
+
+    // A file that is no definition (binary bytes, text with NUL and 0xFF
+    // bytes) is refused with one error box before anything changes.
+    void FileThatIsNoDefinitionChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QByteArray random(2048, '\0');
+        uint32_t state = 2463534242u;
+        for (char& byte : random) {
+            state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+            byte = static_cast<char>(state);
+        }
+        QTest::newRow("2 KB of random bytes") << random;
+        QTest::newRow("text with NUL and 0xFF bytes")
+            << QByteArray("[TABSCRIBE]\nALIAS=DEMO\nHEADER", 29) + QByteArray("\0\xff", 2) + "COUNT=1\nHEADER0=x\n";
+    }
+    void FileThatIsNoDefinitionChangesNothing()
+    {
+        QFETCH(QByteArray, content);
+        TSetup setup;
+        const auto window = setup.NewWindow();
+        Select(*window->cbAlias, "other");
+        window->memHeader->setPlainText("kept");
+        WriteFile(setup.File("bad.TSD"), content.toStdString());
+        window->OpenDialog1->setDirectory(Q(setup.File("")));
+        TMessageBoxCatcher boxes;
+        {
+            TModalAnswer<QFileDialog> answer(
+                [&](QFileDialog& dialog) { TypeIntoFileDialog(dialog, Q(setup.File("bad.TSD"))); });
+            QTest::mouseClick(window->btnLoad, Qt::LeftButton);
+            QTest::qWait(30);
+        }
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
+        QVERIFY2(boxes.Boxes[0].Text.endsWith("not an export definition file."), qPrintable(boxes.Boxes[0].Text));
+        QCOMPARE(window->memHeader->toPlainText(), QString("kept"));
+        QCOMPARE(window->cbAlias->currentText(), QString("other"));
+    }
+
+    // Names the window does not know are told in one warning and left
+    // unchosen; Ok then runs nothing and says what is missing.
+    void UnknownNamesAreToldAndLeftUnchosen()
+    {
+        TSetup setup;
+        const auto window = setup.NewWindow();
+        window->show();
+        Select(*window->cbAlias, "DEMO");
+        window->edtScript->SetText(Q(setup.File("out.sql")));
+        WriteFile(setup.File("odd.TSD"),
+                  "[TABSCRIBE]\nALIAS=nosuch\nTARGET=Gamma\nONERROR=explode\nHEADERCOUNT=1\nHEADER0=-- h\n");
+        TMessageBoxCatcher boxes;
+        window->LoadDefinitions(setup.File("odd.TSD").string());
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Warning);
+        for (const char* named : {"alias 'nosuch'", "target 'Gamma'", "ONERROR=explode"})
+            QVERIFY2(boxes.Boxes[0].Text.contains(named), qPrintable(boxes.Boxes[0].Text));
+        QCOMPARE(window->cbAlias->currentIndex(), -1);
+        QCOMPARE(window->cbTarget->currentIndex(), -1);
+        QCOMPARE(window->cbOnError->currentIndex(), -1);
+        QCOMPARE(window->ChoicesFromControls().Header, TLines{"-- h"});
+
+        // Each missing choice in turn: one error box, the focus on its control, no run.
+        for (QComboBox* control : {window->cbAlias, static_cast<QComboBox*>(window->cbTarget), window->cbOnError}) {
+            boxes.Boxes.clear();
+            QTest::mouseClick(window->btnOk, Qt::LeftButton);
+            QTest::qWait(30);
+            QCOMPARE(boxes.Boxes.size(), size_t(1));
+            QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
+            QVERIFY2(boxes.Boxes[0].Text.startsWith("No "), qPrintable(boxes.Boxes[0].Text));
+            QCOMPARE(window->focusWidget(), static_cast<QWidget*>(control));
+            QVERIFY(!std::filesystem::exists(setup.File("out.sql")));
+            QVERIFY(!window->SummaryDialog1);
+            if (control == window->cbAlias)
+                Select(*window->cbAlias, "DEMO");
+            else if (control == window->cbTarget)
+                Select(*window->cbTarget, "Beta");
+        }
     }
 
     // Nothing selected saves empty names; loading them keeps the selection.
@@ -383,7 +464,7 @@ private slots:
         }
         QVERIFY2(chosen.endsWith("/missing-folder/x.TSD"), qPrintable(chosen));
         QCOMPARE(boxes.Boxes.size(), size_t(1));
-        QCOMPARE(boxes.Boxes[0].Text, "Unable to write to " + chosen + ".");
+        QCOMPARE(boxes.Boxes[0].Text, "Unable to write to " + chosen + ": No such file or directory.");
         QCOMPARE(boxes.Boxes[0].Title, QString("BDE Tabscribe 1.0"));
         QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
         QVERIFY(window->isEnabled());

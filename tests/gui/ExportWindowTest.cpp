@@ -127,10 +127,13 @@ private slots:
             if (const QCursor* cursor = QApplication::overrideCursor())
                 cursorDuringRun = cursor->shape();
         });
+        // What a failed run of the same script left: out of date once this one succeeds.
+        WriteFile(source / "window.sql.partial", "-- cut short\n");
         TMessageBoxCatcher boxes;
         QTest::mouseClick(window->btnOk, Qt::LeftButton);
 
         QCOMPARE(boxes.Boxes.size(), size_t(0));
+        QVERIFY(!std::filesystem::exists(source / "window.sql.partial"));
         QVERIFY(progressEvents > 0);
         QVERIFY(disabledDuringRun);
         QCOMPARE(cursorDuringRun, Qt::WaitCursor);

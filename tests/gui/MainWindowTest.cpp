@@ -156,17 +156,103 @@ private slots:
             QVERIFY(control->isEnabled());
     }
 
-    void FixedWindowWithoutMaximise()
+    // The window opens at the size its controls ask for, within the screen,
+    // shrinks well below it and grows; the six memos take the room, and the
+    // button row stays inside the window at every size.
+    void WindowGrowsAndShrinksWithinTheScreen()
     {
         TProgramFolder folder;
         const auto window = folder.NewWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->minimumSize(), window->maximumSize());
-        const Qt::WindowFlags flags = window->windowFlags();
-        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        const QSize available = window->screen()->availableGeometry().size();
+        const QSize minimum = window->minimumSizeHint();
+        QVERIFY2(window->width() <= available.width() && window->height() <= available.height(),
+                 qPrintable(QString("%1x%2 in %3x%4, minimum %5x%6")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(available.width())
+                                .arg(available.height())
+                                .arg(minimum.width())
+                                .arg(minimum.height())));
+        QVERIFY(window->minimumSize().width() < window->maximumSize().width());
+        // Room on a 1600x1000 screen at 200% (800x500) with a title bar and a panel.
+        QVERIFY2(minimum.width() <= 760 && minimum.height() <= 400,
+                 qPrintable(QString("%1x%2").arg(minimum.width()).arg(minimum.height())));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        const int memoHeight = window->memHeader->height();
+        const QSize start = window->size();
+        for (const QSize& size : {minimum, start + QSize(400, 300)}) {
+            window->resize(size);
+            QTest::qWait(20);
+            QCOMPARE(window->size(), size);
+            for (QPushButton* button : {window->btnLoad, window->btnSave, window->btnOk, window->btnCancel})
+                QVERIFY(window->rect().contains(button->geometry()));
+        }
+        QVERIFY(window->memHeader->height() > memoHeight);
+        QCOMPARE(window->memHeader->height(), window->memIndexSub->height());
+    }
+
+    // The choices of the last run or close come back in the next window;
+    // an alias or target that is gone is left unchosen without a word.
+    void RemembersTheLastChoices()
+    {
+        TProgramFolder folder;
+        folder.AddDialect("a.SDF", "Alpha");
+        folder.AddDialect("b.SDF", "Beta");
+        folder.SetAliases({"one", "two"});
+        TempDir config;
+        const QString settings = Q(config / "tabscribe" / "window.ini");
+        {
+            const auto window = folder.NewWindow();
+            window->RememberChoicesIn(settings);
+            QCOMPARE(window->cbAlias->currentText(), QString("one")); // a first start
+            window->edtScript->SetText("/tmp/out.sql");
+            window->cbAlias->setCurrentIndex(window->cbAlias->findText("two"));
+            window->cbTarget->setCurrentIndex(window->cbTarget->findText("Beta"));
+            window->chkDrop->setChecked(!window->chkDrop->isChecked());
+            window->cbOnError->setCurrentIndex(window->cbOnError->findData("skip-record"));
+            window->show();
+            window->close();
+        }
+        const auto again = folder.NewWindow();
+        const TExportChoices before = again->ChoicesFromControls();
+        again->RememberChoicesIn(settings);
+        QCOMPARE(again->edtScript->Text(), QString("/tmp/out.sql"));
+        QCOMPARE(again->cbAlias->currentText(), QString("two"));
+        QCOMPARE(again->cbTarget->currentText(), QString("Beta"));
+        QCOMPARE(again->chkDrop->isChecked(), !before.Drop);
+        QCOMPARE(again->cbOnError->currentData().toString(), QString("skip-record"));
+
+        folder.SetAliases({"one"});
+        std::filesystem::remove(std::filesystem::path(folder.AppDir()) / "b.SDF");
+        TMessageBoxCatcher boxes;
+        const auto gone = folder.NewWindow();
+        gone->RememberChoicesIn(settings);
+        QTest::qWait(30);
+        QCOMPARE(gone->cbAlias->currentIndex(), -1);
+        QCOMPARE(gone->cbTarget->currentIndex(), -1);
+        QVERIFY(boxes.Boxes.empty());
+    }
+
+    // Ok with no script file name: the error alone, no report of a run that
+    // never began, and the focus back in the script field.
+    void OkWithoutScriptNameShowsOnlyTheError()
+    {
+        TProgramFolder folder;
+        folder.AddDialect("a.SDF", "Alpha");
+        folder.SetAliases({"one"});
+        const auto window = folder.NewWindow();
+        window->show();
+        window->cbAlias->setFocus();
+        TMessageBoxCatcher boxes;
+        QTest::mouseClick(window->btnOk, Qt::LeftButton);
+        QTest::qWait(30);
+        QCOMPARE(boxes.Boxes.size(), size_t(1));
+        QCOMPARE(boxes.Boxes[0].Text, QString("No script file given: choose the file to write the script to."));
+        QVERIFY(!window->SummaryDialog1);
+        QVERIFY(window->edtScript->isAncestorOf(window->focusWidget()) || window->focusWidget() == window->edtScript);
     }
 
     // Four sunken frames group the controls; the check boxes stand in two
@@ -238,7 +324,7 @@ private slots:
                 && at("Bevel2").y() < at("Bevel3").y() && at("Bevel3").y() < at("btnOk").y());
         QVERIFY(at("btnLoad").x() < at("btnSave").x() && at("btnSave").x() < at("btnOk").x()
                 && at("btnOk").x() < at("btnCancel").x());
-        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(), window->Bevel3->geometry().right() + 1);
+        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(), at("Bevel3").x() + window->Bevel3->width());
 
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->window() != window.get() || !control->isVisible())

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -181,7 +182,8 @@ private slots:
         QCOMPARE(log.Entries, (QStringList{"progress 0/5", "progress 2/5", "progress 3/5"}));
     }
 
-    // The bar steps by 1 and starts over from 0 past Max; Progress follows it.
+    // The bar steps by 1 and starts over from 0 past Max; Progress follows
+    // it, and the bar shows it from the next refresh.
     void StepItWrapsPastMax_data()
     {
         QTest::addColumn<int>("max");
@@ -198,13 +200,17 @@ private slots:
         QFETCH(int, start);
         QFETCH(QList<int>, positions);
 
+        uint32_t now = 100;
         TProgressDialog dialog;
+        dialog.SetTickSource([&now] { return now; });
         dialog.SetMax(max);
         dialog.Show();
         dialog.SetProgress(start);
         QList<int> seen;
         for (qsizetype i = 0; i < positions.size(); ++i) {
+            now += 1000;
             dialog.StepIt();
+            QCOMPARE(dialog.Form()->BarPosition(), dialog.Progress());
             QCOMPARE(dialog.Form()->ProgressBar1->value(), dialog.Progress());
             seen << dialog.Progress();
         }
@@ -240,9 +246,10 @@ private slots:
         QCOMPARE(ProgressWindows().size(), 0);
     }
 
-    // Many steps within one second: every step moves the bar and raises
-    // OnProgress, but the window is repainted and pending events handled only
-    // when a full second has passed on the tick counter since the last time.
+    // Many steps within one second: every step moves the position and
+    // raises OnProgress, but the bar and the count show it, the window is
+    // repainted and pending events handled only when a full second has
+    // passed on the tick counter since the last time.
     void RepaintsAtMostOnceASecond()
     {
         uint32_t now = 5000;
@@ -266,7 +273,8 @@ private slots:
             i % 2 ? dialog.StepIt() : dialog.SetProgress(dialog.Progress() + 1);
         }
         QCOMPARE(dialog.Progress(), 200);
-        QCOMPARE(dialog.Form()->ProgressBar1->value(), 200);
+        QCOMPARE(dialog.Form()->BarPosition(), 200);
+        QVERIFY(dialog.Form()->ProgressBar1->value() < 200);
         QCOMPARE(progressEvents, 200);
         QCOMPARE(paints.Paints, 0);
         QCOMPARE(probe.Deliveries, 0);
@@ -275,6 +283,8 @@ private slots:
         dialog.StepIt();
         QVERIFY(paints.Paints > 0);
         QCOMPARE(probe.Deliveries, 1);
+        QCOMPARE(dialog.Form()->ProgressBar1->value(), 201);
+        QCOMPARE(dialog.Form()->lblCount->text(), QString("201 of 1,000"));
 
         const int paintsAtRefresh = paints.Paints;
         for (int i = 0; i < 100; ++i) {
@@ -284,6 +294,63 @@ private slots:
         QCOMPARE(paints.Paints, paintsAtRefresh);
         QCOMPARE(probe.Deliveries, 1);
         QCOMPARE(progressEvents, 301);
+    }
+
+    // A long message keeps its start and its end (the table's name), cut
+    // in the middle, whole in the tooltip; the count line tells the records
+    // done of the total, digits grouped, and counts on past a bar that
+    // starts over.
+    void LongMessageAndCountLine()
+    {
+        uint32_t now = 100;
+        TProgressDialog dialog;
+        dialog.SetTickSource([&now] { return now; });
+        dialog.SetMax(12000000);
+        dialog.Show();
+        const QString message = "Processing customer_orders_archive_1998_with_a_very_long_name_indeed_1998...";
+        dialog.SetMessage(message.toStdString());
+        const QLabel* label = dialog.Form()->lblMessage;
+        QVERIFY2(label->text().startsWith("Processing cust"), qPrintable(label->text()));
+        QVERIFY2(label->text().endsWith("1998..."), qPrintable(label->text()));
+        QVERIFY(label->text().size() < message.size());
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QCOMPARE(label->toolTip(), message);
+        dialog.SetMessage("Processing ORDERS...");
+        QCOMPARE(label->text(), QString("Processing ORDERS..."));
+        QCOMPARE(label->toolTip(), QString());
+
+        dialog.SetProgress(1234566);
+        dialog.StepIt();
+        now += 1000;
+        dialog.StepIt();
+        QCOMPARE(dialog.Form()->lblCount->text(), QString("1,234,568 of 12,000,000"));
+
+        dialog.SetMax(0); // a source that cannot count: the steps alone
+        dialog.SetProgress(0);
+        for (int i = 0; i < 5; ++i)
+            dialog.StepIt();
+        QCOMPARE(dialog.Progress(), 0);
+        now += 1000;
+        dialog.StepIt();
+        QCOMPARE(dialog.Form()->lblCount->text(), QString("6"));
+    }
+
+    // Show returns with the window on screen and the other windows shown
+    // disabled, before the operation's first step (a long count) can hold
+    // the event loop.
+    void ShowReturnsWithTheWindowOnScreen()
+    {
+        QWidget owner;
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        TProgressDialog dialog(&owner);
+        dialog.SetOptions(poModal | poProcessMessages | poAllowCancel);
+        dialog.Show();
+        QVERIFY(dialog.Form()->windowHandle()->isExposed());
+        QVERIFY(dialog.Form()->btnCancel->isVisible());
+        QVERIFY(!owner.isEnabled());
+        dialog.Hide();
+        QVERIFY(owner.isEnabled());
     }
 
     void ThrottleSurvivesTheTickWrapping()

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScreen>
 #include <QTest>
 
 using namespace tabscribe;
@@ -54,6 +56,37 @@ class RunSummaryTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Long lines wrap instead of scrolling sideways, the dialog fits its text
+    // within the screen, counts group their digits, and anything passed over
+    // or left out shows the warning icon.
+    void SummaryWrapsFitsAndWarns()
+    {
+        TRunReport report;
+        report.Outcome = TRunOutcome::Completed;
+        report.ScriptFile = "/home/someone/exports/" + std::string(60, 'x') + "/script.sql";
+        report.ScriptBytes = 123456789;
+        report.Tables.emplace_back();
+        report.Tables.back().Name = "orders";
+        report.Tables.back().Records = 1234567;
+        TRunSummaryDialog dialog(nullptr);
+        dialog.ShowReport(report);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY2(dialog.Text().contains("1,234,567 records") && dialog.Text().contains("123,456,789 bytes"),
+                 qPrintable(dialog.Text()));
+        QVERIFY(!dialog.Warning());
+        QCOMPARE(dialog.memSummary->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!dialog.memSummary->horizontalScrollBar()->isVisible());
+        const QRect screen = dialog.screen()->availableGeometry();
+        QVERIFY(dialog.width() <= screen.width() && dialog.height() <= screen.height());
+        // The whole text is in view: nothing to scroll down to.
+        QCOMPARE(dialog.memSummary->verticalScrollBar()->maximum(), 0);
+
+        report.Tables.back().ColumnsLeftOut.push_back({"photo", "a memo or blob column"});
+        dialog.ShowReport(report);
+        QVERIFY(dialog.Warning());
+        QVERIFY(!dialog.lblIcon->pixmap().isNull());
+    }
+
     void PolicyIsAVisibleChoice()
     {
         TFieldsAlias alias;

@@ -462,3 +462,47 @@ TEST(DefinitionOptionTable, KeysSwitchesAndControlsAreUnique)
 
 } // namespace
 } // namespace tabscribe
+
+namespace tabscribe::test {
+namespace {
+
+// Names the lists do not hold and policies no run knows come back as
+// mismatches, the choice as it was; an empty name is no mismatch.
+TEST(DefinitionLoad, TellsWhatItCouldNotApply)
+{
+    TempDir dir;
+    WriteFile(dir / "odd.tsd", "[TABSCRIBE]\nALIAS=NOSUCH\nTARGET=\nONERROR=explode\nHEADERCOUNT=1\nHEADER0=h\n");
+    TExportChoices choices;
+    choices.Alias = "DBDEMOS";
+    const std::vector<TDefinitionMismatch> mismatches
+        = LoadDefinitions((dir / "odd.tsd").string(), choices, SampleLists());
+    ASSERT_EQ(mismatches.size(), 2u);
+    EXPECT_EQ(mismatches[0].Key, "ALIAS");
+    EXPECT_EQ(mismatches[0].Value, "NOSUCH");
+    EXPECT_EQ(MismatchText(mismatches[0]), "names alias 'NOSUCH', which no aliases file defines");
+    EXPECT_EQ(mismatches[1].Key, "ONERROR");
+    EXPECT_EQ(MismatchText(mismatches[1]), "gives ONERROR=explode, which is none of stop, null, skip-record");
+    EXPECT_EQ(choices.Alias, "DBDEMOS");
+    EXPECT_EQ(choices.Header, TLines{"h"});
+}
+
+// A file with bytes no profile text holds is refused before anything
+// changes; the bytes text files do hold pass.
+TEST(DefinitionLoad, RefusesFilesThatAreNoProfileText)
+{
+    TempDir dir;
+    for (const std::string& content : {std::string("[TABSCRIBE]\nHEADERCOUNT=1\nHEADER0=x\0y\n", 37),
+                                       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+        WriteFile(dir / "bad.tsd", content);
+        TExportChoices choices;
+        choices.Header = {"kept"};
+        EXPECT_THROW(LoadDefinitions((dir / "bad.tsd").string(), choices, SampleLists()), ENotADefinitionFile);
+        EXPECT_EQ(choices.Header, TLines{"kept"});
+    }
+    EXPECT_TRUE(IsProfileText("[TABSCRIBE]\r\nHEADER0=\tcaf\xc3\xa9 \xff\f\x1a\n"));
+    EXPECT_FALSE(IsProfileText(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsProfileText("a\x1b[0mb"));
+}
+
+} // namespace
+} // namespace tabscribe::test
