@@ -194,6 +194,7 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     , FDateFormat(dialect.FFormatDate)
     , FTimeFormat(dialect.FFormatTime)
     , FDateTimeFormat(dialect.FFormatDateTime)
+    , FTransaction(script, dialect)
 {
     FDateFallback.SetNul(dialect.FStrNul);
 }
@@ -202,6 +203,8 @@ void TDataWriter::ExportTableData(TTable& table)
 {
     const std::string rawName = table.TableName();
     const std::string mappedName = FNames.MapTableName(rawName);
+    // A table left out halfway kept its transaction open.
+    FTransaction.Close();
     if (!FDialect.FCommentBegin.empty()) {
         FScript.WriteLine(TableCommentLine(FDialect, FNames, rawName, mappedName));
         FScript.WriteLine("");
@@ -240,6 +243,7 @@ void TDataWriter::ExportTableData(TTable& table)
         FProgress.StepIt();
         if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
             continue;
+        FTransaction.BeforeRow();
         FScript.BeginStatement();
         FScript.WriteLine(head);
         if (columns.Named.empty() && !FDialect.FInsertDefaults.empty()) {
@@ -249,9 +253,11 @@ void TDataWriter::ExportTableData(TTable& table)
             WriteValues(table, values, streamed);
         }
         FScript.EndStatement();
+        FTransaction.AfterRow();
         if (report)
             ++report->Records;
     }
+    FTransaction.Close();
     FScript.WriteLine("");
 }
 

@@ -2,6 +2,7 @@
 // The data block of one table: comment line, then one INSERT statement of
 // three lines per record, naming only the fields chosen for that record.
 
+#include "export/DataTransaction.h"
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/LiteralForms.h"
@@ -38,6 +39,9 @@ public:
     void ReportTo(TRunReport& report) { FReport = &report; }
 
     void ExportTableData(TTable& table);
+    // Commits the data's last transaction when a table left out halfway
+    // kept it open: at the end of the data section.
+    void Finish() { FTransaction.Close(); }
     // The literal of a field's current, non-null value.
     std::string FieldValueToSQL(const TField& field) const;
     // The same literal, appended to out: what the INSERT lines use.
@@ -95,6 +99,7 @@ private:
     TDateTimeFormat FTimeFormat;     // FORMAT_TIME
     TDateTimeFormat FDateTimeFormat; // FORMAT_DATETIME
     TRunReport* FReport = nullptr;
+    TDataTransaction FTransaction;
 };
 
 } // namespace tabscribe

@@ -209,11 +209,16 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     script.SetCancelCheck([this] { FProgress.CheckCancel(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
+    names.ReserveTableNames(tables);
     TTable table(FSession, FRegional);
     const TSourceTables source{tables, choices.Alias, table};
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     WriteLines(script, choices.Header);
+    if (!dialect.FScriptBegin.empty()) {
+        WriteLines(script, dialect.FScriptBegin);
+        script.WriteLine("");
+    }
     if (choices.Tables) {
         if (!dialect.FCommentBegin.empty()) {
             script.WriteLine(dialect.FCommentBegin + " TABLE CREATION " + dialect.FCommentEnd);
@@ -234,6 +239,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         writer.ReportTo(report);
         RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableData(open); });
+        writer.Finish();
     }
     WriteLines(script, choices.Footer);
     script.Close();
