@@ -149,9 +149,9 @@ bool TNameMapper::IsSystemColumn(const std::string& name) const
 
 std::string TNameMapper::QuoteIfNeeded(const std::string& given, const char* kind) const
 {
-    if (IsPlainIdentifier(given))
-        return given;
     const std::string name = ReplaceQuotes(given);
+    if (IsPlainIdentifier(name))
+        return name;
     if (FDialect.FIdentQuoteBegin.empty() && FDialect.FIdentQuoteEnd.empty())
         throw ENameError(
             std::string("The ") + kind + " name '" + CommentSafe(name)
