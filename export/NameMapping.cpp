@@ -234,8 +234,7 @@ std::string TNameMapper::MapIndexName(const std::string& tableName, const std::s
                                                 : tableName;
     const std::string index = indexSub.empty() ? indexName : indexSub;
     const std::set<std::string>* tables = FDialect.FIndexSharesTableNames ? &FTableNamespace : nullptr;
-    return QuoteIfNeeded(ReplaceQuotes(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames,
-                                               tables)),
+    return QuoteIfNeeded(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames, tables),
                          "index");
 }
 
@@ -254,8 +253,8 @@ std::vector<TFieldName> TNameMapper::FieldNames(const TTable& table) const
             note = "renamed: the target refuses " + FDialect.FIdentQuoteEnd + " in a name, even quoted";
         const bool system = IsSystemColumn(base) && FindSubstitution(FChoices.FieldSub, def.Name).empty();
         if (given.count(UpperCaseAtoZ(unique)) || system) {
-            for (int n = 2; own.count(UpperCaseAtoZ(unique)) || given.count(UpperCaseAtoZ(unique)) || IsSystemColumn(unique);
-                 ++n)
+            for (int n = 2;
+                 own.count(UpperCaseAtoZ(unique)) || given.count(UpperCaseAtoZ(unique)) || IsSystemColumn(unique); ++n)
                 unique = base + "_" + std::to_string(n);
             note = system ? "renamed: the target keeps the name for a system column"
                           : "renamed: an earlier field has the same name";

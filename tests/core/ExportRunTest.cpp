@@ -99,10 +99,11 @@ TEST(ExportRun, WritesThePreambleAndWrapsEachTablesInsertsInTransactions)
         {"", "BEGIN; a a a a a COMMIT; BEGIN; b b COMMIT;"},
     };
     for (const auto& c : cases) {
-        ExportFixture fixture(sql, std::string(kCommentDialect)
-                                       + "SCRIPT_BEGIN=SET X;\nSCRIPT_BEGIN2=SET Y;\nDATA_BEGIN=BEGIN;\n"
-                                         "DATA_COMMIT=COMMIT;\nDATA_COMMIT_ROWS="
-                                       + c.Rows + "\n");
+        ExportFixture fixture(sql,
+                              std::string(kCommentDialect)
+                                  + "SCRIPT_BEGIN=SET X;\nSCRIPT_BEGIN2=SET Y;\nDATA_BEGIN=BEGIN;\n"
+                                    "DATA_COMMIT=COMMIT;\nDATA_COMMIT_ROWS="
+                                  + c.Rows + "\n");
         fixture.Choices.Data = true;
         fixture.Choices.Header = {"-- header"};
         const auto lines = ScriptLines(fixture.Run());
@@ -132,8 +133,9 @@ TEST(ExportRun, ACommitWithoutBeginIsWrittenAlone)
     fixture.Choices.Tables = false;
     fixture.Choices.Data = true;
     const std::string script = fixture.Run();
-    EXPECT_EQ(script, "INSERT INTO a\r\n  (id)\r\n  VALUES (1);\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (2);\r\n"
-                      "COMMIT;\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (3);\r\nCOMMIT;\r\n\r\n");
+    EXPECT_EQ(script,
+              "INSERT INTO a\r\n  (id)\r\n  VALUES (1);\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (2);\r\n"
+              "COMMIT;\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (3);\r\nCOMMIT;\r\n\r\n");
 }
 
 TEST(ExportRun, DrivesTheProgressDisplayPerSection)

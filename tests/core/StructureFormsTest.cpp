@@ -226,10 +226,11 @@ TEST(IndexForms, IndexesOnTypesTheTargetCannotIndexAreLeftOutWithAComment)
                           "FIELD_STRING=VARCHAR(%FS%)\nFIELD_MEMO=CLOB\nFIELD_BLOB=BLOB\nMAX_VARCHAR=5\n"
                           "FIELD_STRING_LONG=clob\nINDEX_NOT_ON=ftMemo, ftBlob\n");
     const std::string script = fixture.Run();
-    EXPECT_TRUE(Has(script, "/*  index bynote left out: the target cannot index the column note's type */\r\n"
-                            "/*  index bys left out: the target cannot index the column s's type */\r\n"
-                            "/*  index both left out: the target cannot index the column photo's type */\r\n"
-                            "CREATE INDEX byid ON m (id);\r\n"))
+    EXPECT_TRUE(Has(script,
+                    "/*  index bynote left out: the target cannot index the column note's type */\r\n"
+                    "/*  index bys left out: the target cannot index the column s's type */\r\n"
+                    "/*  index both left out: the target cannot index the column photo's type */\r\n"
+                    "CREATE INDEX byid ON m (id);\r\n"))
         << script;
 }
 
@@ -238,20 +239,23 @@ TEST(IndexForms, IndexesOnTypesTheTargetCannotIndexAreLeftOutWithAComment)
 // a comment, and the data section writes the same names.
 TEST(FieldNames, SystemColumnNamesAndQuotesInsideNamesAreReplacedAndTold)
 {
-    ExportFixture fixture("CREATE TABLE \"g\"\"h\" (xmin INTEGER, \"XMIN_2\" INTEGER, CTID INTEGER, \"a\"\"b\" INTEGER);"
-                          "CREATE INDEX byx ON \"g\"\"h\" (xmin, \"a\"\"b\");"
-                          "INSERT INTO \"g\"\"h\" VALUES (1, 2, 3, 4);",
-                          "[SQLDEF]\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INTEGER\n"
-                          "SYSTEM_COLUMNS=xmin, ctid\nIDENT_QUOTE_REPLACE=_\n");
+    ExportFixture fixture(
+        "CREATE TABLE \"g\"\"h\" (xmin INTEGER, \"XMIN_2\" INTEGER, CTID INTEGER, \"a\"\"b\" INTEGER);"
+        "CREATE INDEX byx ON \"g\"\"h\" (xmin, \"a\"\"b\");"
+        "INSERT INTO \"g\"\"h\" VALUES (1, 2, 3, 4);",
+        "[SQLDEF]\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INTEGER\n"
+        "SYSTEM_COLUMNS=xmin, ctid\nIDENT_QUOTE_REPLACE=_\n");
     fixture.Choices.Data = true;
     const std::string script = fixture.Run();
     EXPECT_TRUE(Has(script, "/*  TABLE: g\"h [g_h] */\r\n")) << script;
-    EXPECT_TRUE(Has(script, "/*  FIELD: xmin [xmin_3] renamed: the target keeps the name for a system column */\r\n"
-                            "/*  FIELD: CTID [CTID_2] renamed: the target keeps the name for a system column */\r\n"
-                            "/*  FIELD: a\"b [a_b] renamed: the target refuses \" in a name, even quoted */\r\n"))
+    EXPECT_TRUE(Has(script,
+                    "/*  FIELD: xmin [xmin_3] renamed: the target keeps the name for a system column */\r\n"
+                    "/*  FIELD: CTID [CTID_2] renamed: the target keeps the name for a system column */\r\n"
+                    "/*  FIELD: a\"b [a_b] renamed: the target refuses \" in a name, even quoted */\r\n"))
         << script;
-    EXPECT_TRUE(Has(script, "CREATE TABLE g_h (\r\n  xmin_3 INTEGER,\r\n  XMIN_2 INTEGER,\r\n  CTID_2 INTEGER,\r\n"
-                            "  a_b INTEGER\r\n)"))
+    EXPECT_TRUE(Has(script,
+                    "CREATE TABLE g_h (\r\n  xmin_3 INTEGER,\r\n  XMIN_2 INTEGER,\r\n  CTID_2 INTEGER,\r\n"
+                    "  a_b INTEGER\r\n)"))
         << script;
     EXPECT_TRUE(Has(script, "CREATE INDEX byx ON g_h (xmin_3, a_b);\r\n")) << script;
     EXPECT_TRUE(Has(script, "INSERT INTO g_h\r\n  (xmin_3, XMIN_2, CTID_2, a_b)\r\n")) << script;
