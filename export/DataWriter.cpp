@@ -156,6 +156,7 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     , FNames(names)
     , FProgress(progress)
     , FLiterals(std::make_shared<const TValueLiterals>(dialect))
+    , FTransaction(script, dialect)
 {
 }
 
@@ -163,6 +164,8 @@ void TDataWriter::ExportTableData(TTable& table)
 {
     const std::string rawName = table.TableName();
     const std::string mappedName = FNames.MapTableName(rawName);
+    // A table left out halfway kept its transaction open.
+    FTransaction.Close();
     if (!FDialect.FCommentBegin.empty()) {
         FScript.WriteLine(TableCommentLine(FDialect, FNames, rawName, mappedName));
         FScript.WriteLine("");
@@ -212,6 +215,7 @@ void TDataWriter::ExportTableData(TTable& table)
         FProgress.StepIt();
         if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
             continue;
+        FTransaction.BeforeRow();
         FScript.BeginStatement();
         FScript.WriteLine(head);
         if (columns.Named.empty() && !FDialect.FInsertDefaults.empty()) {
@@ -221,9 +225,11 @@ void TDataWriter::ExportTableData(TTable& table)
             WriteValues(values, streamed);
         }
         FScript.EndStatement();
+        FTransaction.AfterRow();
         if (report)
             ++report->Records;
     }
+    FTransaction.Close();
     if (FCounter && !FDialect.FAutoIncInsertEnd.empty())
         FScript.WriteLine(TableStatement(FDialect, FDialect.FAutoIncInsertEnd, qualifiedName) + FDialect.FScriptTerm);
     FScript.WriteLine("");

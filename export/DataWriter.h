@@ -2,6 +2,7 @@
 // The data block of one table: comment line, then one INSERT statement of
 // three lines per record, naming only the fields chosen for that record.
 
+#include "export/DataTransaction.h"
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/KeyCounters.h"
@@ -38,6 +39,9 @@ public:
     void CountersFrom(TKeyCounters& counters) { FCounters = &counters; }
 
     void ExportTableData(TTable& table);
+    // Commits the data's last transaction when a table left out halfway
+    // kept it open: at the end of the data section.
+    void Finish() { FTransaction.Close(); }
     // The literal of a field's current, non-null value.
     std::string FieldValueToSQL(const TField& field) const;
     // The same literal, appended to out: what the INSERT lines use.
@@ -82,6 +86,7 @@ private:
     TKeyCounters* FCounters = nullptr;
     TKeyCounter* FCounter = nullptr;         // the open table's, if any
     size_t FCounterPosition = SIZE_MAX;      // its column among the candidates
+    TDataTransaction FTransaction;
 };
 
 } // namespace tabscribe

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
+#include <optional>
 
 namespace tabscribe {
 
@@ -33,6 +34,18 @@ std::vector<std::string> SplitWords(const std::string& list)
     return words;
 }
 
+// The non-empty values of KEY, KEY2 .. KEY9, in that order.
+std::vector<std::string> ReadNumberedLines(const TProfileText& file, const std::string& key)
+{
+    std::vector<std::string> lines;
+    for (int part = 1; part <= 9; ++part) {
+        std::string value = file.Find(kDialectSection, part == 1 ? key : key + std::to_string(part)).value_or("");
+        if (!value.empty())
+            lines.push_back(std::move(value));
+    }
+    return lines;
+}
+
 // A value holds at most 2047 characters: long lists go on in numbered keys.
 std::vector<std::string> ReadReservedWords(const TProfileText& file)
 {
@@ -42,6 +55,16 @@ std::vector<std::string> ReadReservedWords(const TProfileText& file)
         words.insert(words.end(), more.begin(), more.end());
     }
     return words;
+}
+
+std::optional<TFieldType> FieldTypeOfName(const std::string& name)
+{
+    for (int ordinal = 0; ordinal < FieldTypeCount; ++ordinal) {
+        const auto type = static_cast<TFieldType>(ordinal);
+        if (SameText(std::string(FieldTypeName(type)), name))
+            return type;
+    }
+    return std::nullopt;
 }
 
 size_t ParseCount(const std::string& text)
@@ -106,6 +129,16 @@ void ReadStructureKeys(const TProfileText& file, TDialect& d)
         throw EConvertError("The dialect key INDEX_DESC is PREFIX or COLUMNS, not '" + desc + "'");
     d.FIndexDescColumns = desc == "COLUMNS";
     read("INDEX_NAME", d.FIndexName);
+    const std::string space = UpperCaseAtoZ(file.Find(kDialectSection, "INDEX_NAMESPACE").value_or("INDEXES"));
+    if (space != "INDEXES" && space != "TABLES" && !space.empty())
+        throw EConvertError("The dialect key INDEX_NAMESPACE is TABLES or INDEXES, not '" + space + "'");
+    d.FIndexSharesTableNames = space == "TABLES";
+    for (const std::string& name : SplitWords(file.Find(kDialectSection, "INDEX_NOT_ON").value_or(""))) {
+        const std::optional<TFieldType> type = FieldTypeOfName(name);
+        if (!type)
+            throw EConvertError("The dialect key INDEX_NOT_ON lists field types such as ftMemo, not '" + name + "'");
+        d.FIndexNotOn.push_back(*type);
+    }
     d.FMaxNameLength = ReadNumber(file, "MAX_NAME_LENGTH", d.FMaxNameLength);
     d.FMaxNumericPrecision = ReadNumber(file, "MAX_NUMERIC_PRECISION", d.FMaxNumericPrecision);
     read("FIELD_BCD_UNBOUNDED", d.FFieldBcdUnbounded);
@@ -174,6 +207,8 @@ TDialect TDialect::Load(const std::string& path)
     read("IDENT_QUOTE_BEGIN", d.FIdentQuoteBegin);
     read("IDENT_QUOTE_END", d.FIdentQuoteEnd);
     read("IDENT_START", d.FIdentStart);
+    read("IDENT_QUOTE_REPLACE", d.FIdentQuoteReplace);
+    d.FSystemColumns = SplitWords(file.Find(kDialectSection, "SYSTEM_COLUMNS").value_or(""));
     d.FReservedWords = ReadReservedWords(file);
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);
@@ -188,6 +223,10 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_PIECE", d.FStrPiece);
     read("BLOB_PIECE", d.FBlobPiece);
     readSize("LITERAL_MAX_PIECES", d.FLiteralMaxPieces);
+    read("DATA_BEGIN", d.FDataBegin);
+    read("DATA_COMMIT", d.FDataCommit);
+    readSize("DATA_COMMIT_ROWS", d.FDataCommitRows);
+    d.FScriptBegin = ReadNumberedLines(file, "SCRIPT_BEGIN");
     ReadStructureKeys(file, d);
     ReadSchemaKeys(file, d);
     read("STR_NUL", d.FStrNul);
@@ -207,6 +246,14 @@ std::string TDialect::ColumnType(TFieldType type, int size, int precision) const
         return ExpandTypeTemplate(FTypeTemplates[type], scale, digits);
     }
     return ExpandTypeTemplate(FTypeTemplates[type], size, precision);
+}
+
+bool TDialect::CannotIndex(const std::string& columnType) const
+{
+    return std::any_of(FIndexNotOn.begin(), FIndexNotOn.end(), [&](TFieldType type) {
+        const std::string& typeTemplate = FTypeTemplates[type];
+        return !typeTemplate.empty() && SameText(ExpandTypeTemplate(typeTemplate, 0, 0), columnType);
+    });
 }
 
 std::pair<int, int> TDialect::NumericDigits(int precision, int scale) const

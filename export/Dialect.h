@@ -57,6 +57,14 @@ struct TDialect {
     // IDENT_START: the characters besides A-Z and a-z that may begin a name
     // written without quotes (default "_"; Firebird and Oracle: none).
     std::string FIdentStart = "_";
+    // IDENT_QUOTE_REPLACE: what a closing identifier quote inside a name
+    // becomes where the target refuses it even doubled (Oracle: "_"); the
+    // changed name is told in the script's comments. "": doubled.
+    std::string FIdentQuoteReplace{};
+    // SYSTEM_COLUMNS: names a column may not have even quoted (PostgreSQL's
+    // xmin, ctid ...), letter case ignored; such a field takes the first
+    // free suffix "_2", "_3" ... like a repeated name.
+    std::vector<std::string> FSystemColumns{};
     // RESERVED_WORDS, RESERVED_WORDS2 .. RESERVED_WORDS9: comma-separated
     // lists, read as one list in upper case.
     std::vector<std::string> FReservedWords{};
@@ -70,6 +78,10 @@ struct TDialect {
     // literal ("'||char(0)||'" for SQLite, "\0" for MySQL); "" or missing:
     // the target cannot hold one, and a text with a NUL ends the run.
     std::string FStrNul{};
+    // SCRIPT_BEGIN, SCRIPT_BEGIN2 .. SCRIPT_BEGIN9: lines written after the
+    // header, before anything else, so that the script carries what its
+    // client needs ("SET NAMES utf8mb4;"); none by default.
+    std::vector<std::string> FScriptBegin{};
 
     // data keys: how values and INSERT statements fit the target.
     // INSERT_DEFAULTS: written after the insert head, in place of the two
@@ -95,6 +107,15 @@ struct TDialect {
     std::string FStrPiece = "%STR%";   // STR_PIECE         "%STR%": one quoted piece of a long string
     std::string FBlobPiece = "%BLOB%"; // BLOB_PIECE        "%BLOB%": one BLOB_LITERAL piece; "": no pieces
     size_t FLiteralMaxPieces = 0;      // LITERAL_MAX_PIECES 0: no limit; more pieces end the run
+    // DATA_BEGIN, DATA_COMMIT: the statements that open and close the
+    // transaction around a table's INSERTs ("BEGIN;", "COMMIT;"), each a
+    // line of its own; "" writes none (Oracle and Firebird open one by
+    // themselves and need only the COMMIT). DATA_COMMIT_ROWS: INSERTs per
+    // transaction, committed and opened again after that many; 0: one
+    // transaction for the whole table.
+    std::string FDataBegin{};
+    std::string FDataCommit{};
+    size_t FDataCommitRows = 0;
 
     // FIELD_STRING, FIELD_INTEGER, ... (TargetDialect.h names the keys).
     TTypeTemplates FTypeTemplates{};
@@ -116,6 +137,16 @@ struct TDialect {
     // INDEX_NAME: the index name, %TABLE% and %INDEX% standing for the
     // table and index names after the substitution lists.
     std::string FIndexName = "%INDEX%";
+    // INDEX_NAMESPACE: TABLES where index names share one namespace with
+    // table names (SQLite, PostgreSQL): an index name that meets a table's
+    // takes the first free suffix "_2", "_3" ...; INDEXES (default): index
+    // names are only kept apart from each other.
+    bool FIndexSharesTableNames = false;
+    // INDEX_NOT_ON: field types (ftMemo, ftBlob, ...) whose column types the
+    // target cannot index; an index on a column of such a type, or of the
+    // same type text (FIELD_STRING_LONG = FIELD_MEMO), is left out with a
+    // comment. Empty: every column can be indexed.
+    std::vector<TFieldType> FIndexNotOn{};
     // MAX_NAME_LENGTH: bytes a table, field or index name may hold; longer
     // names are cut, with "_2", "_3" ... where a cut meets a name already
     // given. 0: no limit.
@@ -175,6 +206,8 @@ struct TDialect {
     // The column type text of a field: its type's template with size and
     // precision filled in (ExpandTypeTemplate); "" when the dialect has none.
     std::string ColumnType(TFieldType type, int size, int precision) const;
+    // True when a column of this type text cannot be indexed (INDEX_NOT_ON).
+    bool CannotIndex(const std::string& columnType) const;
     // Precision and scale of a FIELD_BCD column, capped to
     // MAX_NUMERIC_PRECISION: the scale stays unless the digits before the
     // point would fall below the source's (at most half the cap).

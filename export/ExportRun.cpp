@@ -247,12 +247,17 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     script.SetCancelCheck([this] { FProgress.CheckCancel(); });
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
+    names.ReserveTableNames(tables);
     const TSourceTables source{tables, choices.Alias, FSession, FRegional};
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     TKeyCounters counters;
 
     WriteLines(script, choices.Header);
+    if (!dialect.FScriptBegin.empty()) {
+        WriteLines(script, dialect.FScriptBegin);
+        script.WriteLine("");
+    }
     if (choices.Tables) {
         if (!dialect.FCommentBegin.empty()) {
             script.WriteLine(dialect.FCommentBegin + " TABLE CREATION " + dialect.FCommentEnd);
@@ -275,6 +280,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         writer.CountersFrom(counters);
         RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableData(open); });
+        writer.Finish();
     }
     WriteKeyCounters(script, dialect, counters);
     WriteLines(script, choices.Footer);

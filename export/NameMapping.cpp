@@ -91,11 +91,16 @@ std::string ExpandNamePattern(std::string pattern, const std::string& table, con
 
 } // namespace
 
-std::string TNameMapper::FitName(const std::string& name, std::set<std::string>& taken) const
+std::string TNameMapper::FitName(const std::string& name, std::set<std::string>& taken,
+                                 const std::set<std::string>* alsoTaken) const
 {
     const size_t max = static_cast<size_t>(FDialect.FMaxNameLength);
     std::string fitted = max ? CutUtf8(name, max) : name;
-    for (int n = 2; taken.count(UpperCaseAtoZ(fitted)); ++n) {
+    auto isTaken = [&](const std::string& candidate) {
+        const std::string key = UpperCaseAtoZ(candidate);
+        return taken.count(key) > 0 || (alsoTaken && alsoTaken->count(key) > 0);
+    };
+    for (int n = 2; isTaken(fitted); ++n) {
         const std::string suffix = "_" + std::to_string(n);
         fitted = (max ? CutUtf8(name, max > suffix.size() ? max - suffix.size() : 0) : name) + suffix;
     }
@@ -129,8 +134,22 @@ bool TNameMapper::IsPlainIdentifier(const std::string& name) const
     return std::find(reserved.begin(), reserved.end(), upper) == reserved.end();
 }
 
-std::string TNameMapper::QuoteIfNeeded(const std::string& name, const char* kind) const
+std::string TNameMapper::ReplaceQuotes(const std::string& name) const
 {
+    if (FDialect.FIdentQuoteReplace.empty())
+        return name;
+    return ReplaceAll(name, FDialect.FIdentQuoteEnd, FDialect.FIdentQuoteReplace);
+}
+
+bool TNameMapper::IsSystemColumn(const std::string& name) const
+{
+    const auto& names = FDialect.FSystemColumns;
+    return std::find(names.begin(), names.end(), UpperCaseAtoZ(name)) != names.end();
+}
+
+std::string TNameMapper::QuoteIfNeeded(const std::string& given, const char* kind) const
+{
+    const std::string name = ReplaceQuotes(given);
     if (IsPlainIdentifier(name))
         return name;
     if (FDialect.FIdentQuoteBegin.empty() && FDialect.FIdentQuoteEnd.empty())
@@ -160,14 +179,36 @@ std::string TNameMapper::MapName(const TLines& substitutions, bool upperCase, co
 
 std::string TNameMapper::MapTableName(const std::string& name) const
 {
-    if (FDialect.FMaxNameLength <= 0 || !FindSubstitution(FChoices.TableSub, name).empty())
-        return MapName(FChoices.TableSub, FChoices.TableUpperCase, name, "table");
+    const std::string substitute = FindSubstitution(FChoices.TableSub, name);
+    if (FDialect.FMaxNameLength <= 0 || !substitute.empty()) {
+        std::string mapped = MapName(FChoices.TableSub, FChoices.TableUpperCase, name, "table");
+        const std::string plain = !substitute.empty() ? substitute
+            : FChoices.TableUpperCase                 ? UpperCaseAtoZ(name)
+                                                      : name;
+        FTableNamespace.insert(UpperCaseAtoZ(ReplaceQuotes(plain)));
+        return mapped;
+    }
     // Both sections ask for every table: the first answer holds for the run.
     const auto known = FTableNames.find(name);
     if (known != FTableNames.end())
         return known->second;
     const std::string mapped = FChoices.TableUpperCase ? UpperCaseAtoZ(name) : name;
-    return FTableNames[name] = QuoteIfNeeded(FitName(mapped, FTakenTableNames), "table");
+    const std::string fitted = FitName(mapped, FTakenTableNames);
+    FTableNamespace.insert(UpperCaseAtoZ(ReplaceQuotes(fitted)));
+    return FTableNames[name] = QuoteIfNeeded(fitted, "table");
+}
+
+void TNameMapper::ReserveTableNames(const std::vector<std::string>& tables) const
+{
+    if (!FDialect.FIndexSharesTableNames)
+        return;
+    for (const std::string& table : tables) {
+        try {
+            MapTableName(table);
+        } catch (const std::exception&) {
+            // The table's own turn fails with this message.
+        }
+    }
 }
 
 std::string TNameMapper::MapFieldName(const std::string& name) const
@@ -182,7 +223,7 @@ std::string TNameMapper::MapIndexName(const std::string& name) const
 
 std::string TNameMapper::MapIndexName(const std::string& tableName, const std::string& indexName) const
 {
-    if (FDialect.FIndexName == "%INDEX%" && FDialect.FMaxNameLength <= 0)
+    if (FDialect.FIndexName == "%INDEX%" && FDialect.FMaxNameLength <= 0 && !FDialect.FIndexSharesTableNames)
         return MapIndexName(indexName);
     const std::string indexSub = FindSubstitution(FChoices.IndexSub, indexName);
     if (FDialect.FIndexName == "%INDEX%" && !indexSub.empty())
@@ -192,7 +233,9 @@ std::string TNameMapper::MapIndexName(const std::string& tableName, const std::s
         : FChoices.TableUpperCase               ? UpperCaseAtoZ(tableName)
                                                 : tableName;
     const std::string index = indexSub.empty() ? indexName : indexSub;
-    return QuoteIfNeeded(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames), "index");
+    const std::set<std::string>* tables = FDialect.FIndexSharesTableNames ? &FTableNamespace : nullptr;
+    return QuoteIfNeeded(FitName(ExpandNamePattern(FDialect.FIndexName, table, index), FTakenIndexNames, tables),
+                         "index");
 }
 
 std::vector<TFieldName> TNameMapper::FieldNames(const TTable& table) const
@@ -203,12 +246,18 @@ std::vector<TFieldName> TNameMapper::FieldNames(const TTable& table) const
         own.insert(UpperCaseAtoZ(def.Name));
     std::vector<TFieldName> names;
     for (const TFieldDef& def : defs) {
-        std::string unique = def.Name;
+        const std::string base = ReplaceQuotes(def.Name);
+        std::string unique = base;
         std::string note;
-        if (given.count(UpperCaseAtoZ(unique))) {
-            for (int n = 2; own.count(UpperCaseAtoZ(unique)) || given.count(UpperCaseAtoZ(unique)); ++n)
-                unique = def.Name + "_" + std::to_string(n);
-            note = "renamed: an earlier field has the same name";
+        if (base != def.Name)
+            note = "renamed: the target refuses " + FDialect.FIdentQuoteEnd + " in a name, even quoted";
+        const bool system = IsSystemColumn(base) && FindSubstitution(FChoices.FieldSub, def.Name).empty();
+        if (given.count(UpperCaseAtoZ(unique)) || system) {
+            for (int n = 2;
+                 own.count(UpperCaseAtoZ(unique)) || given.count(UpperCaseAtoZ(unique)) || IsSystemColumn(unique); ++n)
+                unique = base + "_" + std::to_string(n);
+            note = system ? "renamed: the target keeps the name for a system column"
+                          : "renamed: an earlier field has the same name";
         }
         given.insert(UpperCaseAtoZ(unique));
         const std::string substitute = FindSubstitution(FChoices.FieldSub, unique);

@@ -46,6 +46,11 @@ public:
     static std::string FindSubstitution(const TLines& lines, const std::string& name);
 
     std::string MapTableName(const std::string& name) const;
+    // Maps every table of the run at its start, so that where indexes share
+    // the tables' namespace (INDEX_NAMESPACE=TABLES) no index takes the name
+    // of a table that comes later. A name that cannot be mapped fails later,
+    // at its own table.
+    void ReserveTableNames(const std::vector<std::string>& tables) const;
     std::string MapFieldName(const std::string& name) const;
     std::string MapIndexName(const std::string& name) const;
     // The index name as the dialect's INDEX_NAME makes it from the table's
@@ -53,8 +58,9 @@ public:
     // MAX_NAME_LENGTH; the names a run gives this way are all different.
     std::string MapIndexName(const std::string& tableName, const std::string& indexName) const;
     // The names of the table's fields, by position: a name that an earlier
-    // field of the table already has (letter case ignored) takes the first
-    // free suffix "_2", "_3" ...; then the substitution list, upper-casing,
+    // field of the table already has (letter case ignored), or that is one
+    // of the dialect's SYSTEM_COLUMNS, takes the first free suffix "_2",
+    // "_3" ...; a closing quote inside it becomes IDENT_QUOTE_REPLACE; then the substitution list, upper-casing,
     // the cut to MAX_NAME_LENGTH (unique in the table) and quoting.
     std::vector<TFieldName> FieldNames(const TTable& table) const;
     // The mapped names of the fields an index lists (";"-separated), joined
@@ -74,7 +80,12 @@ private:
     bool IsPlainIdentifier(const std::string& name) const;
     // A name that fits MAX_NAME_LENGTH and is not in taken (letter case
     // ignored), which then holds it.
-    std::string FitName(const std::string& name, std::set<std::string>& taken) const;
+    std::string FitName(const std::string& name, std::set<std::string>& taken,
+                        const std::set<std::string>* alsoTaken = nullptr) const;
+    // The name with each closing identifier quote replaced where the
+    // dialect says so (IDENT_QUOTE_REPLACE).
+    std::string ReplaceQuotes(const std::string& name) const;
+    bool IsSystemColumn(const std::string& name) const;
 
     const TExportChoices& FChoices;
     const TDialect& FDialect;
@@ -82,6 +93,8 @@ private:
     mutable std::map<std::string, std::string> FTableNames;
     mutable std::set<std::string> FTakenTableNames;
     mutable std::set<std::string> FTakenIndexNames;
+    // Every table's name as written, unquoted, letter case ignored.
+    mutable std::set<std::string> FTableNamespace;
 };
 
 } // namespace tabscribe

@@ -233,11 +233,23 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
 
 void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qualifiedName)
 {
+    // The types the columns got (WriteColumns), for INDEX_NOT_ON.
+    const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
+    const std::vector<std::string> types = FDialect.FIndexNotOn.empty()
+        ? std::vector<std::string>(table.FieldDefs().size())
+        : ColumnTypes(table.FieldDefs(), FDialect, sized ? IndexedFields(table) : std::vector<bool>());
     for (const TIndexDef& index : table.IndexDefs()) {
         if (index.Options & (ixPrimary | ixExpression)) {
             if (!index.LeftOut.empty() && !FDialect.FCommentBegin.empty())
                 FScript.WriteLine(FDialect.FCommentBegin + "  index " + FNames.CommentSafe(index.Name)
                                   + " left out: " + FNames.CommentSafe(index.LeftOut) + " " + FDialect.FCommentEnd);
+            continue;
+        }
+        if (const std::string column = UnindexableColumn(table, index, types); !column.empty()) {
+            if (!FDialect.FCommentBegin.empty())
+                FScript.WriteLine(FDialect.FCommentBegin + "  index " + FNames.CommentSafe(index.Name)
+                                  + " left out: the target cannot index the column " + FNames.CommentSafe(column)
+                                  + "'s type " + FDialect.FCommentEnd);
             continue;
         }
         const std::string name = FNames.MapIndexName(table.TableName(), index.Name);
@@ -253,6 +265,24 @@ void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qual
                           + FDialect.FScriptTerm);
     }
     FScript.WriteLine("");
+}
+
+std::string TStructureWriter::UnindexableColumn(const TTable& table, const TIndexDef& index,
+                                                const std::vector<std::string>& types) const
+{
+    const auto& defs = table.FieldDefs();
+    try {
+        for (const TField& field : table.GetFieldList(index.Fields))
+            for (size_t i = 0; i < defs.size(); ++i)
+                if (defs[i].Name == field.FieldName()) {
+                    if (FDialect.CannotIndex(types[i]))
+                        return defs[i].Name;
+                    break;
+                }
+    } catch (const std::exception&) {
+        // An index that names a missing field fails where its statement is made.
+    }
+    return {};
 }
 
 std::string TStructureWriter::GetPrimaryKeyClause(const TTable& table) const

@@ -15,6 +15,7 @@
 namespace tabscribe {
 
 class TTable;
+struct TIndexDef;
 
 class TStructureWriter {
 public:
@@ -57,6 +58,10 @@ private:
     bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
     std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
+    // The first column of the index whose type (of types, by field) the
+    // dialect cannot index (INDEX_NOT_ON), or "".
+    std::string UnindexableColumn(const TTable& table, const TIndexDef& index,
+                                  const std::vector<std::string>& types) const;
 
     TScriptWriter& FScript;
     const TDialect& FDialect;

@@ -808,11 +808,15 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(trimmed.substr(trimmed.size() - 2), ");") << trimmed.substr(trimmed.size() - 80);
 
-    // What was written loads, one row per INSERT, and is not everything.
+    // What was written loads, one row per INSERT, and is not everything. It
+    // ends inside its last transaction, whose rows are committed here too.
     const std::filesystem::path loaded = fixture.dir / "loaded.db";
-    BuildSqliteDatabase(loaded, "PRAGMA synchronous=OFF; BEGIN;\n" + text + "\nCOMMIT;");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(loaded.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("PRAGMA synchronous=OFF;\n" + text).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    EXPECT_FALSE(sqlite3_get_autocommit(db)) << "a transaction is open where the run stopped";
+    ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_stmt* count = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM big", -1, &count, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);

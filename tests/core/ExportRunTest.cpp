@@ -83,6 +83,61 @@ TEST(ExportRun, WithoutCommentBeginWritesNoCommentLines)
     EXPECT_EQ(fixture.Run(), "CREATE TABLE a (\r\n  id INT\r\n);\r\n\r\n\r\n");
 }
 
+// The dialect's preamble follows the header; each table's INSERTs are
+// wrapped in transactions of DATA_COMMIT_ROWS records (0: the whole
+// table), and a table without records opens none.
+TEST(ExportRun, WritesThePreambleAndWrapsEachTablesInsertsInTransactions)
+{
+    const char* sql = "CREATE TABLE a (id INTEGER); CREATE TABLE e (id INTEGER); CREATE TABLE b (id INTEGER);"
+                      "INSERT INTO a VALUES (1), (2), (3), (4), (5); INSERT INTO b VALUES (6), (7);";
+    const struct {
+        const char* Rows;
+        const char* Expected;
+    } cases[] = {
+        {"2", "BEGIN; a a COMMIT; BEGIN; a a COMMIT; BEGIN; a COMMIT; BEGIN; b b COMMIT;"},
+        {"0", "BEGIN; a a a a a COMMIT; BEGIN; b b COMMIT;"},
+        {"", "BEGIN; a a a a a COMMIT; BEGIN; b b COMMIT;"},
+    };
+    for (const auto& c : cases) {
+        ExportFixture fixture(sql,
+                              std::string(kCommentDialect)
+                                  + "SCRIPT_BEGIN=SET X;\nSCRIPT_BEGIN2=SET Y;\nDATA_BEGIN=BEGIN;\n"
+                                    "DATA_COMMIT=COMMIT;\nDATA_COMMIT_ROWS="
+                                  + c.Rows + "\n");
+        fixture.Choices.Data = true;
+        fixture.Choices.Header = {"-- header"};
+        const auto lines = ScriptLines(fixture.Run());
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], "-- header");
+        EXPECT_EQ(lines[1], "SET X;");
+        EXPECT_EQ(lines[2], "SET Y;");
+        EXPECT_EQ(lines[3], "");
+        EXPECT_EQ(lines[4], "/* TABLE CREATION */");
+        std::string data;
+        for (const std::string& line : lines) {
+            if (line == "BEGIN;" || line == "COMMIT;")
+                data += (data.empty() ? "" : " ") + line;
+            else if (line.rfind("INSERT INTO ", 0) == 0)
+                data += " " + line.substr(12);
+        }
+        EXPECT_EQ(data, c.Expected) << "DATA_COMMIT_ROWS=" << c.Rows;
+    }
+}
+
+// Oracle and Firebird open a transaction by themselves: a dialect with a
+// DATA_COMMIT alone writes the COMMIT lines only.
+TEST(ExportRun, ACommitWithoutBeginIsWrittenAlone)
+{
+    ExportFixture fixture("CREATE TABLE a (id INTEGER); INSERT INTO a VALUES (1), (2), (3);",
+                          "[SQLDEF]\nDESCRIPTION=Test\nFIELD_INTEGER=INT\nDATA_COMMIT=COMMIT;\nDATA_COMMIT_ROWS=2\n");
+    fixture.Choices.Tables = false;
+    fixture.Choices.Data = true;
+    const std::string script = fixture.Run();
+    EXPECT_EQ(script,
+              "INSERT INTO a\r\n  (id)\r\n  VALUES (1);\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (2);\r\n"
+              "COMMIT;\r\nINSERT INTO a\r\n  (id)\r\n  VALUES (3);\r\nCOMMIT;\r\n\r\n");
+}
+
 TEST(ExportRun, DrivesTheProgressDisplayPerSection)
 {
     ExportFixture fixture(kTwoTables, kCommentDialect);

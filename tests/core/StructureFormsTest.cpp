@@ -184,6 +184,83 @@ TEST(IndexForms, CutIndexNamesStayDifferentAcrossTheRun)
     EXPECT_TRUE(Has(script, "CREATE UNIQUE DESC INDEX IDX_do ON a")) << script;
 }
 
+// ---- INDEX_NAMESPACE and INDEX_NOT_ON ------------------------------------
+
+// Where indexes share the tables' namespace, an index name never meets a
+// table's, also a table that comes later in the run, nor after the cut to
+// MAX_NAME_LENGTH; elsewhere the names stay as they were.
+TEST(IndexForms, IndexNamesKeepApartFromTableNamesWhereTheyShareANamespace)
+{
+    const char* sql = "CREATE TABLE t (id INTEGER, i INTEGER); CREATE INDEX i ON t (i);"
+                      "CREATE TABLE t_i (a INTEGER);"
+                      "CREATE TABLE abcdefghij1 (a INTEGER); CREATE INDEX k ON abcdefghij1 (a);"
+                      "CREATE TABLE abcdefghij2 (a INTEGER); CREATE INDEX k2 ON abcdefghij2 (a);";
+    const std::string dialect = "[SQLDEF]\nFIELD_INTEGER=INTEGER\nINDEX_NAME=%TABLE%_%INDEX%\n";
+    ExportFixture shared(sql, dialect + "INDEX_NAMESPACE=tables\n");
+    std::string script = shared.Run();
+    EXPECT_TRUE(Has(script, "CREATE INDEX t_i_2 ON t (i);\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE TABLE t_i (\r\n")) << script;
+
+    ExportFixture own(sql, dialect);
+    script = own.Run();
+    EXPECT_TRUE(Has(script, "CREATE INDEX t_i ON t (i);\r\n")) << script;
+
+    // Cut to 8 bytes: both tables and both indexes begin "abcdefgh".
+    ExportFixture cut(sql, dialect + "INDEX_NAMESPACE=TABLES\nMAX_NAME_LENGTH=8\n");
+    script = cut.Run();
+    EXPECT_TRUE(Has(script, "CREATE TABLE abcdefgh (\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE TABLE abcdef_2 (\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX abcdef_3 ON abcdefgh (a);\r\n")) << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX abcdef_4 ON abcdef_2 (a);\r\n")) << script;
+}
+
+// An index on a column whose type the dialect lists (or whose type text is
+// the same, as a long string's FIELD_STRING_LONG) is left out, named in a
+// comment; the table's other indexes stay.
+TEST(IndexForms, IndexesOnTypesTheTargetCannotIndexAreLeftOutWithAComment)
+{
+    ExportFixture fixture("CREATE TABLE m (id INTEGER, note TEXT, s VARCHAR(10), photo BLOB);"
+                          "CREATE INDEX bynote ON m (note); CREATE INDEX bys ON m (s);"
+                          "CREATE INDEX both ON m (id, photo); CREATE INDEX byid ON m (id);",
+                          "[SQLDEF]\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INTEGER\n"
+                          "FIELD_STRING=VARCHAR(%FS%)\nFIELD_MEMO=CLOB\nFIELD_BLOB=BLOB\nMAX_VARCHAR=5\n"
+                          "FIELD_STRING_LONG=clob\nINDEX_NOT_ON=ftMemo, ftBlob\n");
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script,
+                    "/*  index bynote left out: the target cannot index the column note's type */\r\n"
+                    "/*  index bys left out: the target cannot index the column s's type */\r\n"
+                    "/*  index both left out: the target cannot index the column photo's type */\r\n"
+                    "CREATE INDEX byid ON m (id);\r\n"))
+        << script;
+}
+
+// PostgreSQL's system column names take a suffix like a repeated name; a
+// closing quote inside a name becomes IDENT_QUOTE_REPLACE. Both are told in
+// a comment, and the data section writes the same names.
+TEST(FieldNames, SystemColumnNamesAndQuotesInsideNamesAreReplacedAndTold)
+{
+    ExportFixture fixture(
+        "CREATE TABLE \"g\"\"h\" (xmin INTEGER, \"XMIN_2\" INTEGER, CTID INTEGER, \"a\"\"b\" INTEGER);"
+        "CREATE INDEX byx ON \"g\"\"h\" (xmin, \"a\"\"b\");"
+        "INSERT INTO \"g\"\"h\" VALUES (1, 2, 3, 4);",
+        "[SQLDEF]\nCOMMENT_BEGIN=/*\nCOMMENT_END=*/\nFIELD_INTEGER=INTEGER\n"
+        "SYSTEM_COLUMNS=xmin, ctid\nIDENT_QUOTE_REPLACE=_\n");
+    fixture.Choices.Data = true;
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, "/*  TABLE: g\"h [g_h] */\r\n")) << script;
+    EXPECT_TRUE(Has(script,
+                    "/*  FIELD: xmin [xmin_3] renamed: the target keeps the name for a system column */\r\n"
+                    "/*  FIELD: CTID [CTID_2] renamed: the target keeps the name for a system column */\r\n"
+                    "/*  FIELD: a\"b [a_b] renamed: the target refuses \" in a name, even quoted */\r\n"))
+        << script;
+    EXPECT_TRUE(Has(script,
+                    "CREATE TABLE g_h (\r\n  xmin_3 INTEGER,\r\n  XMIN_2 INTEGER,\r\n  CTID_2 INTEGER,\r\n"
+                    "  a_b INTEGER\r\n)"))
+        << script;
+    EXPECT_TRUE(Has(script, "CREATE INDEX byx ON g_h (xmin_3, a_b);\r\n")) << script;
+    EXPECT_TRUE(Has(script, "INSERT INTO g_h\r\n  (xmin_3, XMIN_2, CTID_2, a_b)\r\n")) << script;
+}
+
 // ---- MAX_NAME_LENGTH for tables and fields -------------------------------
 
 TEST(NameLength, TablesAndFieldsAreCutAtCharacterBoundariesAndKeptApart)
@@ -529,6 +606,10 @@ TEST(StructureKeys, ReadFromTheDialectFileWithDefaultsForMissingKeys)
     EXPECT_THROW(TDialect::Load((dir / "f.SDF").string()), EConvertError);
     WriteFile(dir / "g.SDF", "[SQLDEF]\nINDEX_DESC=SUFFIX\n");
     EXPECT_THROW(TDialect::Load((dir / "g.SDF").string()), EConvertError);
+    WriteFile(dir / "h.SDF", "[SQLDEF]\nINDEX_NAMESPACE=SCHEMA\n");
+    EXPECT_THROW(TDialect::Load((dir / "h.SDF").string()), EConvertError);
+    WriteFile(dir / "i.SDF", "[SQLDEF]\nINDEX_NOT_ON=ftMemo,CLOB\n");
+    EXPECT_THROW(TDialect::Load((dir / "i.SDF").string()), EConvertError);
 }
 
 } // namespace

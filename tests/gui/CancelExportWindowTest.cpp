@@ -110,13 +110,18 @@ private:
 };
 
 // The script loaded into a fresh SQLite database: the number of rows of big,
-// or -1 when it does not load.
+// or -1 when it does not load. The script carries its own transactions; a
+// partial one ends inside its last, whose rows are committed here too.
 int RowsAfterLoading(const std::filesystem::path& script, const std::filesystem::path& database)
 {
-    MakeSqliteDatabase(database, "PRAGMA synchronous=OFF; BEGIN;\n" + ReadFile(script) + "\nCOMMIT;");
     sqlite3* raw = nullptr;
     sqlite3_open(database.c_str(), &raw);
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, &sqlite3_close);
+    const std::string statements = "PRAGMA synchronous=OFF;\n" + ReadFile(script);
+    if (sqlite3_exec(db.get(), statements.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        return -1;
+    if (!sqlite3_get_autocommit(db.get()) && sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return -1;
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db.get(), "SELECT count(*) FROM big", -1, &statement, nullptr) != SQLITE_OK)
         return -1;

@@ -1,0 +1,40 @@
+#include "export/DataTransaction.h"
+
+namespace tabscribe {
+
+void TDataTransaction::WriteStatement(const std::string& line)
+{
+    if (line.empty())
+        return;
+    FScript.BeginStatement();
+    FScript.WriteLine(line);
+    FScript.EndStatement();
+}
+
+void TDataTransaction::BeforeRow()
+{
+    if (FOpen || !Used())
+        return;
+    WriteStatement(FDialect.FDataBegin);
+    FOpen = true;
+    FRows = 0;
+}
+
+void TDataTransaction::AfterRow()
+{
+    if (!FOpen)
+        return;
+    ++FRows;
+    if (FDialect.FDataCommitRows > 0 && FRows >= FDialect.FDataCommitRows)
+        Close();
+}
+
+void TDataTransaction::Close()
+{
+    if (!FOpen)
+        return;
+    FOpen = false;
+    WriteStatement(FDialect.FDataCommit);
+}
+
+} // namespace tabscribe

@@ -1,0 +1,183 @@
+#!/usr/bin/python3
+"""Schemas that stopped a script from loading, loaded as a user loads them.
+
+    schema_loads.py --engine sqlite|postgresql|mariadb|firebird --cli PATH [--dialect-dir DIR] [--keep]
+
+A SQLite source holds one table per case; it is exported with everything on
+(tables, primary keys, indexes, data, blobs, DROP TABLE) for the engine's
+dialect and loaded twice into one new database (the second time on top of
+what the first made) with the engine's client as a user runs it, without
+options of ours:
+
+    sqlite3 new.db < script.sql
+    psql -f script.sql        (under PGCLIENTENCODING=WIN1252, a Windows client's)
+    mariadb db < script.sql   (a client without configuration files)
+    isql-fb -ch UTF8 -i script.sql db.fdb  (isql cannot set its connection's
+                                            character set from inside a script)
+
+Every statement must load both times; then every table must be there with
+its rows and values, the renamed columns under their new names, and the
+indexes the target can take.
+
+The cases:
+  t, t_i     an index i of table t, named t_i by the pattern %TABLE%_%INDEX%,
+             meets the table t_i where indexes and tables share a namespace
+  L...1/2    two 144-character table names that differ only at their end, each
+             with an index k: cut to the target's length, tables and indexes
+             stay apart
+  memos      indexes on a long text and on a binary column, which Firebird,
+             SQL Server, Oracle and MySQL cannot index
+  gis        PostgreSQL's system column names (xmin ... tableoid)
+  text       characters beyond the BMP, which a client in another character
+             set than UTF-8 mangles or refuses
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from checkrun import run_check  # noqa: E402
+from compare import compare_rows  # noqa: E402
+from engines import ENGINES, EngineError  # noqa: E402
+from fixture import Column, Table, create_source, read_source  # noqa: E402
+
+LONG = "L" + "x" * 142
+
+TABLES = [
+    Table("t", [Column("id", "INTEGER", "int"), Column("i", "INTEGER", "int")], [(1, 10), (2, 20)],
+          indexes=['CREATE INDEX "i" ON "t" ("i")'], primary_key='PRIMARY KEY ("id")'),
+    Table("t_i", [Column("a", "INTEGER", "int")], [(7,)]),
+    Table(LONG + "1", [Column("a", "INTEGER", "int")], [(1,)], indexes=[f'CREATE INDEX "k" ON "{LONG}1" ("a")']),
+    Table(LONG + "2", [Column("a", "INTEGER", "int")], [(2,)], indexes=[f'CREATE INDEX "k2" ON "{LONG}2" ("a")']),
+    Table("memos", [Column("id", "INTEGER", "int"), Column("note", "TEXT", "text"), Column("data", "BLOB", "bytes")],
+          [(1, "a note", b"\x00\x01"), (2, "another", None)],
+          indexes=['CREATE INDEX "bynote" ON "memos" ("note")', 'CREATE INDEX "bydata" ON "memos" ("data")',
+                   'CREATE INDEX "byid" ON "memos" ("id")']),
+    Table("gis", [Column(n, "DOUBLE", "float") for n in ("xmin", "xmax", "cmin", "cmax", "ctid", "tableoid")]
+          + [Column("xmin_2", "DOUBLE", "float")],
+          [(1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5)]),
+    Table("text", [Column("id", "INTEGER", "int"), Column("s", "VARCHAR(20)", "text")],
+          [(1, "clef \U0001D11E"), (2, "emoji \U0001F600 \u00e4\u20ac")]),
+]
+
+# The columns each engine must rename, by table: (source name, name in the target).
+RENAMED = {
+    "postgresql": {"gis": [("xmin", "xmin_3"), ("xmax", "xmax_2"), ("cmin", "cmin_2"), ("cmax", "cmax_2"),
+                           ("ctid", "ctid_2"), ("tableoid", "tableoid_2")]},
+}
+
+# The indexes each engine must hold (besides primary keys): every one of the
+# source's, but those on the memo and blob columns where the target cannot
+# index them.
+ALL_INDEXES = sum(len(t.indexes) for t in TABLES)
+EXPECTED_INDEXES = {"sqlite": ALL_INDEXES, "postgresql": ALL_INDEXES, "mariadb": ALL_INDEXES - 2,
+                    "firebird": ALL_INDEXES - 2}
+
+INDEX_COUNT = {
+    "sqlite": "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL",
+    "postgresql": "SELECT count(*) FROM pg_indexes WHERE schemaname = 'public' AND indexname NOT LIKE '%pkey'",
+    "mariadb": "SELECT COUNT(DISTINCT table_name, index_name) FROM information_schema.statistics "
+               "WHERE table_schema = DATABASE() AND index_name <> 'PRIMARY'",
+    "firebird": "SELECT COUNT(*) FROM RDB$INDICES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
+                "AND RDB$INDEX_NAME NOT STARTING WITH 'RDB$'",
+}
+
+
+def export(cli, folder, description, dialect_dir):
+    aliases = os.path.join(folder, "aliases.ini")
+    with open(aliases, "w", encoding="utf-8") as f:
+        f.write("[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n")
+    script = os.path.join(folder, "script.sql")
+    result = subprocess.run([cli, "--aliases", aliases, "--alias", "SCHEMA", "--target", description,
+                             "--tables", "--primary-index", "--indexes", "--data", "--blob", "--drop",
+                             "-q", "-o", script] + (["--dialect-dir", dialect_dir] if dialect_dir else []),
+                            capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    if result.returncode != 0:
+        raise EngineError(f"tabscribe-cli failed (exit code {result.returncode}):\n"
+                          + result.stderr.decode("utf-8", "replace"))
+    return script
+
+
+def load_as_user(engine_name, engine, script):
+    """Runs the engine's client on the script as a user does; returns its complaints."""
+    env = dict(os.environ, LC_ALL="C")
+    for name in ("PGCLIENTENCODING", "PGOPTIONS"):
+        env.pop(name, None)
+    if engine_name == "sqlite":
+        with open(script, "rb") as source:
+            result = subprocess.run([engine.program, engine.database], stdin=source, capture_output=True, env=env)
+    elif engine_name == "postgresql":
+        result = subprocess.run([engine.psql, "-X", "-q", "-h", engine.server_dir, "-U", "postgres",
+                                 "-d", engine.database, "-f", script], capture_output=True,
+                                env=dict(env, PGCLIENTENCODING="WIN1252"))
+    elif engine_name == "mariadb":
+        with open(script, "rb") as source:
+            result = subprocess.run([engine.client, "--no-defaults", "-S", engine.socket, "-u", "root",
+                                     engine.database], stdin=source, capture_output=True, env=env)
+    else:
+        return [f"line {n}: {m}" for n, m in engine.load_all(script)]
+    output = (result.stdout + result.stderr).decode("utf-8", "replace").strip()
+    if engine_name == "postgresql":
+        # Notices of DROP TABLE IF EXISTS on the first load are no failures.
+        output = "\n".join(line for line in output.split("\n") if "NOTICE:" not in line).strip()
+    problems = [output] if output else []
+    if result.returncode != 0:
+        problems.append(f"exit code {result.returncode}")
+    return problems
+
+
+def check(args, folder):
+    source = os.path.join(folder, "source.db")
+    create_source(source, TABLES)
+    engine_class = ENGINES[args.engine]
+    script = export(args.cli, folder, engine_class.description, args.dialect_dir)
+    problems = []
+    with engine_class(folder) as engine:
+        engine.use_database("schema")
+        for attempt in (1, 2):
+            problems += [f"load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+        arrived = {name.casefold(): name for name in engine.table_names()}
+        renamed = RENAMED.get(args.engine, {})
+        for table in TABLES:
+            # A name cut to the target's length: the table whose cut name begins
+            # like the source's and ends in its own digit or suffix.
+            matches = [n for f, n in arrived.items() if f == table.name.casefold()]
+            if not matches and table.name.startswith(LONG):
+                # Cut to the target's length: the first keeps the cut name, the
+                # second takes the suffix "_2".
+                cut = [n for f, n in arrived.items() if f.startswith("lxxx")]
+                second = table.name.endswith("2")
+                matches = [n for n in cut if n.endswith("_2") == second] if len(cut) == 2 else []
+            if not matches:
+                problems.append(f"table {table.name[:40]!r} is missing; tables: {sorted(arrived.values())}")
+                continue
+            target = matches[0]
+            names = engine.column_names(target)
+            wanted = [dict(renamed.get(table.name, [])).get(c.name, c.name) for c in table.columns]
+            if [n.casefold() for n in names] != [w.casefold() for w in wanted]:
+                problems.append(f"table {table.name!r}: columns {names}, expected {wanted}")
+                continue
+            problems += compare_rows(table, read_source(source, table), engine.fetch(target, names, table.columns))
+        out = engine._query(INDEX_COUNT[args.engine])
+        count = int(out[0][0]) if isinstance(out, list) else int(out.split()[0])
+        if count != EXPECTED_INDEXES[args.engine]:
+            problems.append(f"{count} indexes arrived, {EXPECTED_INDEXES[args.engine]} expected")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
+    parser.add_argument("--cli", required=True, help="the tabscribe-cli program")
+    parser.add_argument("--dialect-dir", help="folder of the *.SDF files (default: beside the program)")
+    parser.add_argument("--keep", action="store_true", help="keep the temporary folder (script, databases)")
+    args = parser.parse_args()
+    return run_check(f"schema_{args.engine}", f"tabscribe-schema-{args.engine}-", args.keep,
+                     lambda folder: (check(args, folder), "every statement loaded twice, every table and index arrived"))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
