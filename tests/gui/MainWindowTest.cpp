@@ -12,6 +12,8 @@
 #include "tests/gui/GuiTestSupport.h"
 
 #include <QCheckBox>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -71,6 +73,7 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
+    "chkRequiredFields", "chkAutoIncrement",
 };
 
 } // namespace
@@ -134,9 +137,10 @@ private slots:
         TProgramFolder folder;
         const auto window = folder.NewWindow();
         QCOMPARE(window->windowTitle(), QString("BDE Tabscribe 1.0"));
-        const std::set<QString> checked{"chkTables", "chkIndexes", "chkPrimaryIndex"};
+        const std::set<QString> checked{"chkTables", "chkIndexes", "chkPrimaryIndex", "chkRequiredFields",
+                                        "chkAutoIncrement"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 10);
+        QCOMPARE(boxes.size(), 12);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();
@@ -324,7 +328,14 @@ private slots:
                 && at("Bevel2").y() < at("Bevel3").y() && at("Bevel3").y() < at("btnOk").y());
         QVERIFY(at("btnLoad").x() < at("btnSave").x() && at("btnSave").x() < at("btnOk").x()
                 && at("btnOk").x() < at("btnCancel").x());
-        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(), at("Bevel3").x() + window->Bevel3->width());
+        // The frames scroll above the buttons when the window is smaller than
+        // they need (large fonts): then they leave room for the scroll bar.
+        const auto* scroller = window->findChild<QScrollArea*>("Scroller");
+        const int scrollBar = scroller && scroller->verticalScrollBar()->isVisible()
+            ? scroller->verticalScrollBar()->width()
+            : 0;
+        QCOMPARE(at("btnCancel").x() + window->btnCancel->width(),
+                 at("Bevel3").x() + window->Bevel3->width() + scrollBar);
 
         for (QWidget* control : window->findChildren<QWidget*>()) {
             if (control->window() != window.get() || !control->isVisible())
