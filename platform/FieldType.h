@@ -50,11 +50,6 @@ constexpr bool IsBlobType(TFieldType type)
 // The categories of the value a type holds (FieldValue.h): whole numbers,
 // text, bytes, dates and times. The other types (numbers with a fraction,
 // flags, ftUnknown and the structured types) belong to none of them.
-// They stand in a namespace of their own, brought into tabscribe by the
-// using-directive below, so that argument-dependent lookup does not find
-// them: a file that keeps a narrower category of the same name for its own
-// use (the ODBC reader's bound texts) still calls its own.
-namespace field_categories {
 
 constexpr bool IsIntegerType(TFieldType type)
 {
@@ -91,9 +86,6 @@ constexpr bool IsDateTimeType(TFieldType type)
     return type == ftDate || type == ftTime || type == ftDateTime;
 }
 
-} // namespace field_categories
-
-using namespace field_categories;
 
 // The enumerator's name ("ftString"), for documentation and diagnostics.
 std::string_view FieldTypeName(TFieldType type);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace tabscribe {
@@ -36,6 +37,23 @@ struct TUnparsedDateTime {
 //   strings, bytes, blobs, memos         std::string (UTF-8 text, or raw bytes)
 using TFieldValue
     = std::variant<std::monostate, bool, int64_t, double, TBcdValue, TDateTime, TUnparsedDateTime, std::string>;
+
+// Whether the text has the form of a TBcdValue's text, a "+" allowed in
+// front: digits with at most one "." among or around them.
+inline bool IsDecimalText(std::string_view text)
+{
+    size_t i = (text.size() > 1 && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9')
+            digits = true;
+        else if (text[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits;
+}
 
 inline bool IsNullValue(const TFieldValue& value)
 {

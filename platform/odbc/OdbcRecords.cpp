@@ -19,19 +19,6 @@ constexpr int kLongestBoundText = 4000; // characters; longer texts are read in 
 constexpr int kLongestBoundBytes = 8000;
 constexpr SQLLEN kPieceBytes = 64 * 1024;
 
-std::string QuoteIdentifier(const std::string& name, const std::string& quote)
-{
-    if (quote.empty() || quote == " ")
-        return name;
-    std::string quoted = quote;
-    for (char c : name) {
-        quoted += c;
-        if (quote.size() == 1 && c == quote[0])
-            quoted += c;
-    }
-    return quoted + quote;
-}
-
 // A text that a driver gives with a bounded length (no memo).
 bool IsShortTextType(TFieldType type)
 {
@@ -213,16 +200,7 @@ bool NormaliseDecimal(std::string& text)
     const size_t digitsStart = (!text.empty() && text[0] == '-') ? 1 : 0;
     if (digitsStart < text.size() && text[digitsStart] == '.')
         text.insert(text.begin() + static_cast<std::ptrdiff_t>(digitsStart), '0');
-    bool digit = false, point = false;
-    for (size_t i = digitsStart; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            digit = true;
-        else if (text[i] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digit;
+    return IsDecimalText(text);
 }
 
 // The value as an empty T (a text, or a decimal's text), keeping the memory
@@ -274,7 +252,7 @@ TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string&
     std::string list;
     for (const auto& column : FColumns)
         list += (list.empty() ? "" : ", ")
-            + SelectExpression(QuoteIdentifier(FFields[column.Field].Name, quote), FReads[column.Field]);
+            + SelectExpression(QuoteOdbcIdentifier(FFields[column.Field].Name, quote), FReads[column.Field]);
     const std::string sql = "SELECT " + list + " FROM " + selectFrom;
     SQLSetStmtAttr(FStatement.get(), SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     SQLSetStmtAttr(FStatement.get(), SQL_ATTR_CONCURRENCY, reinterpret_cast<SQLPOINTER>(SQL_CONCUR_READ_ONLY), 0);

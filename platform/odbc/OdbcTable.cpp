@@ -11,19 +11,6 @@ namespace tabscribe {
 
 namespace {
 
-std::string QuoteName(const std::string& name, const std::string& quote)
-{
-    if (quote.empty() || quote == " ")
-        return name;
-    std::string quoted = quote;
-    for (char c : name) {
-        quoted += c;
-        if (quote.size() == 1 && c == quote[0])
-            quoted += c;
-    }
-    return quoted + quote;
-}
-
 // A catalog function argument: nullptr (any) for an empty text.
 struct TWideArgument {
     explicit TWideArgument(const std::string& text) : Empty(text.empty()), Text(ToWide(text)) {}
@@ -94,8 +81,8 @@ TOdbcHandle TOdbcTable::Catalog(const char* what, const std::function<SQLRETURN(
 
 std::string TOdbcTable::QualifiedName() const
 {
-    const std::string table = QuoteName(FName.Name, FOptions.Quote);
-    return FName.Schema.empty() ? table : QuoteName(FName.Schema, FOptions.Quote) + "." + table;
+    const std::string table = QuoteOdbcIdentifier(FName.Name, FOptions.Quote);
+    return FName.Schema.empty() ? table : QuoteOdbcIdentifier(FName.Schema, FOptions.Quote) + "." + table;
 }
 
 void TOdbcTable::ReadFieldDefs()
@@ -210,7 +197,7 @@ std::vector<TOdbcTable::TIntegerFlags> TOdbcTable::IntegerColumnFlags(const std:
         return {};
     std::string list;
     for (const auto& column : columns)
-        list += (list.empty() ? "" : ", ") + QuoteName(column.Name, FOptions.Quote);
+        list += (list.empty() ? "" : ", ") + QuoteOdbcIdentifier(column.Name, FOptions.Quote);
     TOdbcHandle statement = FConnection.NewStatement();
     TWideText sql = ToWide("SELECT " + list + " FROM " + QualifiedName() + " WHERE 1 = 0");
     std::vector<TIntegerFlags> found(columns.size());

@@ -117,4 +117,17 @@ void TWideToUtf8::Finish()
     FPendingHigh = 0;
 }
 
+std::string QuoteOdbcIdentifier(const std::string& name, const std::string& quote)
+{
+    if (quote.empty() || quote == " ")
+        return name;
+    std::string quoted = quote;
+    for (char c : name) {
+        quoted += c;
+        if (quote.size() == 1 && c == quote[0])
+            quoted += c;
+    }
+    return quoted + quote;
+}
+
 } // namespace tabscribe

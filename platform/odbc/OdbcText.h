@@ -19,6 +19,10 @@ inline std::string FromWide(const TWideText& text)
     return FromWide(text.data(), text.size());
 }
 
+// A name between the driver's identifier quotes (SQL_IDENTIFIER_QUOTE_CHAR),
+// a quote inside it doubled; as it stands when the driver has none (" ").
+std::string QuoteOdbcIdentifier(const std::string& name, const std::string& quote);
+
 // Appends UTF-16 units to a UTF-8 text piece by piece: a surrogate pair
 // split between two pieces is kept until its second half arrives.
 class TWideToUtf8 {

@@ -84,21 +84,6 @@ TFieldValue ReadFloat(sqlite3_value* stored, int storageClass, TFieldType type)
     return static_cast<double>(value);
 }
 
-bool IsDecimalText(const std::string& text)
-{
-    size_t i = (text.size() > 1 && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    bool digits = false, point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9')
-            digits = true;
-        else if (text[i] == '.' && !point)
-            point = true;
-        else
-            return false;
-    }
-    return digits;
-}
-
 TFieldValue ReadBcd(sqlite3_value* stored, int storageClass)
 {
     if (storageClass == SQLITE_INTEGER)

@@ -28,7 +28,7 @@ std::string DateTimeText(const TDateTime& value)
     return text;
 }
 
-bool IsTextType(TFieldType type)
+bool IsDumpedAsText(TFieldType type)
 {
     return type == ftString || type == ftMemo;
 }
@@ -53,7 +53,7 @@ std::string ValueJson(const TFieldValue& value, TFieldType type)
     if (const TUnparsedDateTime* unparsed = std::get_if<TUnparsedDateTime>(&value))
         return "{\"unparsed\": " + Json(unparsed->Text) + "}";
     const std::string& text = std::get<std::string>(value);
-    return IsTextType(type) ? Json(text) : "{\"hex\": " + Json(Hex(text)) + "}";
+    return IsDumpedAsText(type) ? Json(text) : "{\"hex\": " + Json(Hex(text)) + "}";
 }
 
 void Dump(TTableCursor& cursor)
