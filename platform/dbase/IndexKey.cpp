@@ -4,19 +4,6 @@
 
 namespace tabscribe::dbase {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 TIndexDef MakeIndexDef(const std::string& name, std::string_view expression, TIndexOptions options,
                        const std::vector<TColumn>& columns)
 {
@@ -32,6 +19,15 @@ TIndexDef MakeIndexDef(const std::string& name, std::string_view expression, TIn
     }
     index.Options |= ixExpression;
     return index;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
 }
 
 } // namespace tabscribe::dbase

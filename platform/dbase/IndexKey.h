@@ -13,6 +13,9 @@
 namespace tabscribe::dbase {
 
 // `name` and `expression` are UTF-8 already.
+// The text without the blanks at its ends.
+std::string_view Trimmed(std::string_view text);
+
 TIndexDef MakeIndexDef(const std::string& name, std::string_view expression, TIndexOptions options,
                        const std::vector<TColumn>& columns);
 

@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 #include "platform/bytes/Endian.h"
 #include "platform/dbase/DbaseError.h"
+#include "platform/dbase/IndexKey.h"
 #include "platform/dbase/NameSlot.h"
 
 #include <optional>
@@ -23,15 +24,6 @@ bool IsNtxSignature(uint16_t signature)
 {
     const unsigned kind = signature & 0x07u;
     return kind == 0x03 || kind == 0x06 || kind == 0x07;
-}
-
-std::string_view Trimmed(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
 }
 
 // The column a part of the key names: "LAST", "test2->Last" or
