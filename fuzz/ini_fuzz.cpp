@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const EInOutError&) {
     } catch (const EConvertError&) {
     } catch (const EIniFileException&) {
+    } catch (const ENotADefinitionFile&) {
         // a clear refusal is an expected outcome for a damaged file
     }
     return 0;
