@@ -72,7 +72,7 @@ void TRunSummaryDialog::ShowReport(const TRunReport& report)
     bool leftOut = !report.SkippedEntries.empty();
     for (const TTableReport& table : report.Tables)
         leftOut = leftOut || !table.LeftOut.empty() || !table.ColumnsLeftOut.empty();
-    FWarning = leftOut || report.PassedOverData() || report.Outcome != TRunOutcome::Completed;
+    FWarning = leftOut || report.PassedOverData() || !report.Warnings.empty() || report.Outcome != TRunOutcome::Completed;
     const int extent = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     lblIcon->setPixmap(style()
                            ->standardIcon(FWarning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation,

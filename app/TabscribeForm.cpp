@@ -10,6 +10,7 @@
 #include "export/DefinitionFile.h"
 #include "export/ExportOptions.h"
 #include "export/ExportRun.h"
+#include "export/ListEntryCheck.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
@@ -667,7 +668,7 @@ void TTabscribeForm::ExportWithProgress(TRunReport& report)
 // summary says what the run wrote and passed over.
 void TTabscribeForm::btnOkClick()
 {
-    if (!ChoicesComplete())
+    if (!ChoicesComplete() || !ListEntriesAccepted())
         return;
     SaveRememberedChoices();
     TRunReport report;
@@ -702,6 +703,32 @@ bool TTabscribeForm::ChoicesComplete()
         return false;
     }
     return true;
+}
+
+// Lines of the substitution and ignore lists that would do nothing are shown
+// before the run, with the choice to go back and mend them. A mistyped
+// ignore entry would otherwise export what the user meant to leave out.
+bool TTabscribeForm::ListEntriesAccepted()
+{
+    std::vector<std::string> warnings;
+    bool checked = false;
+    RunCommand(this, [this, &warnings, &checked] {
+        const TBusyCursor busy;
+        warnings = CheckListEntries(*FSession, TRegionalSettings::FromLocale(), ChoicesFromControls());
+        checked = true;
+    });
+    if (!checked)
+        return false;
+    if (warnings.empty())
+        return true;
+    QString text = "These list entries do nothing:\n";
+    for (const std::string& warning : warnings)
+        text += "\n" + QString::fromStdString(warning) + ".";
+    text += "\n\nExport anyway?";
+    QMessageBox question(QMessageBox::Warning, kApplicationTitle, text, QMessageBox::Yes | QMessageBox::No, this);
+    question.setObjectName("ListEntriesWarning");
+    question.setDefaultButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
 }
 
 void TTabscribeForm::closeEvent(QCloseEvent* event)

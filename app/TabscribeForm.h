@@ -135,6 +135,7 @@ private:
     void ApplyChoices(const TExportChoices& choices);
     void ExportWithProgress(TRunReport& report);
     bool ChoicesComplete();
+    bool ListEntriesAccepted();
     void SaveRememberedChoices();
 
     QLabel* NewLabel(const char* name, const char* caption);

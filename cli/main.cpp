@@ -155,11 +155,12 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
 }
 
 // The summary on standard error and the report file, after every run.
-// Writing to standard output with nothing passed over, the run says nothing.
+// Writing to standard output with nothing passed over or warned of, the run
+// says nothing.
 void Report(const TCommandLine& line, const TRunReport& report)
 {
     const bool quietClean = report.Outcome == TRunOutcome::Completed && !report.PassedOverData()
-        && line.Choices.ScriptFile == "/dev/stdout";
+        && report.Warnings.empty() && line.Choices.ScriptFile == "/dev/stdout";
     if (!line.Quiet && !quietClean)
         std::cerr << ReportSummary(report, kSummaryDetails, line.Report);
     if (!line.Report.empty())

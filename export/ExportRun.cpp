@@ -3,6 +3,7 @@
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
 #include "export/KeyCounters.h"
+#include "export/ListEntryCheck.h"
 #include "export/NameMapping.h"
 #include "export/OutputGuard.h"
 #include "export/RunFailure.h"
@@ -252,6 +253,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     TKeyCounters counters;
+    report.Warnings = MalformedListLines(choices);
+    TIgnoreEntryCheck ignoreCheck(choices.Ignore);
 
     WriteLines(script, choices.Header);
     if (!dialect.FScriptBegin.empty()) {
@@ -268,7 +271,10 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         TStructureWriter writer(script, dialect, choices, names, FProgress);
         writer.CountersTo(counters);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
-                   [&writer](TTable& open) { writer.ExportTableStructure(open); });
+                   [&writer, &ignoreCheck](TTable& open) {
+                       ignoreCheck.See(open);
+                       writer.ExportTableStructure(open);
+                   });
     }
     if (choices.Data) {
         if (!dialect.FCommentBegin.empty()) {
@@ -279,10 +285,16 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         writer.ReportTo(report);
         writer.CountersFrom(counters);
         RunSection(source, FProgress, "Processing table data", TSectionBar::Records, leaveOut,
-                   [&writer](TTable& open) { writer.ExportTableData(open); });
+                   [&writer, &ignoreCheck](TTable& open) {
+                       ignoreCheck.See(open);
+                       writer.ExportTableData(open);
+                   });
         writer.Finish();
     }
     WriteKeyCounters(script, dialect, counters);
+    if (choices.Tables || choices.Data)
+        for (std::string& warning : ignoreCheck.Unmatched())
+            report.Warnings.push_back(std::move(warning));
     WriteLines(script, choices.Footer);
     script.Close();
     RemoveStalePartial(choices.ScriptFile);

@@ -296,6 +296,13 @@ void WriteReportJson(std::ostream& stream, const TRunReport& report)
         AppendJsonString(out, report.SkippedEntries[i]);
     }
     out += ']';
+    AppendKey(out, "warnings", first, indent);
+    out += '[';
+    for (size_t i = 0; i < report.Warnings.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        AppendJsonString(out, report.Warnings[i]);
+    }
+    out += ']';
     AppendKey(out, "tables", first, indent);
     AppendArray(out, report.Tables, AppendTable);
     AppendKey(out, "passed_over", first, indent);
@@ -373,6 +380,8 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
     }
     for (const std::string& entry : report.SkippedEntries)
         text += "Passed over in the source: " + entry + "\n";
+    for (const std::string& warning : report.Warnings)
+        text += "Warning: " + warning + ".\n";
     for (const TTableReport& table : report.Tables) {
         for (const TColumnLeftOut& column : table.ColumnsLeftOut)
             text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";

@@ -62,6 +62,8 @@ struct TRunReport {
     // Entries of the source that look like tables but are none (a FIFO or
     // folder named X.DBF, a dangling link), each with the reason.
     std::vector<std::string> SkippedEntries;
+    // Lines of the substitution and ignore lists that did nothing.
+    std::vector<std::string> Warnings;
     // The first entries passed over in each table (at most KeptPerTable), in
     // the order they happened: what a summary shows. Every entry, these
     // included, goes to a temporary file as it happens, so that memory does

@@ -155,6 +155,19 @@ TEST_F(CommandLine, WritesTheSameScriptToAFileAndToStandardOutput)
     EXPECT_EQ(toStdout.Err, "");
 }
 
+// A list line that does nothing is told on standard error, even when the
+// script goes to standard output and the run would otherwise say nothing.
+TEST_F(CommandLine, ListLinesThatDoNothingAreToldOnStandardError)
+{
+    WriteFile(fixture.dir / "ignore.txt", "t.nmae\n");
+    WriteFile(fixture.dir / "fields.txt", "name\n");
+    const Result run = Run("--alias SRC --target First --data --ignore ignore.txt --field-subs fields.txt -o -");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("O''Neil"), std::string::npos);
+    EXPECT_NE(run.Err.find("Warning: Ignore entry 't.nmae' names no field"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("Warning: Field substitution line 'name' has no \"=\""), std::string::npos) << run.Err;
+}
+
 TEST_F(CommandLine, SwitchesFollowTheWindowsCheckBoxes)
 {
     EXPECT_EQ(Run("--alias SRC --target First --no-tables --data --no-data -o out.sql").Status, 0);

@@ -3,6 +3,7 @@
 #include "support/ExportFixture.h"
 
 #include "demo/legacy/DbfBuilder.h"
+#include "export/ListEntryCheck.h"
 #include "export/ScriptWriter.h"
 #include "platform/Errors.h"
 
@@ -529,6 +530,68 @@ TEST(MessageForUser, AppendsAFullStopAfterCharactersThatSortAfterIt)
     EXPECT_EQ(MessageForUser("(x)"), "(x)");
     EXPECT_EQ(MessageForUser("file /a/"), "file /a/.");
     EXPECT_EQ(MessageForUser(""), "");
+}
+
+// Hand-typed list lines that change nothing are never errors, but the user
+// hears of them: a mistyped ignore entry would export what was meant to be
+// left out.
+TEST(ListEntries, SubstitutionLinesThatChangeNothingAreNamed)
+{
+    struct Case {
+        const char* Line;
+        const char* Fault; // nullptr: a working line
+    } cases[] = {
+        {"memotest", "has no \"=\""},
+        {"=nothing", "names nothing before \"=\""},
+        {"old=", "gives no name after \"=\""},
+        {"old=new", nullptr},
+        {"a=b=c", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (TLines TExportChoices::*list : {&TExportChoices::TableSub, &TExportChoices::FieldSub,
+                                              &TExportChoices::IndexSub}) {
+            TExportChoices choices;
+            (choices.*list) = {c.Line};
+            const std::vector<std::string> warnings = MalformedListLines(choices);
+            if (!c.Fault) {
+                EXPECT_TRUE(warnings.empty()) << c.Line;
+                continue;
+            }
+            ASSERT_EQ(warnings.size(), 1u) << c.Line;
+            EXPECT_NE(warnings[0].find(std::string("'") + c.Line + "' " + c.Fault), std::string::npos) << warnings[0];
+        }
+    }
+}
+
+TEST(ListEntries, IgnoreEntriesThatNameNoFieldAreWarnedOfBeforeAndAfterTheRun)
+{
+    ExportFixture fixture(kTwoTables, kCommentDialect);
+    fixture.Choices.Tables = true;
+    fixture.Choices.Data = true;
+    fixture.Choices.Ignore = {"b.name", "B.NAMEE", "nofield", "ID", "a.name"};
+    fixture.Choices.FieldSub = {"memotest"};
+
+    TSession before = fixture.MakeSession();
+    const std::vector<std::string> asked = CheckListEntries(before, fixture.Regional, fixture.Choices);
+
+    TSession session = fixture.MakeSession();
+    RecordingProgress progress;
+    TRunReport report;
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+    ASSERT_EQ(report.Outcome, TRunOutcome::Completed);
+    ASSERT_EQ(report.Warnings.size(), 4u);
+    EXPECT_NE(report.Warnings[0].find("'memotest' has no"), std::string::npos) << report.Warnings[0];
+    EXPECT_NE(report.Warnings[1].find("Ignore entry 'B.NAMEE' names no field"), std::string::npos);
+    EXPECT_NE(report.Warnings[2].find("Ignore entry 'nofield'"), std::string::npos);
+    EXPECT_NE(report.Warnings[3].find("Ignore entry 'a.name'"), std::string::npos);
+    EXPECT_EQ(asked, report.Warnings);
+
+    const std::string summary = ReportSummary(report);
+    EXPECT_NE(summary.find("Warning: Ignore entry 'B.NAMEE' names no field"), std::string::npos) << summary;
+    EXPECT_NE(ReportJson(report).find("\"warnings\": [\"Field substitution line 'memotest'"), std::string::npos);
+    // The entries that matched did their work.
+    EXPECT_EQ(ReadFile(fixture.Choices.ScriptFile).find("'x'"), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // window modal and the busy cursor on; a failing run shows one error box
 // with the run's message and leaves the window usable.
 
+#include "app/RunSummaryDialog.h"
 #include "app/TabscribeForm.h"
 #include "components/Comboval.h"
 #include "components/FilenameEdit.h"
@@ -155,6 +156,39 @@ private slots:
         QVERIFY2(cli.exitCode() == 0, cli.readAllStandardError().constData());
         const std::string fromCli = ReadFile(source / "cli.sql");
         QCOMPARE(QByteArray::fromStdString(fromWindow), QByteArray::fromStdString(fromCli));
+    }
+
+    // List lines that would do nothing are shown before the run: No goes
+    // back with nothing written, Yes runs and the summary names them again.
+    void ListLinesThatDoNothingAreShownBeforeTheRun()
+    {
+        TSource source;
+        const auto window = NewWindow();
+        SelectAlias(*window, "SRC");
+        window->chkData->setChecked(true);
+        window->memTableSub->setPlainText("orders");
+        window->memIgnore->setPlainText("customer.cty\ncustomer.name");
+        window->edtScript->SetText(Q(source / "lists.sql"));
+
+        for (const bool go : {false, true}) {
+            std::vector<TShownBox> shown;
+            TModalAnswer<QMessageBox> answer([&](QMessageBox& box) {
+                shown.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons()});
+                box.button(go ? QMessageBox::Yes : QMessageBox::No)->click();
+            });
+            QTest::mouseClick(window->btnOk, Qt::LeftButton);
+            QCOMPARE(shown.size(), size_t(1));
+            QCOMPARE(shown[0].Icon, QMessageBox::Warning);
+            QVERIFY2(shown[0].Text.contains("Table substitution line 'orders' has no"), qPrintable(shown[0].Text));
+            QVERIFY(shown[0].Text.contains("Ignore entry 'customer.cty' names no field"));
+            QVERIFY(!shown[0].Text.contains("customer.name'"));
+            QCOMPARE(std::filesystem::exists(source / "lists.sql"), go);
+            QVERIFY(window->isEnabled());
+        }
+        QVERIFY(window->SummaryDialog1 && window->SummaryDialog1->isVisible());
+        QVERIFY(window->SummaryDialog1->Text().contains("Warning: Ignore entry 'customer.cty'"));
+        QVERIFY(window->SummaryDialog1->Warning());
+        QVERIFY(ReadFile(source / "lists.sql").find("O''Brien") == std::string::npos);
     }
 
     // A failing run ends in one error box with the run's own message (full
