@@ -178,7 +178,8 @@ void TDataWriter::ExportTableData(TTable& table)
         return;
     }
     FProgress.SetProgress(0);
-    const int64_t recordCount = table.RecordCount();
+    // Counting a big table by a query takes seconds: it can be cancelled.
+    const int64_t recordCount = table.RecordCount([this] { FProgress.CheckCancel(); });
     FProgress.SetMax(ProgressMax(recordCount));
 
     // The lists do not change during a run: map every name once per table.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,10 @@ public:
     virtual std::vector<TIndexDef> IndexDefs() = 0;
     // Records of the table, or -1 when the source cannot count them.
     virtual int64_t RecordCount() = 0;
+    // The same count, calling check now and then while a query counts, so
+    // that counting a big table can be stopped (check throws to stop it) and
+    // a window stays responsive; a count read from a header needs no check.
+    virtual int64_t CountRecords(const std::function<void()>& /*check*/) { return RecordCount(); }
     virtual void First() = 0;
     virtual void Next() = 0;
     virtual bool Eof() const = 0;

@@ -193,9 +193,9 @@ std::vector<TField> TTable::GetFieldList(const std::string& fieldNames) const
     return fields;
 }
 
-int64_t TTable::RecordCount()
+int64_t TTable::RecordCount(const std::function<void()>& check)
 {
-    return Cursor().RecordCount();
+    return Cursor().CountRecords(check);
 }
 
 void TTable::ReadFields(const std::vector<size_t>& fields)

@@ -7,6 +7,7 @@
 #include "platform/Driver.h"
 #include "session/ReadSlot.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +79,9 @@ public:
     TField FieldByName(const std::string& name) const;
     TField Field(size_t index) const { return TField(*this, index); }
 
-    int64_t RecordCount();
+    // check is called now and then while a source counts by a query; it
+    // throws to stop the count.
+    int64_t RecordCount(const std::function<void()>& check = {});
     // Only these fields' values will be asked for from the next First() on
     // (TTableCursor::ReadFields); call it before ReadAhead.
     void ReadFields(const std::vector<size_t>& fields);

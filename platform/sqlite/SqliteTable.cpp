@@ -6,9 +6,12 @@
 #include "platform/sqlite/SqliteValue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <future>
 #include <map>
 #include <new>
+#include <thread>
 
 namespace tabscribe {
 
@@ -132,8 +135,33 @@ std::vector<TIndexDef> TSqliteTable::IndexDefs()
 
 int64_t TSqliteTable::RecordCount()
 {
+    return CountRecords({});
+}
+
+int64_t TSqliteTable::CountRecords(const std::function<void()>& check)
+{
     auto statement = PrepareSqlite(FDb, "SELECT count(*) FROM " + QuoteSqliteName(FTableName));
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    int rc = SQLITE_OK;
+    if (!check) {
+        rc = sqlite3_step(statement.get());
+    } else {
+        // SQLite counts a big table in one step that calls no progress
+        // handler; it counts beside while this thread calls the check, and
+        // a check that throws interrupts the count.
+        std::packaged_task<int()> step([&statement] { return sqlite3_step(statement.get()); });
+        std::future<int> stepped = step.get_future();
+        std::jthread counting(std::move(step));
+        try {
+            while (stepped.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                check();
+        } catch (...) {
+            sqlite3_interrupt(FDb);
+            stepped.wait();
+            throw;
+        }
+        rc = stepped.get();
+    }
+    if (rc != SQLITE_ROW)
         Fail(std::string("cannot count its records: ") + sqlite3_errmsg(FDb));
     return sqlite3_column_int64(statement.get(), 0);
 }

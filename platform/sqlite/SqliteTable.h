@@ -18,6 +18,7 @@ public:
     std::vector<TFieldDef> FieldDefs() override { return FFieldDefs; }
     std::vector<TIndexDef> IndexDefs() override;
     int64_t RecordCount() override;
+    int64_t CountRecords(const std::function<void()>& check) override;
     void First() override;
     void Next() override;
     bool Eof() const override { return FEof; }

@@ -4,6 +4,7 @@
 #include "support/ExportFixture.h"
 
 #include "platform/Errors.h"
+#include "platform/sqlite/SqliteTable.h"
 #include "session/Table.h"
 #include "platform/sqlite/SqliteTypeMap.h"
 
@@ -235,6 +236,31 @@ INSTANTIATE_TEST_SUITE_P(Values, ValueThatDoesNotFit,
                                            MisfitCase{"BOOLEAN", "'yes'", "a true/false column"},
                                            MisfitCase{"VARCHAR(5)", "x'ff00'", "a text column"},
                                            MisfitCase{"DATE", "x'00'", "a date column"}));
+
+// Counting a big table takes seconds; a check that throws (the user's
+// Cancel) stops it, and the connection counts again afterwards.
+TEST(SqliteCount, ACheckThatThrowsStopsTheCount)
+{
+    TempDir dir;
+    // A view whose count would run for minutes stands for a big table.
+    BuildSqliteDatabase(dir / "count.db", "CREATE TABLE t (v INTEGER); INSERT INTO t VALUES (1), (2);"
+                                          "CREATE VIEW endless AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL"
+                                          " SELECT i + 1 FROM n WHERE i < 4000000000) SELECT i FROM n;");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "count.db").c_str(), &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    TSqliteTable view(db, "endless");
+    int checks = 0;
+    EXPECT_THROW(view.CountRecords([&checks] {
+        if (++checks == 3)
+            throw EAbort();
+    }),
+                 EAbort);
+    EXPECT_EQ(checks, 3);
+    TSqliteTable table(db, "t");
+    EXPECT_EQ(table.CountRecords([] {}), 2);
+    EXPECT_EQ(table.RecordCount(), 2);
+}
 
 TEST(SqliteDatabase, AMissingOrForeignFileIsNamed)
 {
