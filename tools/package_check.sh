@@ -83,7 +83,8 @@ else
 fi
 /usr/bin/tabscribe-cli --alias LEGACY --target SQLite --data -q -o legacy.sql || fail "tabscribe-cli --alias LEGACY failed"
 
-QT_QPA_PLATFORM=offscreen TABSCRIBE_SCREENSHOT=$work/window.png timeout 60 /usr/bin/tabscribe \
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR=$work/runtime QT_QPA_PLATFORM=offscreen TABSCRIBE_SCREENSHOT=$work/window.png timeout 60 /usr/bin/tabscribe \
   && [ -s "$work/window.png" ] || fail "the window did not start from /usr/bin"
 [ -f /usr/share/man/man1/tabscribe-cli.1.gz ] || fail "no man page"
 
