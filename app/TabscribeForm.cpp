@@ -506,7 +506,7 @@ void TTabscribeForm::FormCreate()
 
 void TTabscribeForm::FillTargets()
 {
-    for (const TTargetEntry& entry : LoadTargets(FAppDir)) {
+    for (const TTargetEntry& entry : LoadTargets(DataFolder(FAppDir))) {
         cbTarget->addItem(QString::fromStdString(entry.Description));
         cbTarget->Values().append(QString::fromStdString(entry.Path));
     }
@@ -515,8 +515,8 @@ void TTabscribeForm::FillTargets()
 
 void TTabscribeForm::FillAliases()
 {
-    // TABSCRIBE_ALIASES, else the user's and the program folder's aliases.ini.
-    FSession = std::make_unique<TSession>(TSession::DefaultAliasFiles(FAppDir, ""));
+    // TABSCRIBE_ALIASES, else the user's aliases.ini and the one beside the dialect files.
+    FSession = std::make_unique<TSession>(TSession::DefaultAliasFiles(DataFolder(FAppDir), ""));
     cbAlias->addItems(SortedNames(FSession->GetAliasNames()));
     cbAlias->setCurrentIndex(cbAlias->count() > 0 ? 0 : -1);
 }

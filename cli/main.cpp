@@ -239,8 +239,9 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
             throw EUsage("Aliases file not found: " + namedAliases
                          + (line.AliasesFile.empty() ? " (named by TABSCRIBE_ALIASES)" : ""));
     }
-    TSession session(TSession::DefaultAliasFiles(programDir, line.AliasesFile));
-    const std::string dialectDir = WithSlash(line.DialectDir.empty() ? programDir.string() : line.DialectDir);
+    const std::string dataDir = DataFolder(programDir);
+    TSession session(TSession::DefaultAliasFiles(dataDir, line.AliasesFile));
+    const std::string dialectDir = line.DialectDir.empty() ? dataDir : WithSlash(line.DialectDir);
     const std::vector<TTargetEntry> targets = LoadTargets(dialectDir);
 
     if (line.ListAliases || line.ListTargets) {
@@ -358,10 +359,11 @@ int main(int argc, char** argv)
                    "Target dialect by its description, letter case ignored (default: the first target)");
     app.add_option("-o,--output", line.Choices.ScriptFile, "Script file to write; - for standard output");
     app.add_option("--dialect-dir", line.DialectDir,
-                   "Folder of the *.SDF dialect files (default: the program's folder)");
+                   "Folder of the *.SDF dialect files (default: the program's folder in a build folder, "
+                   "else the installation's share/tabscribe)");
     app.add_option("--aliases", line.AliasesFile,
-                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and aliases.ini "
-                   "beside the program");
+                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and the "
+                   "aliases.ini beside the dialect files");
     app.add_option("--definition", line.Definition,
                    "Export definition file (*.TSD) to load first; other options override it");
     app.add_option("--save-definition", line.SaveDefinition, "Save the resulting choices as an export definition file");

@@ -34,6 +34,25 @@ std::vector<TTargetEntry> LoadTargets(const std::string& appDir)
     return targets;
 }
 
+std::string DataFolder(const std::filesystem::path& programDir)
+{
+    const auto withSlash = [](const std::filesystem::path& dir) {
+        std::string text = dir.string();
+        if (text.empty() || text.back() != '/')
+            text += '/';
+        return text;
+    };
+    std::error_code error;
+    std::filesystem::directory_iterator entries(programDir.empty() ? "." : programDir, error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
+        if (MatchesDialectPattern(entries->path().filename().string()) && !entries->is_directory(error))
+            return withSlash(programDir);
+    const std::filesystem::path installed = (programDir / TABSCRIBE_DATA_FROM_BIN).lexically_normal();
+    if (std::filesystem::is_directory(installed, error))
+        return withSlash(installed);
+    return withSlash(programDir);
+}
+
 std::string FieldTypeKey(TFieldType type)
 {
     static constexpr std::array<const char*, FieldTypeCount> keys

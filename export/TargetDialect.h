@@ -6,6 +6,7 @@
 
 #include "platform/FieldType.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ struct TTargetEntry {
 // hidden files listed; in directory order, not sorted) and returns one
 // entry per file whose DESCRIPTION is not empty. appDir ends with "/".
 std::vector<TTargetEntry> LoadTargets(const std::string& appDir);
+
+// The folder of the dialect files and of the aliases.ini that comes with the
+// programs: the program's own folder when it holds a dialect file (a build
+// folder, where the build puts them beside the programs); else the
+// installation's data folder seen from the program's (bin/../share/tabscribe)
+// when it is there; else the program's folder. Ends with "/".
+std::string DataFolder(const std::filesystem::path& programDir);
 
 // The dialect file key of a field data type ("FIELD_STRING"), or "" for a
 // type that has none.

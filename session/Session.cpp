@@ -27,7 +27,7 @@ TSession::TSession(std::vector<std::filesystem::path> aliasFiles) : FAliasFiles(
     }
 }
 
-std::vector<std::filesystem::path> TSession::DefaultAliasFiles(const std::filesystem::path& programDir,
+std::vector<std::filesystem::path> TSession::DefaultAliasFiles(const std::filesystem::path& dataDir,
                                                                const std::string& explicitFile)
 {
     if (!explicitFile.empty())
@@ -42,7 +42,7 @@ std::vector<std::filesystem::path> TSession::DefaultAliasFiles(const std::filesy
     std::vector<std::filesystem::path> files;
     if (!config.empty())
         files.push_back(config / "tabscribe" / "aliases.ini");
-    files.push_back(programDir / "aliases.ini");
+    files.push_back(dataDir / "aliases.ini");
     return files;
 }
 

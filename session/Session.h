@@ -26,8 +26,9 @@ public:
     // The alias files a program reads: the explicit file (from --aliases or
     // TABSCRIBE_ALIASES) alone when given, otherwise the user's
     // $XDG_CONFIG_HOME/tabscribe/aliases.ini and then aliases.ini in the
-    // program's own folder.
-    static std::vector<std::filesystem::path> DefaultAliasFiles(const std::filesystem::path& programDir,
+    // program's data folder (DataFolder: beside the program in a build
+    // folder, share/tabscribe when installed).
+    static std::vector<std::filesystem::path> DefaultAliasFiles(const std::filesystem::path& dataDir,
                                                                 const std::string& explicitFile);
 
     // The alias files this session was made from, in the order read.

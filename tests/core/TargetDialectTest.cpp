@@ -112,6 +112,45 @@ TEST(LoadTargets, AFolderWithoutDialectsGivesAnEmptyList)
     EXPECT_TRUE(LoadTargets((dir / "missing").string() + "/").empty());
 }
 
+// Where a program looks for its dialect files and aliases.ini: beside itself
+// in a build folder, in share/tabscribe of the prefix it is installed in.
+TEST(DataFolder, TheProgramsFolderWhenItHoldsADialectElseTheInstalledDataFolder)
+{
+    TempDir dir;
+    const auto make = [&](const std::string& relative) { std::filesystem::create_directories(dir / relative); };
+    make("build/bin");
+    make("build/share/tabscribe");
+    WriteFile(dir / "build/bin/mysql.sdf", "[SQLDEF]\nDESCRIPTION=MySQL\n");
+    make("usr/bin");
+    make("usr/share/tabscribe");
+    WriteFile(dir / "usr/bin/tabscribe-cli", "");
+    make("odd/bin/not-a-dialect.SDF");
+    make("odd/share/tabscribe");
+    make("bare/bin");
+    make("bare/share");
+
+    struct Case {
+        const char* ProgramDir;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"build/bin", "build/bin/"},
+        {"build/bin/", "build/bin/"},
+        {"usr/bin", "usr/share/tabscribe/"},
+        {"usr/bin/", "usr/share/tabscribe/"},
+        {"odd/bin", "odd/share/tabscribe/"},
+        {"bare/bin", "bare/bin/"},
+        {"missing/bin", "missing/bin/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DataFolder(dir / c.ProgramDir), (dir / c.Expected).string()) << c.ProgramDir;
+    // The targets of an installation are listed from there.
+    WriteFile(dir / "usr/share/tabscribe/PostgreSQL.SDF", "[SQLDEF]\nDESCRIPTION=PostgreSQL\n");
+    const auto targets = LoadTargets(DataFolder(dir / "usr/bin"));
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].Path, (dir / "usr/share/tabscribe/PostgreSQL.SDF").string());
+}
+
 TEST(DialectLoad, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)
 {
     TempDir dir;
