@@ -172,6 +172,8 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
         try {
             TTable table(source.Session, source.Regional);
             OpenSourceTable(table, source.Alias, name);
+            if (bar == TSectionBar::Tables)
+                leaveOut.Report.Table(name).SchemaRemarks = table.SchemaRemarks();
             writeTable(table);
             NoteCodePage(leaveOut.Report.Table(name), table.TextSource());
         } catch (const std::exception& failure) {
