@@ -227,11 +227,11 @@ std::string TStructureWriter::DefaultClause(const TTable& table, size_t field, T
         return {};
     }
     const std::string& form = source.Kind == TKind::CurrentDate ? FDialect.FDefaultCurrentDate
-        : source.Kind == TKind::CurrentTime                    ? FDialect.FDefaultCurrentTime
-                                                               : FDialect.FDefaultCurrentTimestamp;
+        : source.Kind == TKind::CurrentTime                     ? FDialect.FDefaultCurrentTime
+                                                                : FDialect.FDefaultCurrentTimestamp;
     const char* what = source.Kind == TKind::CurrentDate ? "the current date"
-        : source.Kind == TKind::CurrentTime             ? "the current time"
-                                                        : "the current date and time";
+        : source.Kind == TKind::CurrentTime              ? "the current time"
+                                                         : "the current date and time";
     if (form.empty()) {
         AddNote(name, std::string("default in the source, ") + what + ", has no form here");
         return {};
@@ -245,8 +245,8 @@ std::string TStructureWriter::CheckClause(const TTable& table, size_t field, TFi
     if (!FChoices.RangeChecks || (IsNullValue(def.MinValue) && IsNullValue(def.MaxValue)))
         return {};
     std::string condition;
-    for (const auto& [value, op, what] : {std::tuple{&def.MinValue, " >= ", "minimum"},
-                                          std::tuple{&def.MaxValue, " <= ", "maximum"}}) {
+    for (const auto& [value, op, what] :
+         {std::tuple{&def.MinValue, " >= ", "minimum"}, std::tuple{&def.MaxValue, " <= ", "maximum"}}) {
         if (IsNullValue(*value))
             continue;
         const std::string literal = Literal(table, field, *value, name, what);

@@ -60,8 +60,7 @@ private:
     struct TColumnClauses {
         std::string Default, Check;
     };
-    std::vector<TColumnClauses> ColumnClauses(const TTable& table, std::vector<TFieldName>& names,
-                                              int autoIncrement);
+    std::vector<TColumnClauses> ColumnClauses(const TTable& table, std::vector<TFieldName>& names, int autoIncrement);
     std::string DefaultClause(const TTable& table, size_t field, TFieldName& name);
     std::string CheckClause(const TTable& table, size_t field, TFieldName& name);
     // The literal of a value of the field's type, as the INSERTs write it;

@@ -14,7 +14,8 @@ namespace {
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+    while (!text.empty()
+           && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
         text.remove_suffix(1);
@@ -101,7 +102,8 @@ std::optional<TDateTime> DateTimeText(std::string_view text, TFieldType type)
     };
     auto time = [&](size_t at) {
         return number(at, 2, value.Hour) && text[at + 2] == ':' && number(at + 3, 2, value.Minute)
-            && (text.size() == at + 5 || (text[at + 5] == ':' && number(at + 6, 2, value.Second) && text.size() == at + 8))
+            && (text.size() == at + 5
+                || (text[at + 5] == ':' && number(at + 6, 2, value.Second) && text.size() == at + 8))
             && IsValidTime(value.Hour, value.Minute, value.Second, 0);
     };
     if (type == ftTime) {
@@ -155,14 +157,12 @@ TFieldDefault::TKind CurrentKind(std::string_view text)
     for (char c : word)
         if (c != ' ')
             bare += c;
-    if (bare == "CURRENT_DATE" || bare == "DATE()" || bare == "CURDATE()" || bare == "DATE('NOW')"
-        || bare == "TODAY")
+    if (bare == "CURRENT_DATE" || bare == "DATE()" || bare == "CURDATE()" || bare == "DATE('NOW')" || bare == "TODAY")
         return TFieldDefault::TKind::CurrentDate;
     if (bare == "CURRENT_TIME" || bare == "TIME()" || bare == "CURTIME()" || bare == "TIME('NOW')")
         return TFieldDefault::TKind::CurrentTime;
     if (bare == "CURRENT_TIMESTAMP" || bare == "NOW()" || bare == "GETDATE()" || bare == "SYSDATE"
-        || bare == "DATETIME('NOW')" || bare == "LOCALTIMESTAMP" || bare == "CURRENT_TIMESTAMP()"
-        || bare == "NOW")
+        || bare == "DATETIME('NOW')" || bare == "LOCALTIMESTAMP" || bare == "CURRENT_TIMESTAMP()" || bare == "NOW")
         return TFieldDefault::TKind::CurrentTimestamp;
     return TFieldDefault::TKind::None;
 }

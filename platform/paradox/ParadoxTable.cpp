@@ -111,8 +111,7 @@ std::optional<bytes::TByteView> BlobView(const TParadoxBuffers& buffers)
 // remark for the report; the table is read all the same.
 std::vector<TParadoxReference> ApplyValidityChecks(const TParadoxBuffers& buffers, const TParadoxHeader& header,
                                                    const bytes::TCodePageDecoder& codePage,
-                                                   std::vector<TFieldDef>& fieldDefs,
-                                                   std::vector<std::string>& remarks)
+                                                   std::vector<TFieldDef>& fieldDefs, std::vector<std::string>& remarks)
 {
     if (!buffers.Val)
         return {};
@@ -172,8 +171,7 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
             fieldDefs.back().NextValue = int64_t{header.AutoIncrement} + 1;
     }
     std::vector<std::string> remarks;
-    std::vector<TParadoxReference> references
-        = ApplyValidityChecks(buffers, header, *codePage, fieldDefs, remarks);
+    std::vector<TParadoxReference> references = ApplyValidityChecks(buffers, header, *codePage, fieldDefs, remarks);
     TParadoxTableParts parts{db,
                              std::move(header),
                              std::move(textSource),

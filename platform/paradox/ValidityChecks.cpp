@@ -61,8 +61,9 @@ TParadoxValidity ReadValidityChecks(const bytes::TByteView& val, const TParadoxH
         const size_t entry = at;
         const size_t field = val.U8(entry);
         if (field >= header.Fields.size())
-            val.FailAt(entry, "validity check of field " + std::to_string(field + 1) + " of a table of "
-                                  + std::to_string(header.Fields.size()) + " fields");
+            val.FailAt(entry,
+                       "validity check of field " + std::to_string(field + 1) + " of a table of "
+                           + std::to_string(header.Fields.size()) + " fields");
         if (!seen.insert(field).second)
             val.FailAt(entry, "a second validity check of field " + std::to_string(field + 1));
         const TParadoxField& described = header.Fields[field];

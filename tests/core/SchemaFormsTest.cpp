@@ -174,8 +174,8 @@ TEST(DefaultTexts, ConstantsBecomeValuesOfTheFieldsTypeAndTheRestIsNamed)
         {"5", ftInteger, TKind::Constant, int64_t{5}},
         {"(-12)", ftSmallint, TKind::Constant, int64_t{-12}},
         {"'7'", ftInteger, TKind::Constant, int64_t{7}},
-        {"1.5", ftInteger, TKind::Expression, {}},                      // no integer
-        {"99999999999999999999", ftLargeint, TKind::Expression, {}},    // out of range
+        {"1.5", ftInteger, TKind::Expression, {}},                   // no integer
+        {"99999999999999999999", ftLargeint, TKind::Expression, {}}, // out of range
         {"-1.5e3", ftFloat, TKind::Constant, -1500.0},
         {"12.50", ftBCD, TKind::Constant, TBcdValue{"12.50"}},
         {"0", ftCurrency, TKind::Constant, TBcdValue{"0"}},
@@ -184,17 +184,17 @@ TEST(DefaultTexts, ConstantsBecomeValuesOfTheFieldsTypeAndTheRestIsNamed)
         {"'abc'::character varying", ftString, TKind::Constant, std::string("abc")},
         {"'a' || 'b'", ftString, TKind::Expression, {}},
         {"'2024-02-29'", ftDate, TKind::Constant, TDateTime{2024, 2, 29}},
-        {"'2023-02-29'", ftDate, TKind::Expression, {}},                // no such day
+        {"'2023-02-29'", ftDate, TKind::Expression, {}}, // no such day
         {"'2024-01-31 12:30:05'", ftDateTime, TKind::Constant, TDateTime{2024, 1, 31, 12, 30, 5}},
         {"TRUE", ftBoolean, TKind::Constant, true},
         {"No", ftBoolean, TKind::Constant, false},
-        {"-1", ftBoolean, TKind::Constant, true},                       // Access's True
+        {"-1", ftBoolean, TKind::Constant, true}, // Access's True
         {"CURRENT_DATE", ftDate, TKind::CurrentDate, {}},
         {"=Date()", ftDate, TKind::CurrentDate, {}},
         {"Now()", ftDateTime, TKind::CurrentTimestamp, {}},
         {"(datetime('now'))", ftDateTime, TKind::CurrentTimestamp, {}},
         {"CURRENT_TIME", ftTime, TKind::CurrentTime, {}},
-        {"CURRENT_DATE", ftInteger, TKind::Expression, {}},             // no date field
+        {"CURRENT_DATE", ftInteger, TKind::Expression, {}}, // no date field
         {"nextval('s'::regclass)", ftInteger, TKind::Expression, {}},
         {"(1)+(2)", ftInteger, TKind::Expression, {}},
         {"NULL", ftInteger, TKind::None, {}},
@@ -216,8 +216,9 @@ TEST(Defaults, ConstantsAreLiteralsAndTheRestIsNamedInAComment)
                           std::string(kDialect) + "FIELD_DATE=DATE\nFIELD_TIME=TIME\nDEFAULT_CURRENT_DATE=TODAY\n");
     Schema(fixture, true);
     const std::string script = fixture.Run();
-    EXPECT_TRUE(Has(script, "  n INTEGER DEFAULT 5,\r\n  s VARCHAR(9) DEFAULT 'it''s',\r\n  d DATE DEFAULT TODAY,\r\n"
-                            "  e INTEGER,\r\n  tm TIME\r\n"))
+    EXPECT_TRUE(Has(script,
+                    "  n INTEGER DEFAULT 5,\r\n  s VARCHAR(9) DEFAULT 'it''s',\r\n  d DATE DEFAULT TODAY,\r\n"
+                    "  e INTEGER,\r\n  tm TIME\r\n"))
         << script;
     // An expression is named only, its comment marks made harmless.
     EXPECT_TRUE(Has(script, "FIELD: e [e] default in the source, an expression not carried over: abs(-2) ?? x ??"))
@@ -352,8 +353,9 @@ TEST(RangeChecks, ADamagedValFileLeavesThemOutWithAReportEntry)
     ASSERT_EQ(report.Outcome, TRunOutcome::Completed) << report.Error;
     const std::string script = ReadFile(fixture.Choices.ScriptFile);
     EXPECT_FALSE(Has(script, "CHECK")) << script;
-    EXPECT_TRUE(Has(script, "validity check of field 41 of a table of 9 fields (offset 226); its validity checks "
-                            "are left out */"))
+    EXPECT_TRUE(Has(script,
+                    "validity check of field 41 of a table of 9 fields (offset 226); its validity checks "
+                    "are left out */"))
         << script;
     ASSERT_EQ(report.Tables.size(), 1u);
     ASSERT_EQ(report.Tables[0].SchemaRemarks.size(), 1u);

@@ -62,9 +62,10 @@ TEST(ParadoxValidityChecks, PicturesOfEveryEntryOfTheSamples)
     std::vector<std::pair<size_t, std::string>> pictures;
     for (const auto& check : films.Fields)
         pictures.emplace_back(check.Field, check.Picture);
-    const std::vector<std::pair<size_t, std::string>> expected = {
-        {0, "*!"}, {1, "!*[{ ,.,(,;,}*{ ,.,(,;,}!,@]"}, {2, ""}, {3, "!*[{ ,.,(,;,}*{ ,.,(,;,}!,@]"},
-        {5, "####"}, {6, "G,PG,R,X"}, {7, ""}, {8, ""}};
+    const std::vector<std::pair<size_t, std::string>> expected = {{0, "*!"},   {1, "!*[{ ,.,(,;,}*{ ,.,(,;,}!,@]"},
+                                                                  {2, ""},     {3, "!*[{ ,.,(,;,}*{ ,.,(,;,}!,@]"},
+                                                                  {5, "####"}, {6, "G,PG,R,X"},
+                                                                  {7, ""},     {8, ""}};
     EXPECT_EQ(pictures, expected);
     EXPECT_EQ(SampleChecks("CUSTOMER").Fields.at(6).Picture, "#####[-####]");
     EXPECT_EQ(SampleChecks("PAYMENT").Fields.at(1).Picture, "C{ash,heck},Visa,MC,AmerExpr");
@@ -139,9 +140,9 @@ TEST(ParadoxValidityChecks, RequiredAndDefaultsWrittenByteByByte)
 {
     TempDir dir;
     const std::filesystem::path db = CopySampleTable("mtdemo/TAXRATE.DB", dir);
-    WriteBytes(dir.Path() / "TAXRATE.VAL", ValHeader() + Entry(0, false, false, false, true, 3) + "CA" + "!!" + '\0'
-                                               + Entry(2, true, true, true, true, 0) + StoredNumber(k0)
-                                               + StoredNumber(k12) + StoredNumber(k6_5));
+    WriteBytes(dir.Path() / "TAXRATE.VAL",
+               ValHeader() + Entry(0, false, false, false, true, 3) + "CA" + "!!" + '\0'
+                   + Entry(2, true, true, true, true, 0) + StoredNumber(k0) + StoredNumber(k12) + StoredNumber(k6_5));
     const auto cursor = OpenParadoxTable(db, {});
     const std::vector<TFieldDef> defs = cursor->FieldDefs();
     EXPECT_TRUE(cursor->SchemaRemarks().empty());
@@ -174,8 +175,8 @@ TEST(ParadoxValidityChecks, ADamagedFileLeavesTheChecksOutWithARemark)
         {"field beyond the table", ValHeader() + Entry(3, true, false, false, false, 0), "field 4 of a table of 3"},
         {"field twice", good + Entry(2, true, false, false, false, 0), "a second validity check of field 3"},
         {"picture without its end", badPicture, "a picture that does not end"},
-        {"lookup without a name", ValHeader() + Entry(0, false, false, false, false, 0).replace(4, 1, "\x08")
-                                      + std::string(80, '\0'),
+        {"lookup without a name",
+         ValHeader() + Entry(0, false, false, false, false, 0).replace(4, 1, "\x08") + std::string(80, '\0'),
          "a table lookup without a table name"},
     };
     for (const TCase& c : cases) {
