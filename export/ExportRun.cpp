@@ -172,8 +172,6 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
         try {
             TTable table(source.Session, source.Regional);
             OpenSourceTable(table, source.Alias, name);
-            if (bar == TSectionBar::Tables)
-                leaveOut.Report.Table(name).SchemaRemarks = table.SchemaRemarks();
             writeTable(table);
             NoteCodePage(leaveOut.Report.Table(name), table.TextSource());
         } catch (const std::exception& failure) {
@@ -270,7 +268,12 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         TStructureWriter writer(script, dialect, choices, names, FProgress);
         writer.CountersTo(counters);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
-                   [&writer](TTable& open) { writer.ExportTableStructure(open); });
+                   [&writer, &report, &choices](TTable& open) {
+                       // What the driver left out of the schema matters only where the schema is carried over.
+                       if (choices.RequiredFields || choices.Defaults || choices.RangeChecks)
+                           report.Table(open.TableName()).SchemaRemarks = open.SchemaRemarks();
+                       writer.ExportTableStructure(open);
+                   });
     }
     if (choices.Data) {
         if (!dialect.FCommentBegin.empty()) {

@@ -264,7 +264,8 @@ std::string TStructureWriter::CheckClause(const TTable& table, size_t field, TFi
 // What the driver left out of the table's schema, as comment lines.
 void TStructureWriter::WriteSchemaRemarks(const TTable& table)
 {
-    if (FDialect.FCommentBegin.empty() || table.SchemaRemarks().empty())
+    if (FDialect.FCommentBegin.empty() || table.SchemaRemarks().empty()
+        || !(FChoices.RequiredFields || FChoices.Defaults || FChoices.RangeChecks))
         return;
     for (const std::string& remark : table.SchemaRemarks())
         FScript.WriteLine(FDialect.FCommentBegin + "  " + FNames.CommentSafe(remark) + " " + FDialect.FCommentEnd);

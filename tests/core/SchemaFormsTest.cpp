@@ -361,6 +361,12 @@ TEST(RangeChecks, ADamagedValFileLeavesThemOutWithAReportEntry)
     ASSERT_EQ(report.Tables[0].SchemaRemarks.size(), 1u);
     EXPECT_TRUE(Has(report.Tables[0].SchemaRemarks[0], "FILMS.VAL")) << report.Tables[0].SchemaRemarks[0];
     EXPECT_EQ(report.Tables[0].Records, 36);
+
+    // With the schema's options off, the file is not missed: no word of it.
+    Schema(fixture, false);
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+    EXPECT_FALSE(Has(ReadFile(fixture.Choices.ScriptFile), "FILMS.VAL"));
+    EXPECT_TRUE(report.Tables.at(0).SchemaRemarks.empty());
 }
 
 } // namespace
