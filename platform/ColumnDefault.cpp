@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -129,7 +130,12 @@ std::optional<TFieldValue> NumberValue(std::string_view text, TFieldType type)
             return std::nullopt;
         errno = 0;
         const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-        if (errno == ERANGE)
+        // A value the field's type cannot hold would fail the CREATE TABLE.
+        const bool fits = type == ftSmallint         ? value >= -32768 && value <= 32767
+            : type == ftWord                         ? value >= 0 && value <= 65535
+            : type == ftInteger || type == ftAutoInc ? value >= INT32_MIN && value <= INT32_MAX
+                                                     : true;
+        if (errno == ERANGE || !fits)
             return std::nullopt;
         return TFieldValue(int64_t{value});
     }

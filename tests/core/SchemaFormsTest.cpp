@@ -176,6 +176,8 @@ TEST(DefaultTexts, ConstantsBecomeValuesOfTheFieldsTypeAndTheRestIsNamed)
         {"'7'", ftInteger, TKind::Constant, int64_t{7}},
         {"1.5", ftInteger, TKind::Expression, {}},                   // no integer
         {"99999999999999999999", ftLargeint, TKind::Expression, {}}, // out of range
+        {"32768", ftSmallint, TKind::Expression, {}},                // beyond the type
+        {"-32768", ftSmallint, TKind::Constant, int64_t{-32768}},
         {"-1.5e3", ftFloat, TKind::Constant, -1500.0},
         {"12.50", ftBCD, TKind::Constant, TBcdValue{"12.50"}},
         {"0", ftCurrency, TKind::Constant, TBcdValue{"0"}},
