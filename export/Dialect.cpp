@@ -163,6 +163,10 @@ void ReadSchemaKeys(const TProfileText& file, TDialect& d)
     read("AUTOINC_INSERT_BEGIN", d.FAutoIncInsertBegin);
     read("AUTOINC_INSERT_END", d.FAutoIncInsertEnd);
     read("AFTER_DATA", d.FAfterData);
+    read("DEFAULT_CURRENT_DATE", d.FDefaultCurrentDate);
+    read("DEFAULT_CURRENT_TIME", d.FDefaultCurrentTime);
+    read("DEFAULT_CURRENT_TIMESTAMP", d.FDefaultCurrentTimestamp);
+    read("CHECK_COLUMN", d.FCheckColumn);
 }
 
 } // namespace

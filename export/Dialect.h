@@ -198,6 +198,17 @@ struct TDialect {
     // follow the data, for a target that changes no table its open
     // transaction has written to (Firebird: COMMIT); "": none.
     std::string FAfterData{};
+    // DEFAULT_CURRENT_DATE, DEFAULT_CURRENT_TIME, DEFAULT_CURRENT_TIMESTAMP:
+    // what follows DEFAULT for a field whose source default is the current
+    // date, time or date-time (CURRENT_DATE); "": the target has none, and a
+    // comment line names the source's default.
+    std::string FDefaultCurrentDate{};
+    std::string FDefaultCurrentTime{};
+    std::string FDefaultCurrentTimestamp{};
+    // CHECK_COLUMN: the column constraint of a field's range, %CONDITION%
+    // standing for "column >= minimum AND column <= maximum" (CHECK
+    // (%CONDITION%)); "": none, and a comment line names the range.
+    std::string FCheckColumn{};
 
     // Reads the dialect file at path; a missing or unreadable file, or an
     // empty path, reads as a file without keys: every default, no types.

@@ -47,6 +47,8 @@ struct TExportChoices {
     // What the source's schema says beyond types and indexes.
     bool RequiredFields{}; // NOT NULL for the fields the source requires
     bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
+    bool Defaults{};       // DEFAULT for the fields the source gives a constant default
+    bool RangeChecks{};    // CHECK for the fields the source gives a minimum or maximum
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;

@@ -69,6 +69,9 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "NOT NULL for fields the source requires", true},
     {&TExportChoices::AutoIncrement, "AUTOINCREMENT", "auto-increment", "chkAutoIncrement",
      "Auto-increment columns and their counters", true},
+    {&TExportChoices::Defaults, "DEFAULTS", "defaults", "chkDefaults", "Defaults of the source's fields", true},
+    {&TExportChoices::RangeChecks, "RANGECHECKS", "range-checks", "chkRangeChecks",
+     "CHECK for the source's minimum and maximum", true},
 };
 
 // In the order a definition file stores them; the values are

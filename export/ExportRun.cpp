@@ -271,8 +271,11 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         TStructureWriter writer(script, dialect, choices, names, FProgress);
         writer.CountersTo(counters);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
-                   [&writer, &ignoreCheck](TTable& open) {
+                   [&writer, &ignoreCheck, &report, &choices](TTable& open) {
                        ignoreCheck.See(open);
+                       // What the driver left out of the schema matters only where the schema is carried over.
+                       if (choices.RequiredFields || choices.Defaults || choices.RangeChecks)
+                           report.Table(open.TableName()).SchemaRemarks = open.SchemaRemarks();
                        writer.ExportTableStructure(open);
                    });
     }

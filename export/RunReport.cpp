@@ -100,7 +100,17 @@ void AppendTable(std::string& out, const TTableReport& table)
         AppendJsonString(out, table.ColumnsLeftOut[i].Reason);
         out += '}';
     }
-    out += "]\n    }";
+    out += ']';
+    if (!table.SchemaRemarks.empty()) { // only where there are some: reports without them stay as they were
+        AppendKey(out, "schema_left_out", first, indent);
+        out += '[';
+        for (size_t i = 0; i < table.SchemaRemarks.size(); ++i) {
+            out += i == 0 ? "" : ", ";
+            AppendJsonString(out, table.SchemaRemarks[i]);
+        }
+        out += ']';
+    }
+    out += "\n    }";
 }
 
 void AppendPassedOver(std::string& out, const TPassedOver& entry)
@@ -387,6 +397,8 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
             text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";
         if (!table.CodePage.empty())
             text += "Table " + table.Name + " read as code page " + table.CodePage + ".\n";
+        for (const std::string& remark : table.SchemaRemarks)
+            text += "Table " + table.Name + ": " + remark + ".\n";
     }
     return text;
 }

@@ -49,6 +49,9 @@ struct TTableReport {
     // it; empty when the driver does not tell.
     std::string CodePage;
     std::vector<TColumnLeftOut> ColumnsLeftOut;
+    // What the driver left out of the table's schema and why (a damaged
+    // Paradox .VAL file: its checks).
+    std::vector<std::string> SchemaRemarks;
 };
 
 struct TRunReport {

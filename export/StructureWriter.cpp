@@ -2,7 +2,10 @@
 
 #include "export/ColumnTypes.h"
 #include "export/NullScan.h"
+#include "platform/Errors.h"
 #include "session/Table.h"
+
+#include <tuple>
 
 namespace tabscribe {
 
@@ -74,11 +77,13 @@ void TStructureWriter::ExportTableStructure(TTable& table)
                             table.FieldDefs()[column].NextValue});
         }
     }
+    const std::vector<TColumnClauses> clauses = ColumnClauses(table, names, autoIncrement);
+    WriteSchemaRemarks(table);
     WriteNameNotes(table, names);
     const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
     FScript.BeginStatement();
     FScript.WriteLine(create + " " + qualifiedName + " (");
-    WriteColumns(table, names, notNull, primaryKey, autoIncrement);
+    WriteColumns(table, names, notNull, primaryKey, autoIncrement, clauses);
     if (!primaryKey.empty())
         FScript.WriteLine(primaryKey);
     FScript.WriteLine(")" + FDialect.FScriptTerm);
@@ -177,6 +182,96 @@ std::string TStructureWriter::AutoIncrementMisfit(const TTable& table, size_t fi
     return "";
 }
 
+std::vector<TStructureWriter::TColumnClauses>
+TStructureWriter::ColumnClauses(const TTable& table, std::vector<TFieldName>& names, int autoIncrement)
+{
+    const auto& defs = table.FieldDefs();
+    std::vector<TColumnClauses> clauses(defs.size());
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (static_cast<int>(i) != autoIncrement) // its keys are its default
+            clauses[i].Default = DefaultClause(table, i, names[i]);
+        clauses[i].Check = CheckClause(table, i, names[i]);
+    }
+    return clauses;
+}
+
+std::string TStructureWriter::Literal(const TTable& table, size_t field, const TFieldValue& value, TFieldName& name,
+                                      const std::string& what)
+{
+    if (!FLiterals)
+        FLiterals = std::make_unique<TValueLiterals>(FDialect);
+    const TFieldType type = table.FieldDefs()[field].DataType;
+    std::string literal;
+    try {
+        if (FLiterals->Append(literal, FLiterals->Kind(type), type, value, table.Regional()))
+            return literal;
+        AddNote(name, what + " left out: a binary value too long for a literal here");
+    } catch (const EConvertError& error) {
+        AddNote(name, what + " left out: " + FNames.CommentSafe(error.what()));
+    }
+    return {};
+}
+
+std::string TStructureWriter::DefaultClause(const TTable& table, size_t field, TFieldName& name)
+{
+    const TFieldDefault& source = table.FieldDefs()[field].Default;
+    if (!FChoices.Defaults || source.Kind == TFieldDefault::TKind::None)
+        return {};
+    using TKind = TFieldDefault::TKind;
+    if (source.Kind == TKind::Constant) {
+        const std::string literal = Literal(table, field, source.Value, name, "default");
+        return literal.empty() ? std::string() : " DEFAULT " + literal;
+    }
+    if (source.Kind == TKind::Expression) {
+        AddNote(name, "default in the source, an expression not carried over: " + FNames.CommentSafe(source.Text));
+        return {};
+    }
+    const std::string& form = source.Kind == TKind::CurrentDate ? FDialect.FDefaultCurrentDate
+        : source.Kind == TKind::CurrentTime                     ? FDialect.FDefaultCurrentTime
+                                                                : FDialect.FDefaultCurrentTimestamp;
+    const char* what = source.Kind == TKind::CurrentDate ? "the current date"
+        : source.Kind == TKind::CurrentTime              ? "the current time"
+                                                         : "the current date and time";
+    if (form.empty()) {
+        AddNote(name, std::string("default in the source, ") + what + ", has no form here");
+        return {};
+    }
+    return " DEFAULT " + form;
+}
+
+std::string TStructureWriter::CheckClause(const TTable& table, size_t field, TFieldName& name)
+{
+    const TFieldDef& def = table.FieldDefs()[field];
+    if (!FChoices.RangeChecks || (IsNullValue(def.MinValue) && IsNullValue(def.MaxValue)))
+        return {};
+    std::string condition;
+    for (const auto& [value, op, what] :
+         {std::tuple{&def.MinValue, " >= ", "minimum"}, std::tuple{&def.MaxValue, " <= ", "maximum"}}) {
+        if (IsNullValue(*value))
+            continue;
+        const std::string literal = Literal(table, field, *value, name, what);
+        if (literal.empty())
+            return {};
+        condition += (condition.empty() ? "" : " AND ") + name.Name + op + literal;
+    }
+    if (FDialect.FCheckColumn.empty()) {
+        AddNote(name, "range in the source, no CHECK here: " + FNames.CommentSafe(condition));
+        return {};
+    }
+    return " " + ReplaceToken(FDialect.FCheckColumn, "%CONDITION%", condition);
+}
+
+// What the driver left out of the table's schema, as comment lines.
+void TStructureWriter::WriteSchemaRemarks(const TTable& table)
+{
+    if (FDialect.FCommentBegin.empty() || table.SchemaRemarks().empty()
+        || !(FChoices.RequiredFields || FChoices.Defaults || FChoices.RangeChecks))
+        return;
+    for (const std::string& remark : table.SchemaRemarks())
+        FScript.WriteLine(FDialect.FCommentBegin + "  " + FNames.CommentSafe(remark) + " " + FDialect.FCommentEnd);
+    FScript.WriteLine("");
+}
+
 void TStructureWriter::WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names)
 {
     if (FDialect.FCommentBegin.empty())
@@ -205,7 +300,7 @@ std::vector<bool> TStructureWriter::IndexedFields(const TTable& table) const
 
 void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFieldName>& names,
                                     const std::vector<bool>& notNull, const std::string& primaryKey,
-                                    int autoIncrement)
+                                    int autoIncrement, const std::vector<TColumnClauses>& clauses)
 {
     const auto& defs = table.FieldDefs();
     const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
@@ -227,7 +322,10 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
         std::string name = names[i].Name;
         if (!tail.empty() || lead != "  ")
             name = FNames.CommentSafe(name);
-        FScript.WriteLine(lead + name + " " + typeText + (notNull[i] ? " NOT NULL" : "") + comma + tail);
+        if (tail.empty())
+            typeText += clauses[i].Default;
+        FScript.WriteLine(lead + name + " " + typeText + (notNull[i] ? " NOT NULL" : "")
+                          + (tail.empty() ? clauses[i].Check : std::string()) + comma + tail);
     }
 }
 

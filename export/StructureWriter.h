@@ -5,10 +5,12 @@
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
 #include "export/KeyCounters.h"
+#include "export/LiteralForms.h"
 #include "export/NameMapping.h"
 #include "export/Progress.h"
 #include "export/ScriptWriter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,9 +54,23 @@ private:
     // or -1; a field the form cannot take gets a note that says why.
     int AutoIncrementColumn(const TTable& table, std::vector<TFieldName>& names, const std::string& primaryKey) const;
     std::string AutoIncrementMisfit(const TTable& table, size_t field, const std::string& primaryKey) const;
+    // What a column carries beyond its type: the DEFAULT clause before NOT
+    // NULL, the CHECK clause after it; a default or range the target cannot
+    // take gets a note that says so.
+    struct TColumnClauses {
+        std::string Default, Check;
+    };
+    std::vector<TColumnClauses> ColumnClauses(const TTable& table, std::vector<TFieldName>& names, int autoIncrement);
+    std::string DefaultClause(const TTable& table, size_t field, TFieldName& name);
+    std::string CheckClause(const TTable& table, size_t field, TFieldName& name);
+    // The literal of a value of the field's type, as the INSERTs write it;
+    // "" with a note when it has none.
+    std::string Literal(const TTable& table, size_t field, const TFieldValue& value, TFieldName& name,
+                        const std::string& what);
+    void WriteSchemaRemarks(const TTable& table);
     void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
     void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::vector<bool>& notNull,
-                      const std::string& primaryKey, int autoIncrement);
+                      const std::string& primaryKey, int autoIncrement, const std::vector<TColumnClauses>& clauses);
     bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
     std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
@@ -69,6 +85,7 @@ private:
     const TNameMapper& FNames;
     TProgress& FProgress;
     TKeyCounters* FCounters = nullptr;
+    std::unique_ptr<TValueLiterals> FLiterals; // made when a default or range needs one
 };
 
 // The table comment line shared by both sections:

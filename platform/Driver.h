@@ -15,6 +15,15 @@
 
 namespace tabscribe {
 
+// A default the source declares for a field: a constant, the current date
+// or time, or an expression that is only named.
+struct TFieldDefault {
+    enum class TKind { None, Constant, CurrentDate, CurrentTime, CurrentTimestamp, Expression };
+    TKind Kind = TKind::None;
+    TFieldValue Value{}; // Kind Constant: the constant, a value of the field's type
+    std::string Text{};  // Kind Expression: the source's text, for a comment
+};
+
 struct TFieldDef {
     std::string Name;
     TFieldType DataType = ftUnknown;
@@ -25,6 +34,9 @@ struct TFieldDef {
     bool Required = false;      // the source refuses NULL in it (NOT NULL, Access Required)
     bool AutoIncrement = false; // a record that leaves it out gets the next key (ftAutoInc is one too)
     int64_t NextValue = 0;      // the stored next key of an auto-increment field; 0: none stored
+    TFieldDefault Default{};    // the value a record that leaves the field out gets
+    TFieldValue MinValue{};     // the lowest value the source accepts (Paradox validity check); null: none
+    TFieldValue MaxValue{};     // the highest; null: none
 };
 
 // An auto-increment field: ftAutoInc, or one whose source gives it keys
@@ -88,6 +100,9 @@ public:
     // The code page assumed for the table's texts; neither Named nor
     // Detected: the reader's fallback.
     virtual TTextSource TextSource() const { return {}; }
+    // What the reader left out of the table's schema and why (a damaged
+    // Paradox .VAL file), one line each, for the run's report.
+    virtual std::vector<std::string> SchemaRemarks() const { return {}; }
 };
 
 // Asks the cursor for everything it offers: definitions, the count and every

@@ -142,6 +142,7 @@ TTableCursor& TTable::Cursor() const
 void TTable::UpdateFieldDefs()
 {
     FFieldDefs = Cursor().FieldDefs();
+    FSchemaRemarks = Cursor().SchemaRemarks();
 }
 
 void TTable::UpdateIndexDefs()

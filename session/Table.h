@@ -68,6 +68,8 @@ public:
     void UpdateIndexDefs();
     const std::vector<TFieldDef>& FieldDefs() const { return FFieldDefs; }
     const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
+    // What the driver left out of the table's schema (UpdateFieldDefs reads it).
+    const std::vector<std::string>& SchemaRemarks() const { return FSchemaRemarks; }
 
     // The fields named in a ";"-separated list, each name matched without
     // regard to case, in list order: as it stands when a field is named so
@@ -121,6 +123,7 @@ private:
     std::unique_ptr<TReadAhead> FReadAhead; // the reader that owns it, while the table is read ahead
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;
+    std::vector<std::string> FSchemaRemarks;
     int64_t FRecordNumber = 0;
 };
 

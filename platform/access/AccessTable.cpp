@@ -1,5 +1,6 @@
 #include "platform/access/AccessTable.h"
 
+#include "platform/ColumnDefault.h"
 #include "platform/Errors.h"
 #include "platform/access/AccessColumnDescriptor.h"
 #include "platform/access/AccessTypeMap.h"
@@ -115,6 +116,8 @@ void TAccessTable::ReadFieldDefs()
             definition.ResultType = ResultTypeProperty(column);
         TFieldDef def = MapAccessColumn(definition);
         def.Required = YesProperty(column, "Required");
+        if (const char* value = mdb_col_get_prop(column, "DefaultValue"); value && *value)
+            def.Default = ParseDefaultText(value, def.DataType);
         FFieldDefs.push_back(std::move(def));
         FColumns.push_back(std::move(definition));
     }

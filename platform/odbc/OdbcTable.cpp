@@ -1,5 +1,6 @@
 #include "platform/odbc/OdbcTable.h"
 
+#include "platform/ColumnDefault.h"
 #include "platform/Errors.h"
 #include "platform/odbc/OdbcText.h"
 #include "platform/odbc/OdbcTypeMap.h"
@@ -94,9 +95,10 @@ void TOdbcTable::ReadFieldDefs()
                            table.Length(), nullptr, 0);
     });
     // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS,
-    // 11 NULLABLE, 17 ORDINAL_POSITION.
+    // 11 NULLABLE, 13 COLUMN_DEF, 17 ORDINAL_POSITION.
     std::map<int64_t, TOdbcColumnInfo> byPosition;
     std::map<int64_t, bool> required;
+    std::map<int64_t, std::optional<std::string>> defaults;
     int64_t unnumbered = 1 << 20;
     while (Succeeded(SQLFetch(columns.get()))) {
         if (CatalogText(columns, 3).value_or("") != FName.Name)
@@ -111,17 +113,21 @@ void TOdbcTable::ReadFieldDefs()
         // MariaDB and MySQL name it in the type ("BIGINT UNSIGNED") too.
         info.Unsigned = info.TypeName.find(" UNSIGNED") != std::string::npos
             || info.TypeName.find(" unsigned") != std::string::npos;
+        const std::optional<std::string> columnDefault = CatalogText(columns, 13);
         const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
         required[position] = CatalogNumber(columns, 11).value_or(SQL_NULLABLE_UNKNOWN) == SQL_NO_NULLS;
+        defaults[position] = columnDefault;
         byPosition[position] = std::move(info);
     }
     if (byPosition.empty())
         throw EDatabaseError(Context("the driver lists no columns"));
     std::vector<TOdbcColumnInfo> infos;
     std::vector<bool> notNull;
+    std::vector<std::optional<std::string>> defaultTexts;
     for (auto& [position, info] : byPosition) {
         infos.push_back(std::move(info));
         notNull.push_back(required[position]);
+        defaultTexts.push_back(defaults[position]);
     }
     columns = TOdbcHandle();
 
@@ -138,6 +144,8 @@ void TOdbcTable::ReadFieldDefs()
         TOdbcField field = MapOdbcColumn(info);
         field.Def.Required = notNull[i];
         field.Def.AutoIncrement = i < flags.size() && flags[i].AutoUnique;
+        if (defaultTexts[i] && !field.Def.AutoIncrement) // an identity's default is its sequence
+            field.Def.Default = ParseDefaultText(*defaultTexts[i], field.Def.DataType);
         FFieldDefs.push_back(std::move(field.Def));
         FReads.push_back(field.Read);
     }

@@ -9,6 +9,7 @@
 #include "platform/bytes/ReadWindow.h"
 #include "platform/paradox/DataBlocks.h"
 #include "platform/paradox/Header.h"
+#include "platform/paradox/ValidityChecks.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct TParadoxTableParts {
     std::vector<TDataBlock> Blocks;
     std::vector<TFieldDef> FieldDefs;
     std::vector<TIndexDef> IndexDefs;
+    std::vector<TParadoxReference> References; // the .VAL file's table lookups
+    std::vector<std::string> SchemaRemarks;    // a .VAL file left out, and why
 };
 
 class TParadoxCursor : public TTableCursor {
@@ -42,6 +45,9 @@ public:
     bool Eof() const override;
     const TFieldValue& Value(size_t fieldIndex) const override;
     TTextSource TextSource() const override;
+    std::vector<std::string> SchemaRemarks() const override { return FParts.SchemaRemarks; }
+    // The fields whose values must be found in another table (.VAL).
+    const std::vector<TParadoxReference>& References() const { return FParts.References; }
 
 private:
     void SkipEmptyBlocks();

@@ -106,6 +106,35 @@ std::optional<bytes::TByteView> BlobView(const TParadoxBuffers& buffers)
     return ParadoxView(*buffers.Mb, buffers.MbName);
 }
 
+// The .VAL file's checks onto the field definitions: Required, the default
+// and the range. A file that cannot be read leaves every check out, with a
+// remark for the report; the table is read all the same.
+std::vector<TParadoxReference> ApplyValidityChecks(const TParadoxBuffers& buffers, const TParadoxHeader& header,
+                                                   const bytes::TCodePageDecoder& codePage,
+                                                   std::vector<TFieldDef>& fieldDefs, std::vector<std::string>& remarks)
+{
+    if (!buffers.Val)
+        return {};
+    TParadoxValidity validity;
+    try {
+        validity = ReadValidityChecks(ParadoxView(*buffers.Val, buffers.ValName), header, codePage);
+    } catch (const EDatabaseError& error) {
+        remarks.push_back(std::string(error.what()) + "; its validity checks are left out");
+        return {};
+    }
+    for (const TParadoxFieldCheck& check : validity.Fields) {
+        TFieldDef& def = fieldDefs[check.Field];
+        def.Required = def.Required || check.Required;
+        if (!IsNullValue(check.Default)) {
+            def.Default.Kind = TFieldDefault::TKind::Constant;
+            def.Default.Value = check.Default;
+        }
+        def.MinValue = check.Minimum;
+        def.MaxValue = check.Maximum;
+    }
+    return std::move(validity.References);
+}
+
 bool NeedsBlobFile(const bytes::TByteView& db)
 {
     const TParadoxHeader header = ReadParadoxHeader(db);
@@ -141,6 +170,8 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
         if (fieldDefs.back().DataType == ftAutoInc && header.AutoIncrement > 0)
             fieldDefs.back().NextValue = int64_t{header.AutoIncrement} + 1;
     }
+    std::vector<std::string> remarks;
+    std::vector<TParadoxReference> references = ApplyValidityChecks(buffers, header, *codePage, fieldDefs, remarks);
     TParadoxTableParts parts{db,
                              std::move(header),
                              std::move(textSource),
@@ -148,7 +179,9 @@ std::unique_ptr<TTableCursor> OpenParadoxBuffers(const TParadoxBuffers& buffers)
                              TBlobFile(BlobView(buffers), buffers.MbName),
                              std::move(blocks),
                              std::move(fieldDefs),
-                             std::move(indexDefs)};
+                             std::move(indexDefs),
+                             std::move(references),
+                             std::move(remarks)};
     return std::make_unique<TParadoxCursor>(std::move(parts));
 }
 
@@ -197,6 +230,10 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
             buffers.MbName = found.string();
             buffers.Mb = mapped->Files.emplace_back(found).Bytes();
         }
+    }
+    if (const std::filesystem::path found = FamilyMember(family, dbFile, ".VAL"); !found.empty()) {
+        buffers.ValName = found.string();
+        buffers.Val = mapped->Files.emplace_back(found).Bytes();
     }
     for (const std::filesystem::path& index : SecondaryIndexFiles(family))
         buffers.IndexFiles.emplace_back(index.string(), mapped->Files.emplace_back(index).Bytes());

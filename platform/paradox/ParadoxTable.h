@@ -23,6 +23,8 @@ struct TParadoxBuffers {
     std::string MbName;                 // for messages: the .MB file's path
     std::optional<std::string_view> Mb; // nothing: there is no .MB file
     std::vector<std::pair<std::string, std::string_view>> IndexFiles; // name, bytes
+    std::string ValName;                 // for messages: the .VAL file's path
+    std::optional<std::string_view> Val; // nothing: the table has no validity checks
     std::string DefaultCodePage; // when the header names none; empty: UTF-8 if the texts are, else CP437
                                  // or the code page the texts turn out to be in
     bool ForceCodePage = false;  // DefaultCodePage even where the header names another

@@ -1,5 +1,6 @@
 #include "platform/sqlite/SqliteTable.h"
 
+#include "platform/ColumnDefault.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/sqlite/SqliteTypeMap.h"
@@ -10,6 +11,7 @@
 #include <climits>
 #include <future>
 #include <map>
+#include <optional>
 #include <new>
 #include <thread>
 
@@ -61,17 +63,20 @@ int64_t TSqliteTable::StoredCounter() const
 
 void TSqliteTable::ReadFieldDefs()
 {
-    auto statement = PrepareSqlite(FDb, "SELECT name, type, pk, \"notnull\" FROM pragma_table_info(?1)");
+    auto statement = PrepareSqlite(FDb, "SELECT name, type, pk, \"notnull\", dflt_value FROM pragma_table_info(?1)");
     sqlite3_bind_text(statement.get(), 1, FTableName.c_str(), -1, SQLITE_TRANSIENT);
     std::map<int, std::string> key;
     struct TColumn {
         std::string Name, Type;
         bool NotNull;
+        std::optional<std::string> Default; // the DEFAULT clause's text; nothing: none
     };
     std::vector<TColumn> columns;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         columns.push_back({ColumnText(statement.get(), 0), ColumnText(statement.get(), 1),
-                           sqlite3_column_int(statement.get(), 3) != 0});
+                           sqlite3_column_int(statement.get(), 3) != 0, std::nullopt});
+        if (sqlite3_column_type(statement.get(), 4) != SQLITE_NULL)
+            columns.back().Default = ColumnText(statement.get(), 4);
         if (const int position = sqlite3_column_int(statement.get(), 2); position > 0)
             key[position] = columns.back().Name;
     }
@@ -89,6 +94,8 @@ void TSqliteTable::ReadFieldDefs()
             && UpperCaseAtoZ(column.Type) == "INTEGER";
         TFieldDef def = MapSqliteColumn(column.Name, column.Type, autoIncrement && isKey);
         def.Required = column.NotNull;
+        if (column.Default)
+            def.Default = ParseDefaultText(*column.Default, def.DataType);
         if (isKey && (autoIncrement || rowidKey)) {
             def.AutoIncrement = true;
             if (autoIncrement)

@@ -89,6 +89,31 @@ TEST(AccessDriver, MapsTheColumnTypesOfJet3AndAce)
     EXPECT_EQ(Field(assets->FieldDefs(), "Cost").DataType, ftCurrency);
 }
 
+TEST(AccessDriver, DefaultValuesAreReadAsValuesOfTheFieldsType)
+{
+    using TKind = TFieldDefault::TKind;
+    struct TCase {
+        const char* Table;
+        const char* Field;
+        TKind Kind;
+        TFieldValue Value;
+    };
+    const TCase cases[] = {
+        {"Order Details", "Quantity", TKind::Constant, int64_t{1}},
+        {"Order Details", "Discount", TKind::Constant, 0.0},
+        {"Order Details", "UnitPrice", TKind::Constant, TBcdValue{"0"}},
+        {"Products", "Discontinued", TKind::Constant, false},
+        {"Products", "ProductName", TKind::None, {}},
+        {"Orders", "OrderID", TKind::None, {}},
+    };
+    auto db = OpenAccess("nwind.mdb");
+    for (const TCase& c : cases) {
+        const TFieldDef def = Field(db->OpenTable(c.Table)->FieldDefs(), c.Field);
+        EXPECT_EQ(def.Default.Kind, c.Kind) << c.Table << "." << c.Field;
+        EXPECT_EQ(def.Default.Value, c.Value) << c.Table << "." << c.Field;
+    }
+}
+
 TEST(AccessDriver, ReadsPrimaryKeysAndIndexes)
 {
     auto db = OpenAccess("nwind.mdb");

@@ -4,9 +4,12 @@
 // real SQLite files; the SQLite target is checked by loading the script,
 // twice, into a real database.
 
+#include "platform/ColumnDefault.h"
 #include "support/ExportFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace tabscribe::test {
 namespace {
@@ -28,6 +31,8 @@ void Schema(ExportFixture& fixture, bool on)
     fixture.Choices.Data = true;
     fixture.Choices.RequiredFields = on;
     fixture.Choices.AutoIncrement = on;
+    fixture.Choices.Defaults = on;
+    fixture.Choices.RangeChecks = on;
 }
 
 // ---- required fields ------------------------------------------------------
@@ -154,19 +159,92 @@ TEST(AutoIncrement, WithoutDataTheStoredNextKeyAloneSetsTheCounter)
     EXPECT_FALSE(Has(plain.Run(), "KEY COUNTERS"));
 }
 
+// ---- defaults ---------------------------------------------------------------
+
+TEST(DefaultTexts, ConstantsBecomeValuesOfTheFieldsTypeAndTheRestIsNamed)
+{
+    using TKind = TFieldDefault::TKind;
+    struct TCase {
+        const char* Text;
+        TFieldType Type;
+        TKind Kind;
+        TFieldValue Value;
+    };
+    const TCase cases[] = {
+        {"5", ftInteger, TKind::Constant, int64_t{5}},
+        {"(-12)", ftSmallint, TKind::Constant, int64_t{-12}},
+        {"'7'", ftInteger, TKind::Constant, int64_t{7}},
+        {"1.5", ftInteger, TKind::Expression, {}},                   // no integer
+        {"99999999999999999999", ftLargeint, TKind::Expression, {}}, // out of range
+        {"32768", ftSmallint, TKind::Expression, {}},                // beyond the type
+        {"-32768", ftSmallint, TKind::Constant, int64_t{-32768}},
+        {"-1.5e3", ftFloat, TKind::Constant, -1500.0},
+        {"12.50", ftBCD, TKind::Constant, TBcdValue{"12.50"}},
+        {"0", ftCurrency, TKind::Constant, TBcdValue{"0"}},
+        {"'it''s'", ftString, TKind::Constant, std::string("it's")},
+        {"\"Access text\"", ftString, TKind::Constant, std::string("Access text")},
+        {"'abc'::character varying", ftString, TKind::Constant, std::string("abc")},
+        {"'a' || 'b'", ftString, TKind::Expression, {}},
+        {"'2024-02-29'", ftDate, TKind::Constant, TDateTime{2024, 2, 29}},
+        {"'2023-02-29'", ftDate, TKind::Expression, {}}, // no such day
+        {"'2024-01-31 12:30:05'", ftDateTime, TKind::Constant, TDateTime{2024, 1, 31, 12, 30, 5}},
+        {"TRUE", ftBoolean, TKind::Constant, true},
+        {"No", ftBoolean, TKind::Constant, false},
+        {"-1", ftBoolean, TKind::Constant, true}, // Access's True
+        {"CURRENT_DATE", ftDate, TKind::CurrentDate, {}},
+        {"=Date()", ftDate, TKind::CurrentDate, {}},
+        {"Now()", ftDateTime, TKind::CurrentTimestamp, {}},
+        {"(datetime('now'))", ftDateTime, TKind::CurrentTimestamp, {}},
+        {"CURRENT_TIME", ftTime, TKind::CurrentTime, {}},
+        {"CURRENT_DATE", ftInteger, TKind::Expression, {}}, // no date field
+        {"nextval('s'::regclass)", ftInteger, TKind::Expression, {}},
+        {"(1)+(2)", ftInteger, TKind::Expression, {}},
+        {"NULL", ftInteger, TKind::None, {}},
+        {"  ", ftString, TKind::None, {}},
+    };
+    for (const TCase& c : cases) {
+        const TFieldDefault parsed = ParseDefaultText(c.Text, c.Type);
+        EXPECT_EQ(parsed.Kind, c.Kind) << c.Text;
+        EXPECT_EQ(parsed.Value, c.Value) << c.Text;
+        if (c.Kind == TKind::Expression)
+            EXPECT_FALSE(parsed.Text.empty()) << c.Text;
+    }
+}
+
+TEST(Defaults, ConstantsAreLiteralsAndTheRestIsNamedInAComment)
+{
+    ExportFixture fixture("CREATE TABLE t (n INTEGER DEFAULT 5, s VARCHAR(9) DEFAULT 'it''s', d DATE DEFAULT "
+                          "CURRENT_DATE, e INTEGER DEFAULT (abs(-2) /* x */), tm TIME DEFAULT CURRENT_TIME);",
+                          std::string(kDialect) + "FIELD_DATE=DATE\nFIELD_TIME=TIME\nDEFAULT_CURRENT_DATE=TODAY\n");
+    Schema(fixture, true);
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script,
+                    "  n INTEGER DEFAULT 5,\r\n  s VARCHAR(9) DEFAULT 'it''s',\r\n  d DATE DEFAULT TODAY,\r\n"
+                    "  e INTEGER,\r\n  tm TIME\r\n"))
+        << script;
+    // An expression is named only, its comment marks made harmless.
+    EXPECT_TRUE(Has(script, "FIELD: e [e] default in the source, an expression not carried over: abs(-2) ?? x ??"))
+        << script;
+    EXPECT_TRUE(Has(script, "FIELD: tm [tm] default in the source, the current time, has no form here")) << script;
+}
+
 // ---- all off: today's script ---------------------------------------------
 
 TEST(SchemaOptions, OffGiveTheScriptOfADialectWithoutTheKeys)
 {
-    const std::string source = kAutoKey + "CREATE TABLE r (a INTEGER NOT NULL, b INTEGER);"
-                                          "INSERT INTO r VALUES (1, 2);";
+    const std::string source = kAutoKey + "CREATE TABLE r (a INTEGER NOT NULL DEFAULT 4, b INTEGER DEFAULT (1+1),"
+                                          " c DATE DEFAULT CURRENT_DATE);"
+                                          "INSERT INTO r VALUES (1, 2, NULL);";
     ExportFixture fixture(source, std::string(kDialect) + "AUTOINC_COLUMN=%TYPE% IDENTITY\n"
-                                      + "AUTOINC_INSERT_BEGIN=ON %TABLE%\n" + kRestart);
+                                      + "AUTOINC_INSERT_BEGIN=ON %TABLE%\n" + kRestart
+                                      + "FIELD_DATE=DATE\nDEFAULT_CURRENT_DATE=TODAY\n");
     Schema(fixture, false);
     const std::string off = fixture.Run();
-    fixture.SetDialect(kDialect);
+    fixture.SetDialect(std::string(kDialect) + "FIELD_DATE=DATE\n");
     EXPECT_EQ(off, fixture.Run());
     EXPECT_FALSE(Has(off, "NOT NULL")) << off;
+    EXPECT_FALSE(Has(off, "DEFAULT")) << off;
+    EXPECT_FALSE(Has(off, "FIELD:")) << off;
 }
 
 // ---- the real SQLite dialect, loaded twice ---------------------------------
@@ -210,6 +288,87 @@ TEST(SqliteTarget, RefusesNullInRequiredFieldsAndGivesKeysAboveTheSourcesCounter
     EXPECT_EQ(Number(db, "SELECT id FROM t WHERE v = 'new'"), 41) << script;
     EXPECT_EQ(Number(db, "SELECT k FROM \"o d\" WHERE n = 'y'"), 13) << script;
     sqlite3_close(db);
+}
+
+TEST(SqliteTarget, AnOmittedFieldTakesItsDefault)
+{
+    ExportFixture fixture("CREATE TABLE t (k INTEGER PRIMARY KEY, n INTEGER NOT NULL DEFAULT 7, s VARCHAR(5) DEFAULT"
+                          " 'a''b', d DATE DEFAULT CURRENT_DATE); INSERT INTO t (k) VALUES (1);",
+                          ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
+    Schema(fixture, true);
+    fixture.Choices.Drop = true;
+    const std::string script = fixture.Run();
+    sqlite3* db = LoadTwice(fixture, script);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO t (k) VALUES (2)", nullptr, nullptr, nullptr), SQLITE_OK) << script;
+    EXPECT_EQ(Number(db, "SELECT n FROM t WHERE k = 2"), 7) << script;
+    EXPECT_EQ(Number(db, "SELECT s = 'a''b' AND d = date('now') FROM t WHERE k = 2"), 1) << script;
+    sqlite3_close(db);
+}
+
+// A Paradox folder (copies of sample tables) as the fixture's source.
+void UseParadoxTables(ExportFixture& fixture, const std::string& table)
+{
+    const auto folder = fixture.dir / "px";
+    std::filesystem::create_directory(folder);
+    for (const char* extension : {".DB", ".PX", ".VAL"})
+        std::filesystem::copy_file(SamplesDir() / "paradox" / "mtdemo" / (table + extension),
+                                   folder / (table + extension));
+    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=px\n");
+}
+
+TEST(SqliteTarget, AValueOutsideAParadoxRangeFails)
+{
+    ExportFixture fixture("SELECT 1;", ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
+    UseParadoxTables(fixture, "FILMS");
+    Schema(fixture, true);
+    fixture.Choices.Drop = true;
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, "  \"Year\" FLOAT CHECK (\"Year\" >= 1900 AND \"Year\" <= 1999),\r\n")
+                || Has(script, "CHECK (Year >= 1900 AND Year <= 1999)"))
+        << script;
+    sqlite3* db = LoadTwice(fixture, script);
+    EXPECT_EQ(Number(db, "SELECT count(*) FROM FILMS"), 36);
+    const char* const outside[] = {"INSERT INTO FILMS (\"Film #\", Year) VALUES ('Z1', 1899)",
+                                   "INSERT INTO FILMS (\"Film #\", Year) VALUES ('Z2', 2000)",
+                                   "INSERT INTO FILMS (\"Film #\", \"Rental Fee\") VALUES ('Z3', -0.5)"};
+    for (const char* sql : outside)
+        EXPECT_NE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO FILMS (\"Film #\", Year) VALUES ('Z4', 1999)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(RangeChecks, ADamagedValFileLeavesThemOutWithAReportEntry)
+{
+    ExportFixture fixture("SELECT 1;", kDialect);
+    UseParadoxTables(fixture, "FILMS");
+    {
+        std::fstream val(fixture.dir / "px" / "FILMS.VAL", std::ios::in | std::ios::out | std::ios::binary);
+        val.seekp(0xE2); // the entry of Year names a field the table does not have
+        val.put(static_cast<char>(40));
+    }
+    Schema(fixture, true);
+    TSession session = fixture.MakeSession();
+    TSilentProgress progress;
+    TRunReport report;
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+    ASSERT_EQ(report.Outcome, TRunOutcome::Completed) << report.Error;
+    const std::string script = ReadFile(fixture.Choices.ScriptFile);
+    EXPECT_FALSE(Has(script, "CHECK")) << script;
+    EXPECT_TRUE(Has(script,
+                    "validity check of field 41 of a table of 9 fields (offset 226); its validity checks "
+                    "are left out */"))
+        << script;
+    ASSERT_EQ(report.Tables.size(), 1u);
+    ASSERT_EQ(report.Tables[0].SchemaRemarks.size(), 1u);
+    EXPECT_TRUE(Has(report.Tables[0].SchemaRemarks[0], "FILMS.VAL")) << report.Tables[0].SchemaRemarks[0];
+    EXPECT_EQ(report.Tables[0].Records, 36);
+
+    // With the schema's options off, the file is not missed: no word of it.
+    Schema(fixture, false);
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+    EXPECT_FALSE(Has(ReadFile(fixture.Choices.ScriptFile), "FILMS.VAL"));
+    EXPECT_TRUE(report.Tables.at(0).SchemaRemarks.empty());
 }
 
 } // namespace

@@ -30,10 +30,16 @@ The cases:
   gis        PostgreSQL's system column names (xmin ... tableoid)
   text       characters beyond the BMP, which a client in another character
              set than UTF-8 mangles or refuses
+  dflt       defaults of the source (a number, a text with a quote, the
+             current date): a row that leaves them out gets them
+  films      a Paradox table (mtdemo's FILMS) whose validity checks give
+             Year a range and Rental Fee a minimum: a value outside fails
+             (exported from its own folder alias)
 """
 
 import argparse
 import os
+import sqlite3
 import subprocess
 import sys
 
@@ -43,6 +49,8 @@ from checkrun import run_check  # noqa: E402
 from compare import compare_rows  # noqa: E402
 from engines import ENGINES, EngineError  # noqa: E402
 from fixture import Column, Table, create_source, read_source  # noqa: E402
+
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shared", "samples")
 
 LONG = "L" + "x" * 142
 
@@ -61,7 +69,25 @@ TABLES = [
           [(1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5)]),
     Table("text", [Column("id", "INTEGER", "int"), Column("s", "VARCHAR(20)", "text")],
           [(1, "clef \U0001D11E"), (2, "emoji \U0001F600 \u00e4\u20ac")]),
+    Table("dflt", [Column("id", "INTEGER", "int"), Column("n", "INTEGER NOT NULL DEFAULT 7", "int"),
+                   Column("s", "VARCHAR(5) DEFAULT 'a''b'", "text"), Column("d", "DATE DEFAULT CURRENT_DATE", "date")],
+          [(1, 3, "x", "2020-01-02")]),
 ]
+
+# What the defaults give a row that leaves them out, as each engine's client
+# shows it: n, s, and whether d is today.
+DEFAULTS_ROW = {
+    "sqlite": "SELECT n, s, d = date('now') FROM dflt WHERE id = 2",
+    "postgresql": "SELECT n, s, CASE WHEN d = CURRENT_DATE THEN 1 ELSE 0 END FROM dflt WHERE id = 2",
+    "mariadb": "SELECT n, s, d = CURRENT_DATE FROM dflt WHERE id = 2",
+    "firebird": "SELECT n, s, CASE WHEN d = CURRENT_DATE THEN 1 ELSE 0 END FROM dflt WHERE id = 2",
+}
+
+# Rows the Paradox table's checks refuse, and one they take.
+FILMS_OUTSIDE = ["INSERT INTO FILMS (\"Film #\", Year) VALUES ('Z1', 1899)",
+                 "INSERT INTO FILMS (\"Film #\", Year) VALUES ('Z2', 2000)",
+                 "INSERT INTO FILMS (\"Film #\", \"Rental Fee\") VALUES ('Z3', -1)"]
+FILMS_INSIDE = "INSERT INTO FILMS (\"Film #\", Year, \"Rental Fee\") VALUES ('Z4', 1999, 0)"
 
 # The columns each engine must rename, by table: (source name, name in the target).
 RENAMED = {
@@ -86,11 +112,12 @@ INDEX_COUNT = {
 }
 
 
-def export(cli, folder, description, dialect_dir):
+def export(cli, folder, description, dialect_dir, alias="[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n",
+           name="script.sql"):
     aliases = os.path.join(folder, "aliases.ini")
     with open(aliases, "w", encoding="utf-8") as f:
-        f.write("[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n")
-    script = os.path.join(folder, "script.sql")
+        f.write(alias)
+    script = os.path.join(folder, name)
     result = subprocess.run([cli, "--aliases", aliases, "--alias", "SCHEMA", "--target", description,
                              "--tables", "--primary-index", "--indexes", "--data", "--blob", "--drop",
                              "-q", "-o", script] + (["--dialect-dir", dialect_dir] if dialect_dir else []),
@@ -129,6 +156,58 @@ def load_as_user(engine_name, engine, script):
     return problems
 
 
+def execute(engine, sql):
+    """Runs a statement that changes the database (the SQLite engine's queries are not committed)."""
+    if isinstance(engine, ENGINES["sqlite"]):
+        connection = sqlite3.connect(engine.database)
+        try:
+            connection.execute(sql)
+            connection.commit()
+        finally:
+            connection.close()
+    else:
+        engine._query(sql)
+
+
+def refused(engine, sql):
+    """Whether the engine refuses the statement."""
+    try:
+        execute(engine, sql)
+    except Exception:  # noqa: BLE001 - sqlite3.Error, or EngineError from a client
+        return True
+    return False
+
+
+def mysql_quotes(engine_name, sql):
+    return sql.replace('"', "`") if engine_name == "mariadb" else sql
+
+
+def check_schema(args, folder, engine, problems):
+    """Defaults and the Paradox range checks, on the loaded database."""
+    try:
+        execute(engine, "INSERT INTO dflt (id) VALUES (2)")
+        out = engine._query(DEFAULTS_ROW[args.engine])
+        row = [str(v) for v in out[0]] if isinstance(out, list) else out.strip().split()
+        if row != ["7", "a'b", "1"]:
+            problems.append(f"a row without n, s and d got {row}, expected 7, a'b and today")
+    except Exception as error:  # noqa: BLE001
+        problems.append(f"a row without n, s and d was refused: {error}")
+    films = os.path.join(SAMPLES, "paradox", "mtdemo")
+    script = export(args.cli, folder, ENGINES[args.engine].description, args.dialect_dir,
+                    f"[SCHEMA]\nDRIVER=STANDARD\nPATH={films}\n", "films.sql")
+    with open(script, encoding="utf-8") as f:
+        text = f.read()
+    if "CHECK (" not in text:
+        problems.append("the Paradox ranges gave no CHECK")
+    for attempt in (1, 2):
+        problems += [f"films load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+    for sql in FILMS_OUTSIDE:
+        if not refused(engine, mysql_quotes(args.engine, sql)):
+            problems.append(f"taken, but outside the Paradox range: {sql}")
+    if refused(engine, mysql_quotes(args.engine, FILMS_INSIDE)):
+        problems.append(f"refused, but inside the Paradox range: {FILMS_INSIDE}")
+
+
 def check(args, folder):
     source = os.path.join(folder, "source.db")
     create_source(source, TABLES)
@@ -165,6 +244,7 @@ def check(args, folder):
         count = int(out[0][0]) if isinstance(out, list) else int(out.split()[0])
         if count != EXPECTED_INDEXES[args.engine]:
             problems.append(f"{count} indexes arrived, {EXPECTED_INDEXES[args.engine]} expected")
+        check_schema(args, folder, engine, problems)
     return problems
 
 

@@ -53,7 +53,9 @@ protected:
         Exec(db, "CREATE UNIQUE INDEX by_big_desc ON customer (big DESC)");
         Exec(db, "CREATE INDEX by_lower ON customer (lower(name))");
         Exec(db, "CREATE TABLE \"order_2\" (n INTEGER, \"it's\" VARCHAR(5), PRIMARY KEY (n, \"it's\"))");
-        Exec(db, "CREATE TABLE orderx2 (n INTEGER)"); // matches "order_2" as a pattern
+        // matches "order_2" as a pattern; its defaults are read through COLUMN_DEF
+        Exec(db, "CREATE TABLE orderx2 (n INTEGER DEFAULT 5, s VARCHAR(5) DEFAULT 'a''b', d DATE DEFAULT "
+                 "CURRENT_DATE, e INTEGER DEFAULT (1 + 2), f DOUBLE)");
         Exec(db, "CREATE VIEW v AS SELECT id FROM customer");
         Exec(db,
              "INSERT INTO customer VALUES (1, 'Grüße ''O''Brien', 'Oslo', -1234.5, 0.25, '2024-02-29', "
@@ -128,6 +130,23 @@ TEST_F(OdbcSqliteTest, FieldsAreMappedFromTheDriversTypes)
     }
     // Only order_2's columns, although its name as a pattern matches orderx2 too.
     EXPECT_EQ(database.OpenTable("order_2")->FieldDefs().size(), 2u);
+}
+
+TEST_F(OdbcSqliteTest, DefaultsAreReadAsValuesOfTheFieldsType)
+{
+    TOdbcDatabase database(Alias({{"DSN", "shop"}}));
+    const auto fields = database.OpenTable("orderx2")->FieldDefs();
+    ASSERT_EQ(fields.size(), 5u);
+    using TKind = TFieldDefault::TKind;
+    EXPECT_EQ(fields[0].Default.Kind, TKind::Constant);
+    EXPECT_EQ(fields[0].Default.Value, TFieldValue(int64_t{5}));
+    // The SQLite ODBC driver gives a text default without its quotes (a''b):
+    // such a text cannot be told from an expression, so it is only named.
+    EXPECT_EQ(fields[1].Default.Kind, TKind::Expression);
+    EXPECT_EQ(fields[1].Default.Text, "a''b");
+    EXPECT_EQ(fields[2].Default.Kind, TKind::CurrentDate);
+    EXPECT_EQ(fields[3].Default.Kind, TKind::Expression);
+    EXPECT_EQ(fields[4].Default.Kind, TKind::None);
 }
 
 TEST_F(OdbcSqliteTest, IndexesKeepFieldOrderUniquenessDirectionAndExpressions)
