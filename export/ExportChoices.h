@@ -47,6 +47,7 @@ struct TExportChoices {
     // What the source's schema says beyond types and indexes.
     bool RequiredFields{}; // NOT NULL for the fields the source requires
     bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
+    bool Views{};          // the source's views too, each as a table of its rows
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;
@@ -56,7 +57,13 @@ struct TExportChoices {
     TLines TableSub; // NAME=VALUE
     TLines FieldSub; // NAME=VALUE
     TLines IndexSub; // NAME=VALUE
-    TLines Ignore;   // TABLE.FIELD or FIELD
+    TLines Ignore;   // TABLE.FIELD or FIELD; with a leading "-" the column is not created either
+
+    // Which tables to export (export/TableChoice.h): names or shell-style
+    // patterns, letter case ignored; no pattern: every table.
+    TLines TablePatterns;
+    TLines ExcludeTables;
+    TLines RowFilters; // TABLE:condition, the condition in the source's SQL
 
     bool operator==(const TExportChoices&) const = default;
 };

@@ -69,6 +69,7 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "NOT NULL for fields the source requires", true},
     {&TExportChoices::AutoIncrement, "AUTOINCREMENT", "auto-increment", "chkAutoIncrement",
      "Auto-increment columns and their counters", true},
+    {&TExportChoices::Views, "VIEWS", "views", "chkViews", "Export the rows of views as tables", false},
 };
 
 // In the order a definition file stores them; the values are
@@ -92,7 +93,9 @@ inline constexpr TListOption kListOptions[] = {
      "memFieldSub", "Label8", "Field names substituitions:"},
     {&TExportChoices::IndexSub, "INDEXSUB", "index-subs", "File of index name substitutions, NAME=VALUE lines",
      "memIndexSub", "Label9", "Index names substituitions:"},
-    {&TExportChoices::Ignore, "IGNORE", "ignore", "File of fields whose data is left out, TABLE.FIELD or FIELD lines",
+    {&TExportChoices::Ignore, "IGNORE", "ignore",
+     "File of fields whose data is left out, TABLE.FIELD or FIELD lines; -TABLE.FIELD or -FIELD: "
+     "the column is not created either",
      "memIgnore", "Label10", "Ignore data of fields:"},
 };
 

@@ -12,7 +12,10 @@
 
 namespace tabscribe {
 
-TSqliteTable::TSqliteTable(sqlite3* db, std::string tableName) : FDb(db), FTableName(std::move(tableName))
+TSqliteTable::TSqliteTable(sqlite3* db, std::string tableName, std::string condition)
+    : FDb(db)
+    , FTableName(std::move(tableName))
+    , FCondition(std::move(condition))
 {
     ReadFieldDefs();
 }
@@ -132,7 +135,7 @@ std::vector<TIndexDef> TSqliteTable::IndexDefs()
 
 int64_t TSqliteTable::RecordCount()
 {
-    auto statement = PrepareSqlite(FDb, "SELECT count(*) FROM " + QuoteSqliteName(FTableName));
+    auto statement = PrepareFiltered("SELECT count(*) FROM " + QuoteSqliteName(FTableName), "");
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
         Fail(std::string("cannot count its records: ") + sqlite3_errmsg(FDb));
     return sqlite3_column_int64(statement.get(), 0);
@@ -144,9 +147,28 @@ void TSqliteTable::First()
     for (const auto& def : FFieldDefs)
         columns += (columns.empty() ? "" : ", ") + QuoteSqliteName(def.Name);
     const std::string order = HasRowid() ? " ORDER BY rowid" : "";
-    FRecords = PrepareSqlite(FDb, "SELECT " + columns + " FROM " + QuoteSqliteName(FTableName) + order);
+    FRecords = PrepareFiltered("SELECT " + columns + " FROM " + QuoteSqliteName(FTableName), order);
     FRecordNumber = 0;
     Step();
+}
+
+TSqliteStatement TSqliteTable::PrepareFiltered(const std::string& select, const std::string& order) const
+{
+    if (FCondition.empty())
+        return PrepareSqlite(FDb, select + order);
+    // On lines of its own, so that a comment at its end ends there.
+    const std::string sql = select + " WHERE (\n" + FCondition + "\n)" + order;
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+    TSqliteStatement statement(raw);
+    if (rc != SQLITE_OK)
+        Fail("the row filter " + FCondition + " is refused: " + sqlite3_errmsg(FDb));
+    while (tail && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n'))
+        ++tail;
+    if (tail && *tail)
+        Fail("the row filter " + FCondition + " is refused: it is more than one condition");
+    return statement;
 }
 
 void TSqliteTable::Next()
