@@ -115,13 +115,19 @@ std::string PlainTablePattern(const std::string& name)
 std::vector<TChosenTable> ChooseTables(TSession& session, const TExportChoices& choices)
 {
     TDatabaseDriver& database = session.Database(choices.Alias);
-    const TAliasDefinition& alias = session.Alias(choices.Alias);
-    std::vector<std::string> names = database.TableNames();
+    return ChooseTables(session.Alias(choices.Alias), database.TableNames(),
+                        choices.Views ? database.ViewNames() : std::vector<std::string>(), database.TakesRowFilter(),
+                        choices);
+}
+
+std::vector<TChosenTable> ChooseTables(const TAliasDefinition& alias, const std::vector<std::string>& tables,
+                                       const std::vector<std::string>& views, bool takesRowFilter,
+                                       const TExportChoices& choices)
+{
+    std::vector<std::string> names = tables;
     const size_t tableCount = names.size();
-    if (choices.Views) {
-        const std::vector<std::string> views = database.ViewNames();
+    if (choices.Views)
         names.insert(names.end(), views.begin(), views.end());
-    }
     const std::vector<TPattern> included = choices.TablePatterns.empty()
         ? AliasPatterns(alias, "TABLES")
         : ChoicePatterns(choices.TablePatterns, "the table pattern");
@@ -147,7 +153,7 @@ std::vector<TChosenTable> ChooseTables(TSession& session, const TExportChoices& 
     for (const std::string& filter : choices.RowFilters) {
         if (filter.empty())
             continue;
-        if (!database.TakesRowFilter())
+        if (!takesRowFilter)
             throw EDatabaseError("Alias " + alias.Name + " (DRIVER=" + alias.Driver
                                  + ") reads table files, which take no row filter: --where works for SQLITE and "
                                    "ODBC aliases, whose sources speak SQL");

@@ -38,6 +38,11 @@ bool MatchesTablePattern(const std::string& pattern, const std::string& name);
 // that names no table the run exports, has no condition or is given for a
 // source that speaks no SQL.
 std::vector<TChosenTable> ChooseTables(TSession& session, const TExportChoices& choices);
+// The same choice among tables and views already listed; takesRowFilter:
+// whether the source speaks SQL (TDatabaseDriver::TakesRowFilter).
+std::vector<TChosenTable> ChooseTables(const TAliasDefinition& alias, const std::vector<std::string>& tables,
+                                       const std::vector<std::string>& views, bool takesRowFilter,
+                                       const TExportChoices& choices);
 
 // The text that makes a table name a pattern matching that name alone.
 std::string PlainTablePattern(const std::string& name);

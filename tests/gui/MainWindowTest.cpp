@@ -73,7 +73,7 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
-    "chkRequiredFields", "chkAutoIncrement",
+    "chkRequiredFields", "chkAutoIncrement", "chkViews", "btnListTables", "lstTables",
 };
 
 } // namespace
@@ -140,7 +140,7 @@ private slots:
         const std::set<QString> checked{"chkTables", "chkIndexes", "chkPrimaryIndex", "chkRequiredFields",
                                         "chkAutoIncrement"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 12);
+        QCOMPARE(boxes.size(), 13);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();
