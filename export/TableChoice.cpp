@@ -17,12 +17,16 @@ struct TPattern {
     std::string Origin; // "the pattern TABLES=inv%", "--table 'x*'"
 };
 
-// The LIKE pattern as a shell-style one.
+// The LIKE pattern as a shell-style one; a backslash makes the next
+// character plain, as the usual search pattern escape of ODBC drivers.
 std::string FromLike(const std::string& like)
 {
     std::string pattern;
-    for (char c : like) {
-        if (c == '%')
+    for (size_t i = 0; i < like.size(); ++i) {
+        const char c = like[i];
+        if (c == '\\' && i + 1 < like.size())
+            pattern += std::string("\\") + like[++i];
+        else if (c == '%')
             pattern += '*';
         else if (c == '_')
             pattern += '?';

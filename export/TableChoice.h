@@ -11,8 +11,9 @@
 // choices' patterns replace the alias's TABLES=; exclusions of both apply.
 // An alias key holds patterns separated by commas; one that holds "%" is
 // read as a LIKE pattern (% any run, _ one character), as ODBC aliases have
-// always written TABLES=. A pattern that matches no table of the alias is
-// an error that lists its tables.
+// always written TABLES= (a backslash before % or _ makes it plain). A
+// pattern that matches no table of the alias is an error that lists its
+// tables.
 
 #include "export/ExportChoices.h"
 #include "session/Table.h"
