@@ -502,11 +502,14 @@ void TTabscribeForm::SetTabOrder()
         btnCancel, cbTarget,    chkDrop,         chkIndexes,        chkPrimaryIndex,   chkTables,
         chkBlob,   chkNotNull,  chkNotNullIndex, memTableSub,       memFieldSub,       btnLoad,
         btnSave,   memIndexSub, memIgnore,       chkTableUpperCase, chkFieldUppercase, cbOnError,
-        FlagBox(&TExportChoices::RequiredFields), FlagBox(&TExportChoices::AutoIncrement), chkViews,
-        btnListTables, lstTables,
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // The controls added since, in the order they were added.
+    QWidget* const added[] = {cbOnError, FlagBox(&TExportChoices::RequiredFields),
+                              FlagBox(&TExportChoices::AutoIncrement), chkViews, btnListTables, lstTables};
+    for (size_t i = 1; i < std::size(added); ++i)
+        QWidget::setTabOrder(added[i - 1], added[i]);
 }
 
 void TTabscribeForm::ConnectCommands()
@@ -649,8 +652,8 @@ void TTabscribeForm::CheckChosenTables()
         lblTables->setText(QString::fromStdString("Tables to export: " + MessageForUser(failure.what())));
     }
     for (int i = 0; i < lstTables->count(); ++i) {
-        const bool checked = std::find(chosen.begin(), chosen.end(), lstTables->item(i)->text().toStdString())
-            != chosen.end();
+        const bool checked
+            = std::find(chosen.begin(), chosen.end(), lstTables->item(i)->text().toStdString()) != chosen.end();
         lstTables->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
 }
@@ -815,9 +818,7 @@ bool TTabscribeForm::ChoicesComplete()
         {cbOnError, cbOnError->currentIndex() < 0
                         ? "No error policy chosen: choose what to do with a value that cannot be read"
                         : nullptr},
-        {lstTables, FTablesEdited && NoTableChecked(*lstTables)
-                        ? "No table chosen: check the tables to export"
-                        : nullptr},
+        {lstTables, FTablesEdited && NoTableChecked(*lstTables) ? "No table chosen: check the tables to export" : nullptr},
     };
     for (const auto& [control, message] : missing) {
         if (!message)

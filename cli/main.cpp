@@ -367,7 +367,8 @@ int main(int argc, char** argv)
     TCommandLine line;
     CLI::App app{
         "tabscribe-cli " TABSCRIBE_VERSION
-        " - writes every table of a database alias as one SQL script for a target dialect:\n"
+        " - writes the tables of a database alias (every table, unless --table or --exclude-table choose)\n"
+        "as one SQL script for a target dialect:\n"
         "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
     app.set_version_flag("--version", "tabscribe-cli " TABSCRIBE_VERSION);
     app.add_option("--alias", line.Choices.Alias, "Source alias (see --list-aliases)");
@@ -404,7 +405,8 @@ int main(int argc, char** argv)
                    "case ignored; repeatable; replaces the alias's TABLES=")
         ->allow_extra_args(false);
     app.add_option("--exclude-table", line.ExcludeTables,
-                   "Leave out the tables this name or pattern matches; repeatable")
+                   "Leave out the tables this name or pattern matches; repeatable; adds to the alias's "
+                   "EXCLUDE_TABLES=")
         ->allow_extra_args(false);
     app.add_option("--where", line.RowFilters,
                    "TABLE:condition - export only the records of TABLE the condition holds for, given to the source "

@@ -172,8 +172,9 @@ std::vector<TChosenTable> ChooseTables(const TAliasDefinition& alias, const std:
                     table = &candidate;
                     colon = at;
                 }
-            if (!table && std::any_of(names.begin(), names.end(),
-                                      [&part](const std::string& name) { return SameText(name, part); }))
+            if (!table && std::any_of(names.begin(), names.end(), [&part](const std::string& name) {
+                    return SameText(name, part);
+                }))
                 throw EDatabaseError("Alias " + alias.Name + ": the row filter '" + filter + "' names table " + part
                                      + ", which the table patterns leave out");
         }

@@ -353,9 +353,9 @@ void TOdbcTable::First()
         if (field < wanted.size())
             wanted[field] = true;
     FReadFields.clear();
-    FRecords = std::make_unique<TOdbcRecords>(FConnection, SelectFrom(), FOptions.Quote, FFieldDefs, FReads,
-                                              std::move(wanted),
-                                              [this](const std::string& what) { return Context(what); });
+    FRecords
+        = std::make_unique<TOdbcRecords>(FConnection, SelectFrom(), FOptions.Quote, FFieldDefs, FReads,
+                                         std::move(wanted), [this](const std::string& what) { return Context(what); });
     FEof = !FRecords->Next();
 }
 

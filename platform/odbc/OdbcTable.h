@@ -27,7 +27,7 @@ struct TOdbcTableOptions {
     std::string Quote;  // the driver's identifier quote character
     std::string Escape; // the driver's search pattern escape
     bool Postgres = false; // the data source is PostgreSQL (SQL_DBMS_NAME)
-    std::string RowFilter;  // a condition in the source's SQL; empty: every record
+    std::string RowFilter; // a condition in the source's SQL; empty: every record
 };
 
 class TOdbcTable final : public TTableCursor {

@@ -58,15 +58,16 @@ TEST(TablePattern, MatchesTheWholeNameWithShellWildcardsIgnoringCase)
         const char* Name;
         bool Matches;
     } cases[] = {
-        {"emp", "EMP", true},         {"emp", "employees", false},  {"emp*", "Employees", true},
-        {"e?p", "emp", true},         {"e?p", "emmp", false},       {"[ab]*", "Beta", true},
-        {"[ab]*", "gamma", false},    {"gamma\\*", "gamma*", true}, {"gamma\\*", "gammas", false},
-        {"ä*", "ÄRGER", true},        {"*_2", "order_2", true},     {"*_2", "orderx2", false},
+        {"emp", "EMP", true},      {"emp", "employees", false},  {"emp*", "Employees", true},
+        {"e?p", "emp", true},      {"e?p", "emmp", false},       {"[ab]*", "Beta", true},
+        {"[ab]*", "gamma", false}, {"gamma\\*", "gamma*", true}, {"gamma\\*", "gammas", false},
+        {"ä*", "ÄRGER", true},     {"*_2", "order_2", true},     {"*_2", "orderx2", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchesTablePattern(c.Pattern, c.Name), c.Matches) << c.Pattern << " / " << c.Name;
     for (const char* name : {"a*b", "x?", "[odd]", "back\\slash"})
-        EXPECT_TRUE(MatchesTablePattern(PlainTablePattern(name), name) && !MatchesTablePattern(PlainTablePattern(name), "a"))
+        EXPECT_TRUE(MatchesTablePattern(PlainTablePattern(name), name)
+                    && !MatchesTablePattern(PlainTablePattern(name), "a"))
             << name;
 }
 
@@ -111,8 +112,11 @@ TEST(ChooseTables, APatternThatMatchesNothingFailsListingTheTables)
         TLines Excluded;
         const char* Message;
     } cases[] = {
-        {"", {"orders"}, {}, "Alias SRC: the table pattern 'orders' matches no table; its tables are customer, "
-                             "order_2, orderx2, Ärger"},
+        {"",
+         {"orders"},
+         {},
+         "Alias SRC: the table pattern 'orders' matches no table; its tables are customer, "
+         "order_2, orderx2, Ärger"},
         {"", {}, {"oslo"}, "the excluded table pattern 'oslo' matches no table"}, // a view, not chosen
         {"TABLES=nothing%\n", {}, {}, "Alias SRC: the pattern TABLES=nothing% matches no table; its tables are"},
         {"EXCLUDE_TABLES=cust\n", {}, {}, "the pattern EXCLUDE_TABLES=cust matches no table"},
@@ -233,11 +237,12 @@ TEST(FieldsLeftOut, AMinusEntryLeavesTheColumnOutOfTheTable)
     TRunReport report;
     TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
     const std::string script = ReadFile(fixture.Choices.ScriptFile);
-    EXPECT_NE(script.find("/*  FIELD: name left out of the table: the ignore list names it with \"-\" */\r\n\r\n"
-                          "CREATE TABLE customer (\r\n  id INT,\r\n  city VARCHAR(20),\r\n  \"-city\" VARCHAR(5),\r\n"
-                          "  PRIMARY KEY (id)\r\n);\r\n\r\n/*  index by_city left out: it holds the field name, which the "
-                          "ignore list leaves out of the table */"),
-              std::string::npos)
+    EXPECT_NE(
+        script.find("/*  FIELD: name left out of the table: the ignore list names it with \"-\" */\r\n\r\n"
+                    "CREATE TABLE customer (\r\n  id INT,\r\n  city VARCHAR(20),\r\n  \"-city\" VARCHAR(5),\r\n"
+                    "  PRIMARY KEY (id)\r\n);\r\n\r\n/*  index by_city left out: it holds the field name, which the "
+                    "ignore list leaves out of the table */"),
+        std::string::npos)
         << script;
     EXPECT_NE(script.find("CREATE TABLE order_2 (\r\n  customer INT\r\n);\r\n\r\n/*  index PRIMARY KEY left out: the "
                           "primary key holds the field n, which the ignore list leaves out of the table */"),
@@ -250,7 +255,8 @@ TEST(FieldsLeftOut, AMinusEntryLeavesTheColumnOutOfTheTable)
     std::vector<std::string> leftOut;
     for (const TColumnLeftOut& column : report.Tables[0].ColumnsLeftOut)
         leftOut.push_back(column.Field + ": " + column.Reason);
-    EXPECT_EQ(leftOut, (std::vector<std::string>{
-                           "-city: named in \"Ignore data of fields\"",
-                           "name: named in \"Ignore data of fields\" with \"-\": the column is not created either"}));
+    EXPECT_EQ(leftOut,
+              (std::vector<std::string>{
+                  "-city: named in \"Ignore data of fields\"",
+                  "name: named in \"Ignore data of fields\" with \"-\": the column is not created either"}));
 }

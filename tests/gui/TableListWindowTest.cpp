@@ -37,8 +37,9 @@ public:
     TSource() : FAliases("TABSCRIBE_ALIASES", QByteArray::fromStdString((FDir / "aliases.ini").string()))
     {
         MakeSqliteDatabase(FDir / "source.db", kSourceTables);
-        WriteFile(FDir / "aliases.ini", "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[LEGACY]\nDRIVER=STANDARD\nPATH="
-                                            + (FDir / "no-such-folder").string() + "\n");
+        WriteFile(FDir / "aliases.ini",
+                  "[SRC]\nDRIVER=SQLITE\nPATH=source.db\n[LEGACY]\nDRIVER=STANDARD\nPATH="
+                      + (FDir / "no-such-folder").string() + "\n");
     }
     std::filesystem::path operator/(const std::string& name) const { return FDir / name; }
 
@@ -97,8 +98,9 @@ private slots:
         QTest::mouseClick(window->btnOk, Qt::LeftButton);
         QCOMPARE(boxes.Boxes.size(), size_t(0));
         const std::string script = ReadFile(source / "out.sql");
-        for (const char* written : {"TABLE: alpha [alpha]", "TABLE: gamma* [", "TABLE: alpha_names [alpha_names]",
-                                    "VIEW: exported as a table of its rows", "INSERT INTO alpha_names\r\n  (name)\r\n  VALUES ('one');"})
+        for (const char* written :
+             {"TABLE: alpha [alpha]", "TABLE: gamma* [", "TABLE: alpha_names [alpha_names]",
+              "VIEW: exported as a table of its rows", "INSERT INTO alpha_names\r\n  (name)\r\n  VALUES ('one');"})
             QVERIFY2(script.find(written) != std::string::npos, written);
         for (const char* leftOut : {"TABLE: beta ", "TABLE: gammas "})
             QVERIFY2(script.find(leftOut) == std::string::npos, leftOut);
@@ -108,8 +110,9 @@ private slots:
     {
         TSource source;
         const auto window = NewWindow("SRC");
-        WriteFile(source / "some.TSD", "[TABSCRIBE]\nALIAS=SRC\nTABLESCOUNT=1\nTABLES0=GAMMA*\n"
-                                       "EXCLUDETABLESCOUNT=1\nEXCLUDETABLES0=gamma\\*\n");
+        WriteFile(source / "some.TSD",
+                  "[TABSCRIBE]\nALIAS=SRC\nTABLESCOUNT=1\nTABLES0=GAMMA*\n"
+                  "EXCLUDETABLESCOUNT=1\nEXCLUDETABLES0=gamma\\*\n");
         window->LoadDefinitions((source / "some.TSD").string());
         QCOMPARE(Entries(*window->lstTables), (QStringList{"-alpha", "-beta", "-gamma*", "gammas"}));
         window->SaveDefinitions((source / "saved.TSD").string());
