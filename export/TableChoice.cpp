@@ -159,8 +159,8 @@ std::vector<TChosenTable> ChooseTables(const TAliasDefinition& alias, const std:
             continue;
         if (!takesRowFilter)
             throw EDatabaseError("Alias " + alias.Name + " (DRIVER=" + alias.Driver
-                                 + ") reads table files, which take no row filter: --where works for SQLITE and "
-                                   "ODBC aliases, whose sources speak SQL");
+                                 + ") takes no row filter: its source speaks no SQL; --where works for SQLITE and "
+                                   "ODBC aliases");
         // The table part ends at the first ":" after which the rest names
         // no table (a table's name may hold ":" itself).
         TChosenTable* table = nullptr;

@@ -192,15 +192,22 @@ TEST(RowFilter, MistakesAreRefusedBeforeAnythingIsWritten)
     EXPECT_NE(check.Run().find("\"Cid\""), std::string::npos);
 }
 
-TEST(RowFilter, ASourceOfTableFilesRefusesIt)
+// Paradox and dBase tables and Access files speak no SQL.
+TEST(RowFilter, ASourceThatSpeaksNoSqlRefusesIt)
 {
     ExportFixture fixture(kShop, kDialect);
     std::filesystem::create_directory(fixture.dir / "tables");
-    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=tables\n");
-    fixture.Choices.RowFilters = {"t:1 = 1"};
-    EXPECT_NE(FailureOf(fixture).find("Alias SRC (DRIVER=STANDARD) reads table files, which take no row filter: "
-                                      "--where works for SQLITE and ODBC aliases"),
-              std::string::npos);
+    const std::string nwind = (SamplesDir() / "access" / "nwind.mdb").string();
+    for (const std::string& alias :
+         {std::string("DRIVER=STANDARD\nPATH=tables\n"), "DRIVER=MSACCESS\nPATH=" + nwind + "\n"}) {
+        WriteFile(fixture.dir / "aliases.ini", "[SRC]\n" + alias);
+        fixture.Choices.RowFilters = {"t:1 = 1"};
+        const std::string failure = FailureOf(fixture);
+        EXPECT_NE(failure.find(") takes no row filter: its source speaks no SQL; --where works for SQLITE and ODBC "
+                               "aliases"),
+                  std::string::npos)
+            << failure;
+    }
 }
 
 // A view is read as a table of its rows, with no indexes; the script says
