@@ -11,6 +11,7 @@
 #include "export/ExportOptions.h"
 #include "export/ExportRun.h"
 #include "export/ListEntryCheck.h"
+#include "export/TableChoice.h"
 #include "export/TargetDialect.h"
 #include "format/RegionalSettings.h"
 #include "platform/Errors.h"
@@ -26,6 +27,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +45,14 @@ namespace tabscribe {
 namespace {
 
 // The window is laid out for a font 13 pixels high; other fonts scale it.
+bool NoTableChecked(const QListWidget& list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->checkState() == Qt::Checked)
+            return false;
+    return true;
+}
+
 int Scaled(const QWidget& widget, int pixels)
 {
     return pixels * widget.fontMetrics().height() / 13;
@@ -254,12 +264,24 @@ QFrame* TTabscribeForm::CreateDatabaseFrame()
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     }
 
+    lblTables = NewLabel("lblTables", "Tables to export:");
+    lstTables = new QListWidget(this);
+    lstTables->setObjectName("lstTables");
+    lstTables->setMaximumHeight(Scaled(*this, 90));
+    lblTables->setBuddy(lstTables);
+    btnListTables = NewButton("btnListTables", "List &tables");
+
     auto* grid = new QGridLayout(Bevel1);
     grid->setVerticalSpacing(Scaled(*this, 3));
     grid->addWidget(Label1, 0, 0);
     grid->addWidget(cbAlias, 1, 0);
     grid->addWidget(Label6, 0, 1);
     grid->addWidget(cbTarget, 1, 1);
+    auto* tablesRow = new QHBoxLayout;
+    tablesRow->addWidget(lblTables, 1);
+    tablesRow->addWidget(btnListTables);
+    grid->addLayout(tablesRow, 2, 0, 1, 2);
+    grid->addWidget(lstTables, 3, 0, 1, 2);
     return Bevel1;
 }
 
@@ -285,6 +307,7 @@ QFrame* TTabscribeForm::CreateOptionsFrame()
     chkNotNullIndex = FlagBox(&TExportChoices::NotNullIndex);
     chkTableUpperCase = FlagBox(&TExportChoices::TableUpperCase);
     chkFieldUppercase = FlagBox(&TExportChoices::FieldUppercase);
+    chkViews = FlagBox(&TExportChoices::Views);
 
     // The error policy, on a row of its own under the check boxes.
     const TChoiceOption& onError = kChoiceOptions[0];
@@ -483,6 +506,11 @@ void TTabscribeForm::SetTabOrder()
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // The controls added since, in the order they were added.
+    QWidget* const added[] = {cbOnError, FlagBox(&TExportChoices::RequiredFields),
+                              FlagBox(&TExportChoices::AutoIncrement), chkViews, btnListTables, lstTables};
+    for (size_t i = 1; i < std::size(added); ++i)
+        QWidget::setTabOrder(added[i - 1], added[i]);
 }
 
 void TTabscribeForm::ConnectCommands()
@@ -491,6 +519,14 @@ void TTabscribeForm::ConnectCommands()
     connect(btnCancel, &QPushButton::clicked, this, &TTabscribeForm::btnCancelClick);
     connect(btnLoad, &QPushButton::clicked, this, &TTabscribeForm::btnLoadClick);
     connect(btnSave, &QPushButton::clicked, this, &TTabscribeForm::btnSaveClick);
+    connect(btnListTables, &QPushButton::clicked, this, &TTabscribeForm::btnListTablesClick);
+    // Another alias has other tables: the patterns loaded for the last one go.
+    connect(cbAlias, &QComboBox::currentIndexChanged, this, [this] {
+        FTableChoice = TExportChoices();
+        FillTableList(false);
+    });
+    connect(chkViews, &QCheckBox::toggled, this, [this] { FillTableList(false); });
+    connect(lstTables, &QListWidget::itemChanged, this, [this] { FTablesEdited = true; });
 }
 
 // ------------------------------------------------------------------ creation
@@ -536,7 +572,91 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
         choices.*kListOptions[i].Member = MemoLines(*FListMemos[i]);
     choices.OnError
         = ErrorPolicyFromName(cbOnError->currentData().toString().toStdString()).value_or(TErrorPolicy::Stop);
+    choices.TablePatterns = FTableChoice.TablePatterns;
+    choices.ExcludeTables = FTableChoice.ExcludeTables;
+    choices.RowFilters = FTableChoice.RowFilters;
+    if (FTablesEdited) {
+        // Every table checked: every table, whatever the alias lists.
+        TLines checked;
+        for (int i = 0; i < lstTables->count(); ++i)
+            if (lstTables->item(i)->checkState() == Qt::Checked)
+                checked.push_back(PlainTablePattern(lstTables->item(i)->text().toStdString()));
+        choices.TablePatterns.clear();
+        choices.ExcludeTables.clear();
+        if (checked.empty())
+            choices.ExcludeTables = {"*"}; // refused before a run (ChoicesComplete)
+        else if (checked.size() < static_cast<size_t>(lstTables->count()))
+            choices.TablePatterns = checked;
+    }
     return choices;
+}
+
+void TTabscribeForm::FillTableList(bool askSource)
+{
+    const QSignalBlocker quiet(lstTables);
+    lstTables->clear();
+    FListedTables.clear();
+    FListedViews.clear();
+    FTablesEdited = false;
+    lblTables->setText("Tables to export:");
+    const std::string alias = cbAlias->currentText().toStdString();
+    if (alias.empty() || !FSession)
+        return;
+    try {
+        if (!askSource && SameText(FSession->Alias(alias).Driver, "ODBC")) {
+            lblTables->setText("Tables to export: all (List tables reads them from the data source)");
+            return;
+        }
+        TDatabaseDriver& database = FSession->Database(alias);
+        FListedTables = database.TableNames();
+        if (chkViews->isChecked())
+            FListedViews = database.ViewNames();
+        std::vector<std::string> names = FListedTables;
+        names.insert(names.end(), FListedViews.begin(), FListedViews.end());
+        const size_t tableCount = FListedTables.size();
+        for (size_t i = 0; i < names.size(); ++i) {
+            auto* item = new QListWidgetItem(QString::fromStdString(names[i]), lstTables);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+            item->setCheckState(Qt::Checked);
+            if (i >= tableCount)
+                item->setToolTip("A view: its rows are exported as a table");
+        }
+        CheckChosenTables();
+    } catch (const std::exception& failure) {
+        FSession->CloseDatabases();
+        if (askSource)
+            throw;
+        lblTables->setText(QString::fromStdString("Tables to export: " + MessageForUser(failure.what())));
+        return;
+    }
+    // A run opens the source afresh; the window holds no file open meanwhile.
+    FSession->CloseDatabases();
+}
+
+void TTabscribeForm::CheckChosenTables()
+{
+    if (lstTables->count() == 0)
+        return;
+    const QSignalBlocker quiet(lstTables);
+    TExportChoices choices;
+    choices.Alias = cbAlias->currentText().toStdString();
+    choices.Views = chkViews->isChecked();
+    choices.TablePatterns = FTableChoice.TablePatterns;
+    choices.ExcludeTables = FTableChoice.ExcludeTables;
+    std::vector<std::string> chosen;
+    try {
+        for (const TChosenTable& table :
+             ChooseTables(FSession->Alias(choices.Alias), FListedTables, FListedViews, true, choices))
+            chosen.push_back(table.Name);
+        lblTables->setText("Tables to export:");
+    } catch (const std::exception& failure) {
+        lblTables->setText(QString::fromStdString("Tables to export: " + MessageForUser(failure.what())));
+    }
+    for (int i = 0; i < lstTables->count(); ++i) {
+        const bool checked
+            = std::find(chosen.begin(), chosen.end(), lstTables->item(i)->text().toStdString()) != chosen.end();
+        lstTables->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
@@ -546,6 +666,11 @@ void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
     for (std::size_t i = 0; i < std::size(kListOptions); ++i)
         SetMemoLines(*FListMemos[i], choices.*kListOptions[i].Member);
     cbOnError->setCurrentIndex(cbOnError->findData(QString(ErrorPolicyName(choices.OnError))));
+    FTableChoice.TablePatterns = choices.TablePatterns;
+    FTableChoice.ExcludeTables = choices.ExcludeTables;
+    FTableChoice.RowFilters = choices.RowFilters;
+    FTablesEdited = false;
+    CheckChosenTables();
 }
 
 QCheckBox* TTabscribeForm::FlagBox(bool TExportChoices::*member) const
@@ -694,6 +819,7 @@ bool TTabscribeForm::ChoicesComplete()
         {cbOnError, cbOnError->currentIndex() < 0
                         ? "No error policy chosen: choose what to do with a value that cannot be read"
                         : nullptr},
+        {lstTables, FTablesEdited && NoTableChecked(*lstTables) ? "No table chosen: check the tables to export" : nullptr},
     };
     for (const auto& [control, message] : missing) {
         if (!message)
@@ -767,6 +893,11 @@ void TTabscribeForm::btnLoadClick()
         if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
             LoadDefinitions(OpenDialog1->selectedFiles().constFirst().toStdString());
     });
+}
+
+void TTabscribeForm::btnListTablesClick()
+{
+    RunCommand(this, [this] { FillTableList(true); });
 }
 
 void TTabscribeForm::btnSaveClick()

@@ -22,6 +22,7 @@ class QComboBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -71,6 +72,12 @@ public:
     QComboBox* cbAlias;
     QLabel* Label6;
     TValueComboBox* cbTarget;
+    QLabel* lblTables;
+    // The alias's tables (and views, when chkViews is checked), each
+    // checked when the run exports it; filled when the alias is chosen (an
+    // ODBC alias, which may ask for a login, by btnListTables alone).
+    QListWidget* lstTables;
+    QPushButton* btnListTables;
     QFrame* Bevel2;
     QLabel* Label2;
     QCheckBox* chkTables;
@@ -83,6 +90,7 @@ public:
     QCheckBox* chkNotNullIndex;
     QCheckBox* chkTableUpperCase;
     QCheckBox* chkFieldUppercase;
+    QCheckBox* chkViews;
     QLabel* lblOnError;
     QComboBox* cbOnError; // the error policy: items kErrorPolicies, item data their names
     QFrame* Bevel3;
@@ -113,6 +121,7 @@ public slots:
     void btnCancelClick();
     void btnLoadClick();
     void btnSaveClick();
+    void btnListTablesClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -133,6 +142,11 @@ private:
     void FillTargets();
     void FillAliases();
     void ApplyChoices(const TExportChoices& choices);
+    // Lists the chosen alias's tables; askSource: also an ODBC alias's, and
+    // a failure is shown in an error box rather than in the list's label.
+    void FillTableList(bool askSource);
+    // Checks the listed tables the choices' patterns choose.
+    void CheckChosenTables();
     void ExportWithProgress(TRunReport& report);
     bool ChoicesComplete();
     bool ListEntriesAccepted();
@@ -159,6 +173,14 @@ private:
     std::vector<QCheckBox*> FFlagBoxes;
     std::vector<QPlainTextEdit*> FListMemos;
     std::vector<QLabel*> FListLabels;
+    // The table patterns and row filters last loaded (TablePatterns,
+    // ExcludeTables, RowFilters); the list's check marks replace the
+    // patterns once the user changes one.
+    TExportChoices FTableChoice;
+    bool FTablesEdited = false;
+    // What the list shows: the alias's tables and views as last read.
+    std::vector<std::string> FListedTables;
+    std::vector<std::string> FListedViews;
 };
 
 } // namespace tabscribe

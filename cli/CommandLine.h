@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tabscribe {
 
@@ -16,6 +17,11 @@ struct TCommandLine {
     std::string Definition;     // --definition, loaded before the other options apply
     std::string SaveDefinition; // --save-definition
     std::string Report;         // --report: the run's report as JSON
+    // --table, --exclude-table, --where: each replaces the list a definition
+    // file gave when given at all.
+    std::vector<std::string> TablePatterns;
+    std::vector<std::string> ExcludeTables;
+    std::vector<std::string> RowFilters;
     bool ListAliases = false;
     bool ListTargets = false;
     bool Quiet = false;

@@ -147,7 +147,19 @@ const TTargetEntry& FindTarget(const std::vector<TTargetEntry>& targets, const s
     for (const auto& target : targets)
         if (SameText(target.Description, wanted))
             return target;
+    // Else the one target whose description holds the text, letter case ignored.
+    const std::string part = UpperCaseUnicode(wanted);
+    std::vector<const TTargetEntry*> holding;
+    for (const auto& target : targets)
+        if (UpperCaseUnicode(target.Description).find(part) != std::string::npos)
+            holding.push_back(&target);
+    if (holding.size() == 1)
+        return *holding.front();
     std::string known;
+    for (const auto* target : holding)
+        known += "\n  " + target->Description;
+    if (holding.size() > 1)
+        throw EUsage("Target '" + wanted + "' is part of several descriptions; name one of them:" + known);
     for (const auto& target : targets)
         known += "\n  " + target.Description;
     throw EUsage("Unknown target '" + wanted + "'. The targets are:" + known
@@ -323,6 +335,12 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
     for (const auto& list : lists)
         if (!list.File.empty())
             choices.*list.Option.Member = ReadLinesFile(list.File);
+    if (!line.TablePatterns.empty())
+        choices.TablePatterns = line.TablePatterns;
+    if (!line.ExcludeTables.empty())
+        choices.ExcludeTables = line.ExcludeTables;
+    if (!line.RowFilters.empty())
+        choices.RowFilters = line.RowFilters;
     const TTargetEntry& target = FindTarget(targets, line.Target, dialectDir);
     choices.TargetDescription = target.Description;
     choices.TargetPath = target.Path;
@@ -351,12 +369,14 @@ int main(int argc, char** argv)
     TCommandLine line;
     CLI::App app{
         "tabscribe-cli " TABSCRIBE_VERSION
-        " - writes every table of a database alias as one SQL script for a target dialect:\n"
+        " - writes the tables of a database alias (every table, unless --table or --exclude-table choose)\n"
+        "as one SQL script for a target dialect:\n"
         "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
     app.set_version_flag("--version", "tabscribe-cli " TABSCRIBE_VERSION);
     app.add_option("--alias", line.Choices.Alias, "Source alias (see --list-aliases)");
     app.add_option("--target", line.Target,
-                   "Target dialect by its description, letter case ignored (default: the first target)");
+                   "Target dialect by its description or a part of it that no other description holds, letter case "
+                   "ignored (default: the first target; see --list-targets)");
     app.add_option("-o,--output", line.Choices.ScriptFile, "Script file to write; - for standard output");
     app.add_option("--dialect-dir", line.DialectDir,
                    "Folder of the *.SDF dialect files (default: the program's folder in a build folder, "
@@ -383,6 +403,18 @@ int main(int argc, char** argv)
     std::vector<TListSwitch> lists(std::begin(kListOptions), std::end(kListOptions));
     for (TListSwitch& list : lists)
         app.add_option(std::string("--") + list.Option.Switch, list.File, list.Option.Help);
+    app.add_option("--table", line.TablePatterns,
+                   "Export only the tables this name or pattern matches (* any run, ? one character, [abc]), letter "
+                   "case ignored; repeatable; replaces the alias's TABLES=")
+        ->allow_extra_args(false);
+    app.add_option("--exclude-table", line.ExcludeTables,
+                   "Leave out the tables this name or pattern matches; repeatable; adds to the alias's "
+                   "EXCLUDE_TABLES=")
+        ->allow_extra_args(false);
+    app.add_option("--where", line.RowFilters,
+                   "TABLE:condition - export only the records of TABLE the condition holds for, given to the source "
+                   "as it is (SQLite and ODBC aliases); repeatable, one per table")
+        ->allow_extra_args(false);
     app.add_flag("--list-aliases", line.ListAliases, "Print the alias names, one per line, and stop");
     app.add_flag("--list-targets", line.ListTargets, "Print the target descriptions, one per line, and stop");
     app.add_option("--report", line.Report, "Write the run's report as JSON to this file (also when the run fails)");

@@ -170,6 +170,8 @@ void TDataWriter::ExportTableData(TTable& table)
         FScript.WriteLine(TableCommentLine(FDialect, FNames, rawName, mappedName));
         FScript.WriteLine("");
     }
+    for (const std::string& line : TableNoteLines(FDialect, FNames, table, true))
+        FScript.WriteLine(line);
     if (table.FieldDefs().empty()) {
         if (const std::string skipped = SkippedTableLine(FDialect, table); !skipped.empty()) {
             FScript.WriteLine(skipped);
@@ -252,6 +254,10 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
         else if (FReport)
             FReport->Table(rawName).ColumnsLeftOut.push_back({defs[i].Name, leftOut});
     }
+    if (FReport)
+        for (const std::string& field : table.FieldsLeftOut())
+            FReport->Table(rawName).ColumnsLeftOut.push_back(
+                {field, "named in \"Ignore data of fields\" with \"-\": the column is not created either"});
     return candidates;
 }
 

@@ -113,6 +113,8 @@ std::vector<TDefinitionMismatch> LoadDefinitions(const std::string& fileName, TE
     }
     for (const TListOption& list : kListOptions)
         ReadListFrom(text, loaded.*list.Member, list.Key);
+    for (const TTableList& list : kTableLists)
+        ReadListFrom(text, loaded.*list.Member, list.Key);
     choices = std::move(loaded);
     return mismatches;
 }
@@ -141,6 +143,12 @@ void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
         file.WriteString(kDefinitionSection, option.Key, ErrorPolicyName(choices.*option.Member));
     for (const TListOption& list : kListOptions)
         WriteList(file, choices.*list.Member, list.Key);
+    // Written when there is something to say or to clear: a definition of
+    // every table gets no keys of these lists.
+    const auto stored = file.Snapshot();
+    for (const TTableList& list : kTableLists)
+        if (!(choices.*list.Member).empty() || stored->Find(kDefinitionSection, std::string(list.Key) + "COUNT"))
+            WriteList(file, choices.*list.Member, list.Key);
     update.Commit();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Export definition files (*.TSD): section "TABSCRIBE" with ALIAS, TARGET,
 // then the keys of the option table (export/ExportOptions.h): each flag as
-// "1" or "0", each list as N + "COUNT", N + "0", N + "1", ...
+// "1" or "0", each list as N + "COUNT", N + "0", N + "1", ...; which
+// tables to export as the lists TABLES (patterns; none: every table),
+// EXCLUDETABLES and WHERE (TABLE:condition), stored only when not empty.
 
 #include "export/ExportChoices.h"
 #include "profile/IniFile.h"
@@ -57,6 +59,17 @@ bool IsProfileText(std::string_view content);
 // Throws EIniFileException when a write is refused; the keys before the
 // refused one are stored all the same.
 void SaveDefinitions(const std::string& fileName, const TExportChoices& choices);
+
+// The lists of which tables and records to export, by their keys.
+struct TTableList {
+    TLines TExportChoices::*Member;
+    const char* Key;
+};
+inline constexpr TTableList kTableLists[] = {
+    {&TExportChoices::TablePatterns, "TABLES"},
+    {&TExportChoices::ExcludeTables, "EXCLUDETABLES"},
+    {&TExportChoices::RowFilters, "WHERE"},
+};
 
 // The section every definition file keeps its keys in.
 inline constexpr const char* kDefinitionSection = "TABSCRIBE";

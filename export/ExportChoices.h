@@ -49,6 +49,7 @@ struct TExportChoices {
     bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
     bool Defaults{};       // DEFAULT for the fields the source gives a constant default
     bool RangeChecks{};    // CHECK for the fields the source gives a minimum or maximum
+    bool Views{};          // the source's views too, each as a table of its rows
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;
@@ -58,7 +59,13 @@ struct TExportChoices {
     TLines TableSub; // NAME=VALUE
     TLines FieldSub; // NAME=VALUE
     TLines IndexSub; // NAME=VALUE
-    TLines Ignore;   // TABLE.FIELD or FIELD
+    TLines Ignore;   // TABLE.FIELD or FIELD; with a leading "-" the column is not created either
+
+    // Which tables to export (export/TableChoice.h): names or shell-style
+    // patterns, letter case ignored; no pattern: every table.
+    TLines TablePatterns;
+    TLines ExcludeTables;
+    TLines RowFilters; // TABLE:condition, the condition in the source's SQL
 
     bool operator==(const TExportChoices&) const = default;
 };

@@ -72,6 +72,7 @@ inline constexpr TFlagOption kFlagOptions[] = {
     {&TExportChoices::Defaults, "DEFAULTS", "defaults", "chkDefaults", "Defaults of the source's fields", true},
     {&TExportChoices::RangeChecks, "RANGECHECKS", "range-checks", "chkRangeChecks",
      "CHECK for the source's minimum and maximum", true},
+    {&TExportChoices::Views, "VIEWS", "views", "chkViews", "Export the rows of views as tables", false},
 };
 
 // In the order a definition file stores them; the values are
@@ -95,7 +96,9 @@ inline constexpr TListOption kListOptions[] = {
      "memFieldSub", "Label8", "Field names substituitions:"},
     {&TExportChoices::IndexSub, "INDEXSUB", "index-subs", "File of index name substitutions, NAME=VALUE lines",
      "memIndexSub", "Label9", "Index names substituitions:"},
-    {&TExportChoices::Ignore, "IGNORE", "ignore", "File of fields whose data is left out, TABLE.FIELD or FIELD lines",
+    {&TExportChoices::Ignore, "IGNORE", "ignore",
+     "File of fields whose data is left out, TABLE.FIELD or FIELD lines; -TABLE.FIELD or -FIELD: "
+     "the column is not created either",
      "memIgnore", "Label10", "Ignore data of fields:"},
 };
 

@@ -9,6 +9,7 @@
 #include "export/RunFailure.h"
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
+#include "export/TableChoice.h"
 #include "platform/Errors.h"
 #include "session/Table.h"
 
@@ -97,7 +98,7 @@ enum class TSectionBar { Tables, Records };
 // The tables of a run, each opened in a table object of its own, which
 // goes (and with it a thread that reads it ahead) when the table is done.
 struct TSourceTables {
-    const std::vector<std::string>& Names;
+    const std::vector<TChosenTable>& Tables;
     const std::string& Alias;
     TSession& Session;
     const TRegionalSettings& Regional;
@@ -161,10 +162,11 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
     const char* section = bar == TSectionBar::Tables ? "structure" : "data";
     progress.SetCaption(caption);
     progress.SetProgress(0);
-    progress.SetMax(bar == TSectionBar::Tables ? static_cast<int>(source.Names.size()) : 1);
+    progress.SetMax(bar == TSectionBar::Tables ? static_cast<int>(source.Tables.size()) : 1);
     progress.Show();
     TOnExit hidden([&progress] { progress.Hide(); });
-    for (const std::string& name : source.Names) {
+    for (const TChosenTable& chosen : source.Tables) {
+        const std::string& name = chosen.Name;
         progress.SetMessage("Processing " + name + "...");
         if (bar == TSectionBar::Tables)
             progress.StepIt();
@@ -172,7 +174,7 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
             continue;
         try {
             TTable table(source.Session, source.Regional);
-            OpenSourceTable(table, source.Alias, name);
+            OpenSourceTable(table, source.Alias, name, chosen.Opening);
             writeTable(table);
             NoteCodePage(leaveOut.Report.Table(name), table.TextSource());
         } catch (const std::exception& failure) {
@@ -185,11 +187,12 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
 
 } // namespace
 
-void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name)
+void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name, const TTableOpening& opening)
 {
     table.SetActive(false);
     table.SetDatabaseName(alias);
     table.SetTableName(name);
+    table.SetOpening(opening);
     table.Open();
     table.UpdateFieldDefs();
     table.UpdateIndexDefs();
@@ -239,7 +242,10 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     dataChoices.ReadAhead = ReadAheadMode(choices);
     // The next run reads the source afresh.
     TOnExit released([this] { FSession.CloseDatabases(); });
-    const std::vector<std::string> tables = FSession.GetTableNames(choices.Alias);
+    const std::vector<TChosenTable> chosen = ChooseTables(FSession, choices);
+    std::vector<std::string> tables;
+    for (const TChosenTable& table : chosen)
+        tables.push_back(table.Name);
     report.SkippedEntries = FSession.Database(choices.Alias).SkippedEntries();
     CheckTargetExists(choices.TargetPath);
     CheckScriptIsNoInput(choices, FSession, FOtherInputs);
@@ -249,7 +255,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     const TDialect dialect = TDialect::Load(choices.TargetPath);
     const TNameMapper names(choices, dialect);
     names.ReserveTableNames(tables);
-    const TSourceTables source{tables, choices.Alias, FSession, FRegional};
+    const TSourceTables source{chosen, choices.Alias, FSession, FRegional};
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     TKeyCounters counters;

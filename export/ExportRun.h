@@ -9,13 +9,12 @@
 #include "export/RunReport.h"
 #include "format/RegionalSettings.h"
 #include "session/Session.h"
+#include "session/Table.h"
 
 #include <string>
 #include <vector>
 
 namespace tabscribe {
-
-class TTable;
 
 class TExportRun {
 public:
@@ -56,7 +55,8 @@ private:
 // freshly read, closing whatever the table object held before. A table
 // left open by a failure here is closed by the next call or when the table
 // object goes.
-void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name);
+void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name,
+                     const TTableOpening& opening = {});
 
 // The text shown for a failure: the message with a full stop appended when
 // its last character sorts after ".".

@@ -1,6 +1,7 @@
 #include "export/ListEntryCheck.h"
 
 #include "export/ExportRun.h"
+#include "export/TableChoice.h"
 #include "platform/Text.h"
 #include "session/Session.h"
 #include "session/Table.h"
@@ -46,12 +47,19 @@ TIgnoreEntryCheck::TIgnoreEntryCheck(const TLines& ignore)
 
 void TIgnoreEntryCheck::See(const std::string& tableName, const std::vector<std::string>& fieldNames)
 {
-    // The same comparison as the run's: "TABLE.FIELD" or "FIELD", letter case ignored.
+    // The same comparison as the run's: "TABLE.FIELD" or "FIELD", letter
+    // case ignored, with or without the "-" that leaves the column out too.
     for (const std::string& field : fieldNames) {
         const std::string qualified = tableName + "." + field;
-        for (size_t i = 0; i < FEntries.size(); ++i)
-            if (!FMatched[i] && (SameText(FEntries[i], qualified) || SameText(FEntries[i], field)))
+        for (size_t i = 0; i < FEntries.size(); ++i) {
+            const std::string& entry = FEntries[i];
+            const std::string_view bare = entry.size() > 1 && entry.front() == '-'
+                ? std::string_view(entry).substr(1)
+                : std::string_view(entry);
+            if (!FMatched[i] && (SameText(entry, qualified) || SameText(entry, field) || SameText(bare, qualified)
+                                 || SameText(bare, field)))
                 FMatched[i] = true;
+        }
     }
 }
 
@@ -62,6 +70,9 @@ void TIgnoreEntryCheck::See(const TTable& table)
     std::vector<std::string> names;
     for (const TFieldDef& def : table.FieldDefs())
         names.push_back(def.Name);
+    // Fields a "-" entry took out of the table were matched by it.
+    for (const std::string& name : table.FieldsLeftOut())
+        names.push_back(name);
     See(table.TableName(), names);
 }
 
@@ -83,10 +94,10 @@ std::vector<std::string> CheckListEntries(TSession& session, const TRegionalSett
     TIgnoreEntryCheck ignore(choices.Ignore);
     if (ignore.Unmatched().empty())
         return warnings;
-    for (const std::string& name : session.GetTableNames(choices.Alias)) {
+    for (const TChosenTable& chosen : ChooseTables(session, choices)) {
         TTable table(session, regional);
         try {
-            OpenSourceTable(table, choices.Alias, name);
+            OpenSourceTable(table, choices.Alias, chosen.Name, chosen.Opening);
         } catch (const std::exception&) {
             continue; // the run says why
         }

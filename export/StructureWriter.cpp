@@ -39,6 +39,30 @@ std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names, 
         + names.CommentSafe(mappedName) + "] " + dialect.FCommentEnd;
 }
 
+std::vector<std::string> TableNoteLines(const TDialect& dialect, const TNameMapper& names, const TTable& table,
+                                        bool dataSection)
+{
+    std::vector<std::string> lines;
+    if (dialect.FCommentBegin.empty())
+        return lines;
+    const TTableOpening& opening = table.Opening();
+    if (opening.View)
+        lines.push_back(dialect.FCommentBegin
+                        + "  VIEW: exported as a table of its rows; the view's definition is not translated "
+                          "(each product writes views in its own SQL) "
+                        + dialect.FCommentEnd);
+    if (!dataSection)
+        for (const std::string& field : table.FieldsLeftOut())
+            lines.push_back(dialect.FCommentBegin + "  FIELD: " + names.CommentSafe(field)
+                            + " left out of the table: the ignore list names it with \"-\" " + dialect.FCommentEnd);
+    if (dataSection && !opening.RowFilter.empty())
+        lines.push_back(dialect.FCommentBegin + "  ROWS: WHERE " + names.CommentSafe(opening.RowFilter) + " "
+                        + dialect.FCommentEnd);
+    if (!lines.empty())
+        lines.push_back("");
+    return lines;
+}
+
 void TStructureWriter::ExportTableStructure(TTable& table)
 {
     const std::string mappedName = FNames.MapTableName(table.TableName());
@@ -47,6 +71,8 @@ void TStructureWriter::ExportTableStructure(TTable& table)
         FScript.WriteLine(TableCommentLine(FDialect, FNames, table.TableName(), mappedName));
         FScript.WriteLine("");
     }
+    for (const std::string& line : TableNoteLines(FDialect, FNames, table, false))
+        FScript.WriteLine(line);
     if (table.FieldDefs().empty()) {
         // No target creates a table without columns; its records have nowhere to go.
         const std::string skipped = SkippedTableLine(FDialect, table);

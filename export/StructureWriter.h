@@ -92,6 +92,11 @@ private:
 // <begin>"  TABLE: "<append><raw>" ["<mapped>"] "<end>
 std::string TableCommentLine(const TDialect& dialect, const TNameMapper& names, const std::string& rawName,
                              const std::string& mappedName);
+// The comment lines that follow a table's comment line: a view read as a
+// table of its rows, the fields left out of the table (structure section),
+// the row filter (data section). None for a table opened plainly.
+std::vector<std::string> TableNoteLines(const TDialect& dialect, const TNameMapper& names, const TTable& table,
+                                        bool dataSection);
 
 // The comment line that tells why a table without fields gets no
 // statements (both sections write it), or "" when there is none to write.

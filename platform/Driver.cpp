@@ -1,5 +1,6 @@
 #include "platform/Driver.h"
 
+#include "platform/Errors.h"
 #include "platform/Text.h"
 
 namespace tabscribe {
@@ -20,6 +21,14 @@ void ReadEverything(TTableCursor& cursor)
     for (cursor.First(); !cursor.Eof(); cursor.Next())
         for (size_t i = 0; i < fieldCount; ++i)
             cursor.Value(i);
+}
+
+std::unique_ptr<TTableCursor> TDatabaseDriver::OpenFilteredTable(const std::string& tableName,
+                                                                 const std::string& condition)
+{
+    if (condition.empty())
+        return OpenTable(tableName);
+    throw EDatabaseError("Table '" + tableName + "': a row filter needs a source that speaks SQL (SQLite or ODBC)");
 }
 
 } // namespace tabscribe

@@ -116,6 +116,16 @@ public:
     // Every table, without extension and without system tables, in the source's order.
     virtual std::vector<std::string> TableNames() = 0;
     virtual std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) = 0;
+    // The views of a source that has them (SQLite and ODBC views), in the
+    // source's order; OpenTable opens one as a table of its rows.
+    virtual std::vector<std::string> ViewNames() { return {}; }
+    // Whether the source takes a row filter (a condition in its own SQL):
+    // a source that speaks SQL does.
+    virtual bool TakesRowFilter() const { return false; }
+    // Opens the table with only the records the condition holds for, as
+    // the source reads it (WHERE condition); the count counts those.
+    // Refused by a source that speaks no SQL.
+    virtual std::unique_ptr<TTableCursor> OpenFilteredTable(const std::string& tableName, const std::string& condition);
     // Every file the driver reads (tables, memo and index files, the
     // database file), so a run can refuse to write over one of them.
     // A source that is no file (a server) has none.

@@ -3,6 +3,7 @@
 #include "format/ValueText.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "session/FieldsLeftOut.h"
 #include "session/ReadAhead.h"
 #include "session/Session.h"
 
@@ -105,6 +106,13 @@ void TTable::SetTableName(const std::string& name)
     FTableName = name;
 }
 
+void TTable::SetOpening(TTableOpening opening)
+{
+    if (Active())
+        throw EDatabaseError("Cannot change how an open table is opened");
+    FOpening = std::move(opening);
+}
+
 void TTable::SetActive(bool active)
 {
     if (active)
@@ -117,7 +125,14 @@ void TTable::Open()
 {
     if (Active())
         return;
-    FCursor = FSession->Database(FDatabaseName).OpenTable(FTableName);
+    TDatabaseDriver& database = FSession->Database(FDatabaseName);
+    std::unique_ptr<TTableCursor> cursor = FOpening.RowFilter.empty()
+        ? database.OpenTable(FTableName)
+        : database.OpenFilteredTable(FTableName, FOpening.RowFilter);
+    FFieldsLeftOut = FieldsLeftOutOfTable(cursor->FieldDefs(), FTableName, FOpening.IgnoreLines);
+    if (!FFieldsLeftOut.empty())
+        cursor = std::make_unique<TFieldsLeftOutCursor>(std::move(cursor), FFieldsLeftOut);
+    FCursor = std::move(cursor);
     FRecordNumber = 0;
 }
 
@@ -125,6 +140,7 @@ void TTable::Close()
 {
     FReadAhead.reset(); // stops the reading thread, then the cursor goes
     FCursor.reset();
+    FFieldsLeftOut.clear();
     FFieldDefs.clear();
     FIndexDefs.clear();
     FRecordNumber = 0;

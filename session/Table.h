@@ -18,6 +18,13 @@ class TReadAhead;
 class TSession;
 class TTable;
 
+// How a run opens a table beyond its name.
+struct TTableOpening {
+    std::string RowFilter;                // a condition in the source's SQL; empty: every record
+    std::vector<std::string> IgnoreLines; // the ignore list: a "-" entry leaves its field out (FieldsLeftOut.h)
+    bool View = false;                    // a view of the source, read as a table of its rows
+};
+
 // A field of the open table, bound to the current record.
 class TField {
 public:
@@ -56,6 +63,11 @@ public:
     void SetTableName(const std::string& name);
     const std::string& DatabaseName() const { return FDatabaseName; }
     const std::string& TableName() const { return FTableName; }
+    // What the next Open applies; can change only while the table is closed.
+    void SetOpening(TTableOpening opening);
+    const TTableOpening& Opening() const { return FOpening; }
+    // The fields the open table was opened without, in field order.
+    const std::vector<std::string>& FieldsLeftOut() const { return FFieldsLeftOut; }
 
     bool Active() const { return FCursor != nullptr || FReadAhead != nullptr; }
     void SetActive(bool active);
@@ -119,6 +131,8 @@ private:
     std::shared_ptr<const TRegionalSettings> FRegional;
     std::string FDatabaseName;
     std::string FTableName;
+    TTableOpening FOpening;
+    std::vector<std::string> FFieldsLeftOut;
     std::unique_ptr<TTableCursor> FCursor;  // the driver's cursor, while this thread moves it
     std::unique_ptr<TReadAhead> FReadAhead; // the reader that owns it, while the table is read ahead
     std::vector<TFieldDef> FFieldDefs;

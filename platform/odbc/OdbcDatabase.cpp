@@ -12,7 +12,6 @@ namespace tabscribe {
 TOdbcDatabase::TOdbcDatabase(const TAliasDefinition& alias)
     : FConnection(std::make_unique<TOdbcConnection>(alias))
     , FSchema(alias.Key("SCHEMA"))
-    , FPattern(alias.Key("TABLES"))
     , FSchemaGiven(!alias.Key("SCHEMA").empty())
 {
     const std::string count = alias.Key("COUNT", "YES");
@@ -44,12 +43,12 @@ std::string TOdbcDatabase::CurrentSchema()
     return CatalogText(statement, 1).value_or("");
 }
 
-std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
+std::vector<TOdbcTableName> TOdbcDatabase::ListTables(const char* tableType)
 {
     TOdbcHandle statement = FConnection->NewStatement();
     TWideText schema = ToWide(EscapePattern(FSchema, FOptions.Escape));
-    TWideText pattern = ToWide(FPattern.empty() ? "%" : FPattern);
-    TWideText type = ToWide("TABLE");
+    TWideText pattern = ToWide("%");
+    TWideText type = ToWide(tableType);
     TWideText catalog = ToWide(FCatalog);
     CheckOdbc(SQLTablesW(statement.get(), FCatalog.empty() ? nullptr : catalog.data(),
                          static_cast<SQLSMALLINT>(FCatalog.empty() ? 0 : catalog.size()),
@@ -60,7 +59,7 @@ std::vector<TOdbcTableName> TOdbcDatabase::ListTables()
     // 1 TABLE_CAT, 2 TABLE_SCHEM, 3 TABLE_NAME, 4 TABLE_TYPE.
     std::vector<TOdbcTableName> tables;
     while (Succeeded(SQLFetch(statement.get()))) {
-        if (!SameText(CatalogText(statement, 4).value_or(""), "TABLE"))
+        if (!SameText(CatalogText(statement, 4).value_or(""), tableType))
             continue;
         tables.push_back({CatalogText(statement, 1).value_or(""), CatalogText(statement, 2).value_or(""),
                           CatalogText(statement, 3).value_or("")});
@@ -82,8 +81,8 @@ std::vector<std::string> TOdbcDatabase::Schemas()
     return schemas;
 }
 
-// A SCHEMA= or TABLES= that finds no table is a mistake (a schema named in
-// the wrong letter case, a pattern that matches nothing), not an empty source.
+// A SCHEMA= that finds no table is a mistake (a schema named in the wrong
+// letter case), not an empty source.
 std::vector<std::string> TOdbcDatabase::TableNames()
 {
     std::vector<std::string> names;
@@ -102,19 +101,33 @@ std::vector<std::string> TOdbcDatabase::TableNames()
                                  + list);
         }
     }
-    if (!FPattern.empty())
-        throw EDatabaseError(alias + "the pattern TABLES=" + FPattern + " matches no table"
-                             + (FSchema.empty() ? std::string() : " of schema '" + FSchema + "'"));
     if (FSchemaGiven)
         throw EDatabaseError(alias + "schema '" + FSchema + "' (SCHEMA=) holds no table");
     return names;
 }
 
+std::vector<std::string> TOdbcDatabase::ViewNames()
+{
+    std::vector<std::string> names;
+    for (const auto& view : ListTables("VIEW"))
+        names.push_back(view.Name);
+    return names;
+}
+
 std::unique_ptr<TTableCursor> TOdbcDatabase::OpenTable(const std::string& tableName)
 {
-    for (const auto& table : ListTables())
-        if (table.Name == tableName)
-            return std::make_unique<TOdbcTable>(*FConnection, table, FOptions);
+    return OpenFilteredTable(tableName, {});
+}
+
+std::unique_ptr<TTableCursor> TOdbcDatabase::OpenFilteredTable(const std::string& tableName,
+                                                               const std::string& condition)
+{
+    TOdbcTableOptions options = FOptions;
+    options.RowFilter = condition;
+    for (const char* type : {"TABLE", "VIEW"})
+        for (const auto& table : ListTables(type))
+            if (table.Name == tableName)
+                return std::make_unique<TOdbcTable>(*FConnection, table, options);
     throw EDatabaseError("Alias " + FConnection->AliasName() + ": table '" + tableName + "' not found");
 }
 

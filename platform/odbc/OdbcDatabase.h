@@ -8,10 +8,12 @@
 //   LOGIN=PROMPT   ask for user and password before connecting
 //   SCHEMA=        whose tables to list; default: the connection's current schema
 //                  (where there are no schemas: the current catalog, e.g. the MySQL database)
-//   TABLES=        a LIKE pattern the table names must match (default: all)
+//   TABLES=, EXCLUDE_TABLES=  which tables to export, as for every alias
+//                  (export/TableChoice.h)
 //   COUNT=NO       no SELECT COUNT(*) per table (progress without a maximum)
-// Only tables of type TABLE are listed (no views, no system tables), in the
-// order SQLTables gives them (by catalog, schema and name).
+// Tables of type TABLE are listed (no system tables), in the order
+// SQLTables gives them (by catalog, schema and name); views (type VIEW)
+// separately, for a run that exports their rows.
 
 #include "platform/Driver.h"
 #include "platform/odbc/OdbcConnection.h"
@@ -28,12 +30,17 @@ public:
     explicit TOdbcDatabase(const TAliasDefinition& alias);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    std::vector<std::string> ViewNames() override;
+    bool TakesRowFilter() const override { return true; }
+    std::unique_ptr<TTableCursor> OpenFilteredTable(const std::string& tableName,
+                                                    const std::string& condition) override;
     // The database file, where the driver names one as its database (the
     // SQLite driver does): a server's data source has none.
     std::vector<std::filesystem::path> SourceFiles() override;
 
 private:
-    std::vector<TOdbcTableName> ListTables();
+    // The tables, or the views, of the schema.
+    std::vector<TOdbcTableName> ListTables(const char* type = "TABLE");
     std::string CurrentSchema();
     // Every schema of the data source, for a message.
     std::vector<std::string> Schemas();
@@ -41,7 +48,6 @@ private:
     std::unique_ptr<TOdbcConnection> FConnection;
     std::string FSchema;
     std::string FCatalog;
-    std::string FPattern;
     bool FSchemaGiven = false;
     TOdbcTableOptions FOptions;
 };

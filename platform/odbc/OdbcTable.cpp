@@ -333,12 +333,20 @@ std::vector<std::pair<std::string, std::string>> TOdbcTable::PartialIndexes() co
     return partial;
 }
 
+std::string TOdbcTable::SelectFrom() const
+{
+    if (FOptions.RowFilter.empty())
+        return QualifiedName();
+    // On lines of its own, so that a comment at its end ends there.
+    return QualifiedName() + " WHERE (\n" + FOptions.RowFilter + "\n)";
+}
+
 int64_t TOdbcTable::RecordCount()
 {
     if (!FOptions.Count)
         return -1;
     TOdbcHandle statement = FConnection.NewStatement();
-    TWideText sql = ToWide("SELECT COUNT(*) FROM " + QualifiedName());
+    TWideText sql = ToWide("SELECT COUNT(*) FROM " + SelectFrom());
     CheckOdbc(SQLExecDirectW(statement.get(), sql.data(), static_cast<SQLINTEGER>(sql.size())), statement,
               Context("cannot count its records"));
     CheckOdbc(SQLFetch(statement.get()), statement, Context("cannot count its records"));
@@ -353,9 +361,9 @@ void TOdbcTable::First()
         if (field < wanted.size())
             wanted[field] = true;
     FReadFields.clear();
-    FRecords = std::make_unique<TOdbcRecords>(FConnection, QualifiedName(), FOptions.Quote, FFieldDefs, FReads,
-                                              std::move(wanted),
-                                              [this](const std::string& what) { return Context(what); });
+    FRecords
+        = std::make_unique<TOdbcRecords>(FConnection, SelectFrom(), FOptions.Quote, FFieldDefs, FReads,
+                                         std::move(wanted), [this](const std::string& what) { return Context(what); });
     FEof = !FRecords->Next();
 }
 

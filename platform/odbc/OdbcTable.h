@@ -27,6 +27,7 @@ struct TOdbcTableOptions {
     std::string Quote;  // the driver's identifier quote character
     std::string Escape; // the driver's search pattern escape
     bool Postgres = false; // the data source is PostgreSQL (SQL_DBMS_NAME)
+    std::string RowFilter; // a condition in the source's SQL; empty: every record
 };
 
 class TOdbcTable final : public TTableCursor {
@@ -61,6 +62,8 @@ private:
     };
     std::vector<TIntegerFlags> IntegerColumnFlags(const std::vector<TOdbcColumnInfo>& columns) const;
     std::string QualifiedName() const;
+    // The quoted name with the row filter, as a SELECT's FROM part.
+    std::string SelectFrom() const;
     std::string Context(const std::string& what) const;
     TOdbcHandle Catalog(const char* what, const std::function<SQLRETURN(SQLHSTMT)>& call) const;
 

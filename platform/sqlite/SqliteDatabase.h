@@ -1,7 +1,8 @@
 #pragma once
 // The SQLite driver (DRIVER=SQLITE, PATH=<database file>): user tables in
 // the order they were created, columns typed from their declared types,
-// the primary key and the other indexes, records in rowid order.
+// the primary key and the other indexes, records in rowid order; views as
+// tables of their rows, without indexes, in the order the view gives them.
 
 #include "platform/Driver.h"
 #include "platform/sqlite/SqliteHandle.h"
@@ -16,6 +17,11 @@ public:
     explicit TSqliteDatabase(const std::string& path);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    // The views, in the order they were created.
+    std::vector<std::string> ViewNames() override;
+    bool TakesRowFilter() const override { return true; }
+    std::unique_ptr<TTableCursor> OpenFilteredTable(const std::string& tableName,
+                                                    const std::string& condition) override;
     // The database file and the files SQLite keeps beside it (its rollback
     // journal, write-ahead log and shared memory), which hold committed rows.
     std::vector<std::filesystem::path> SourceFiles() override
@@ -24,6 +30,8 @@ public:
     }
 
 private:
+    std::vector<std::string> Names(const char* type);
+
     std::string FPath;
     TSqliteConnection FDb;
 };

@@ -17,7 +17,10 @@
 
 namespace tabscribe {
 
-TSqliteTable::TSqliteTable(sqlite3* db, std::string tableName) : FDb(db), FTableName(std::move(tableName))
+TSqliteTable::TSqliteTable(sqlite3* db, std::string tableName, std::string condition)
+    : FDb(db)
+    , FTableName(std::move(tableName))
+    , FCondition(std::move(condition))
 {
     ReadFieldDefs();
 }
@@ -147,7 +150,7 @@ int64_t TSqliteTable::RecordCount()
 
 int64_t TSqliteTable::CountRecords(const std::function<void()>& check)
 {
-    auto statement = PrepareSqlite(FDb, "SELECT count(*) FROM " + QuoteSqliteName(FTableName));
+    auto statement = PrepareFiltered("SELECT count(*) FROM " + QuoteSqliteName(FTableName), "");
     int rc = SQLITE_OK;
     if (!check) {
         rc = sqlite3_step(statement.get());
@@ -179,9 +182,28 @@ void TSqliteTable::First()
     for (const auto& def : FFieldDefs)
         columns += (columns.empty() ? "" : ", ") + QuoteSqliteName(def.Name);
     const std::string order = HasRowid() ? " ORDER BY rowid" : "";
-    FRecords = PrepareSqlite(FDb, "SELECT " + columns + " FROM " + QuoteSqliteName(FTableName) + order);
+    FRecords = PrepareFiltered("SELECT " + columns + " FROM " + QuoteSqliteName(FTableName), order);
     FRecordNumber = 0;
     Step();
+}
+
+TSqliteStatement TSqliteTable::PrepareFiltered(const std::string& select, const std::string& order) const
+{
+    if (FCondition.empty())
+        return PrepareSqlite(FDb, select + order);
+    // On lines of its own, so that a comment at its end ends there.
+    const std::string sql = select + " WHERE (\n" + FCondition + "\n)" + order;
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail);
+    TSqliteStatement statement(raw);
+    if (rc != SQLITE_OK)
+        Fail("the row filter " + FCondition + " is refused: " + sqlite3_errmsg(FDb));
+    while (tail && (*tail == ' ' || *tail == '\t' || *tail == '\r' || *tail == '\n'))
+        ++tail;
+    if (tail && *tail)
+        Fail("the row filter " + FCondition + " is refused: it is more than one condition");
+    return statement;
 }
 
 void TSqliteTable::Next()

@@ -1,6 +1,7 @@
 #pragma once
-// One open SQLite table: definitions from the schema pragmas, records in
-// rowid order through one statement, read as they are visited.
+// One open SQLite table or view: definitions from the schema pragmas,
+// records in rowid order (a view's in its own order) through one statement,
+// read as they are visited, only those a row filter holds for when given.
 
 #include "platform/Driver.h"
 #include "platform/Errors.h"
@@ -14,7 +15,8 @@ namespace tabscribe {
 
 class TSqliteTable final : public TTableCursor {
 public:
-    TSqliteTable(sqlite3* db, std::string tableName);
+    // condition: a row filter in SQLite's SQL; empty: every record.
+    TSqliteTable(sqlite3* db, std::string tableName, std::string condition = {});
     std::vector<TFieldDef> FieldDefs() override { return FFieldDefs; }
     std::vector<TIndexDef> IndexDefs() override;
     int64_t RecordCount() override;
@@ -33,9 +35,13 @@ private:
     void Step();
     void LoadRecord();
     [[noreturn]] void Fail(const std::string& what) const;
+    // The statement, with the row filter when there is one; a filter that
+    // is no single condition is refused.
+    TSqliteStatement PrepareFiltered(const std::string& select, const std::string& order) const;
 
     sqlite3* FDb;
     std::string FTableName;
+    std::string FCondition;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<std::string> FPrimaryKey; // in key order
     TSqliteStatement FRecords;

@@ -208,6 +208,64 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"--alias SRC --header nothere.txt -o out.sql", 1, "nothere.txt"},
                       FailureCase{"--alias SRC --definition nothere.tsd -o out.sql", 2, "nothere.tsd"}));
 
+// --target takes a description, or a part of one that no other holds,
+// letter case ignored; a part of several, or of none, lists the targets.
+TEST_F(CommandLine, TargetByAPartOfItsDescription)
+{
+    WriteFile(fixture.dir / "dialects" / "c.SDF", "[SQLDEF]\nDESCRIPTION=Firstborn\nFIELD_INTEGER=BIGINT\n");
+    const struct {
+        const char* Target;
+        int Status;
+        std::vector<std::string> Said;
+    } cases[] = {
+        {"ECON", 0, {"  id NUMBER"}},
+        {"first", 0, {"  id INT"}}, // a whole description before a part of one
+        {"BORN", 0, {"  id BIGINT"}},
+        {"irst", 2, {"Target 'irst' is part of several descriptions; name one of them:", "\n  First", "\n  Firstborn"}},
+        {"third", 2, {"Unknown target 'third'. The targets are:", "\n  Second", "\n  First", "\n  Firstborn"}},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(std::string("--alias SRC --target ") + c.Target + " -o -");
+        EXPECT_EQ(result.Status, c.Status) << c.Target << result.Err;
+        for (const std::string& said : c.Said)
+            EXPECT_NE((c.Status == 0 ? result.Out : result.Err).find(said), std::string::npos)
+                << c.Target << ": " << result.Out << result.Err;
+    }
+}
+
+// --table, --exclude-table and --where are repeatable, replace what a
+// definition file gave, and are saved in one.
+TEST_F(CommandLine, TablesAndRowFiltersFromTheCommandLineAndADefinition)
+{
+    BuildSqliteDatabase(fixture.dir / "source.db",
+                        "CREATE TABLE u (n INTEGER); INSERT INTO u VALUES (7), (8);"
+                        "CREATE TABLE v (n INTEGER); INSERT INTO t VALUES (2, 'Ann');");
+    const Result chosen = Run("--alias SRC --target First --data --table 'T*' --table U --exclude-table 'v*' "
+                              "--where 't:id > 1' --where 'u:n = 8' --save-definition d.tsd -o -");
+    ASSERT_EQ(chosen.Status, 0) << chosen.Err;
+    EXPECT_EQ(chosen.Out.find("O''Neil"), std::string::npos) << chosen.Out;
+    EXPECT_NE(chosen.Out.find("VALUES (2, 'Ann')"), std::string::npos) << chosen.Out;
+    EXPECT_NE(chosen.Out.find("VALUES (8)"), std::string::npos) << chosen.Out;
+    EXPECT_EQ(chosen.Out.find("VALUES (7)"), std::string::npos) << chosen.Out;
+    EXPECT_EQ(chosen.Out.find("CREATE TABLE v"), std::string::npos) << chosen.Out;
+
+    const Result again = Run("--definition d.tsd -o -");
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(again.Out, chosen.Out);
+    // The definition's exclusion of v* stays unless replaced.
+    const Result kept = Run("--definition d.tsd --table v -o -");
+    EXPECT_NE(kept.Err.find("the table patterns leave no table to export"), std::string::npos) << kept.Err;
+    const Result replaced = Run("--definition d.tsd --table 'v*' --exclude-table u --where 'v:n IS NULL' -o -");
+    EXPECT_EQ(replaced.Status, 0) << replaced.Err;
+    EXPECT_NE(replaced.Out.find("CREATE TABLE v"), std::string::npos) << replaced.Out;
+    EXPECT_EQ(replaced.Out.find("CREATE TABLE t"), std::string::npos) << replaced.Out;
+
+    const Result nothing = Run("--alias SRC --table w -o -");
+    EXPECT_EQ(nothing.Status, 1);
+    EXPECT_NE(nothing.Err.find("the table pattern 'w' matches no table; its tables are t, u, v"), std::string::npos)
+        << nothing.Err;
+}
+
 // Every file the program writes (script, partial script, report, definition
 // to save) is checked against every file it reads and against each other
 // before anything is written; nothing the user owns changes.
@@ -660,6 +718,10 @@ TEST_F(CommandLine, HelpNamesEveryOption)
                                "--field-subs",
                                "--index-subs",
                                "--ignore",
+                               "--table",
+                               "--exclude-table",
+                               "--where",
+                               "--views",
                                "--list-aliases",
                                "--list-targets",
                                "--quiet",

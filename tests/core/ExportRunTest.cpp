@@ -569,7 +569,7 @@ TEST(ListEntries, IgnoreEntriesThatNameNoFieldAreWarnedOfBeforeAndAfterTheRun)
     ExportFixture fixture(kTwoTables, kCommentDialect);
     fixture.Choices.Tables = true;
     fixture.Choices.Data = true;
-    fixture.Choices.Ignore = {"b.name", "B.NAMEE", "nofield", "ID", "a.name"};
+    fixture.Choices.Ignore = {"-b.name", "B.NAMEE", "nofield", "ID", "a.name", "-a.nope"};
     fixture.Choices.FieldSub = {"memotest"};
 
     TSession before = fixture.MakeSession();
@@ -580,11 +580,12 @@ TEST(ListEntries, IgnoreEntriesThatNameNoFieldAreWarnedOfBeforeAndAfterTheRun)
     TRunReport report;
     TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
     ASSERT_EQ(report.Outcome, TRunOutcome::Completed);
-    ASSERT_EQ(report.Warnings.size(), 4u);
+    ASSERT_EQ(report.Warnings.size(), 5u);
     EXPECT_NE(report.Warnings[0].find("'memotest' has no"), std::string::npos) << report.Warnings[0];
     EXPECT_NE(report.Warnings[1].find("Ignore entry 'B.NAMEE' names no field"), std::string::npos);
     EXPECT_NE(report.Warnings[2].find("Ignore entry 'nofield'"), std::string::npos);
     EXPECT_NE(report.Warnings[3].find("Ignore entry 'a.name'"), std::string::npos);
+    EXPECT_NE(report.Warnings[4].find("Ignore entry '-a.nope'"), std::string::npos);
     EXPECT_EQ(asked, report.Warnings);
 
     const std::string summary = ReportSummary(report);

@@ -73,7 +73,7 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
-    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks",
+    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkViews", "btnListTables", "lstTables",
 };
 
 } // namespace
@@ -141,7 +141,7 @@ private slots:
                                         "chkRequiredFields", "chkAutoIncrement", "chkDefaults",
                                         "chkRangeChecks"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 14);
+        QCOMPARE(boxes.size(), 15);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();

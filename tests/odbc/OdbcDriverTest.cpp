@@ -85,13 +85,34 @@ protected:
     static inline fs::path Folder;
 };
 
-TEST_F(OdbcSqliteTest, ListsTablesButNoViewsInNameOrder)
+// Tables and views are listed apart; the alias's TABLES= patterns are the
+// run's to apply (export/TableChoice.h), as for every driver.
+TEST_F(OdbcSqliteTest, ListsTablesAndViewsApartInNameOrder)
+{
+    TOdbcDatabase database(Alias({{"DSN", "shop"}, {"TABLES", "order%"}}));
+    EXPECT_EQ(database.TableNames(), (std::vector<std::string>{"customer", "order_2", "orderx2"}));
+    EXPECT_EQ(database.ViewNames(), (std::vector<std::string>{"v"}));
+    auto view = database.OpenTable("v");
+    ASSERT_EQ(view->FieldDefs().size(), 1u);
+    EXPECT_EQ(view->RecordCount(), 3);
+    EXPECT_THROW(database.OpenTable("w"), EDatabaseError);
+}
+
+// A row filter goes to the data source as it stands: the count and the
+// records are those it holds for; a condition the source refuses fails
+// with the source's message.
+TEST_F(OdbcSqliteTest, ARowFilterChoosesTheRecords)
 {
     TOdbcDatabase database(Alias({{"DSN", "shop"}}));
-    EXPECT_EQ(database.TableNames(), (std::vector<std::string>{"customer", "order_2", "orderx2"}));
-    TOdbcDatabase pattern(Alias({{"DSN", "shop"}, {"TABLES", "order%"}}));
-    EXPECT_EQ(pattern.TableNames(), (std::vector<std::string>{"order_2", "orderx2"}));
-    EXPECT_THROW(database.OpenTable("v"), EDatabaseError);
+    EXPECT_TRUE(database.TakesRowFilter());
+    auto table = database.OpenFilteredTable("order_2", "n >= 2490 AND \"it's\" <> 'x0' -- the last ones");
+    EXPECT_EQ(table->RecordCount(), 8);
+    std::vector<int64_t> keys;
+    for (table->First(); !table->Eof(); table->Next())
+        keys.push_back(std::get<int64_t>(table->Value(0)));
+    EXPECT_EQ(keys, (std::vector<int64_t>{2490, 2491, 2493, 2494, 2495, 2496, 2497, 2498}));
+    auto refused = database.OpenFilteredTable("order_2", "no_such_column = 1");
+    EXPECT_THROW(refused->First(), EDatabaseError);
 }
 
 // A file database reached through ODBC names its file (and the files

@@ -52,7 +52,11 @@ TExportChoices ChangedChoices()
     choices.TableSub = {"CUSTOMER=CLIENTS", "ORDERS=ORDERS2"};
     choices.FieldSub = {"Date=OrderDate"};
     choices.IndexSub = {"ByName=IX_NAME"};
-    choices.Ignore = {"BIOLIFE.Graphic", "Notes"};
+    choices.Ignore = {"BIOLIFE.Graphic", "Notes", "-ORDERS.Memo"};
+    choices.Views = true;
+    choices.TablePatterns = {"ORD*", "customer"};
+    choices.ExcludeTables = {"*_old"};
+    choices.RowFilters = {"ORDERS:SaleDate >= '2020-01-01'"};
     return choices;
 }
 
@@ -78,6 +82,10 @@ void ExpectSameSavedChoices(const TExportChoices& actual, const TExportChoices& 
     EXPECT_EQ(actual.IndexSub, expected.IndexSub);
     EXPECT_EQ(actual.Ignore, expected.Ignore);
     EXPECT_EQ(actual.OnError, expected.OnError);
+    EXPECT_EQ(actual.Views, expected.Views);
+    EXPECT_EQ(actual.TablePatterns, expected.TablePatterns);
+    EXPECT_EQ(actual.ExcludeTables, expected.ExcludeTables);
+    EXPECT_EQ(actual.RowFilters, expected.RowFilters);
     // And every member not named above, the script file aside (a load keeps
     // the one it had): a member added later is compared too.
     TExportChoices withScript = actual;
@@ -101,10 +109,39 @@ TEST(DefinitionSave, WritesEveryKeyInOrder)
         "ALIAS=DBDEMOS\r\nTARGET=InterBase\r\n"
         "TABLECREATE=1\r\nINCLUDEDATA=1\r\nDROPTABLE=0\r\nBLOBDATA=0\r\nINDEXCREATE=1\r\n"
         "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\n"
-        "REQUIREDFIELDS=1\r\nAUTOINCREMENT=1\r\nDEFAULTS=1\r\nRANGECHECKS=1\r\nONERROR=stop\r\n"
+        "REQUIREDFIELDS=1\r\nAUTOINCREMENT=1\r\nDEFAULTS=1\r\nRANGECHECKS=1\r\nVIEWS=0\r\nONERROR=stop\r\n"
         "HEADERCOUNT=2\r\nHEADER0=first\r\nHEADER1=\r\n"
         "FOOTERCOUNT=0\r\nTABLESUBCOUNT=0\r\nFIELDSUBCOUNT=0\r\nINDEXSUBCOUNT=0\r\n"
         "IGNORECOUNT=1\r\nIGNORE0=A.B\r\n");
+}
+
+// Which tables to export is stored only when chosen, so a definition of
+// every table keeps its old keys; once stored, an emptied list is stored
+// empty, so that the file no longer narrows the run.
+TEST(DefinitionSave, TableListsAreStoredWhenChosenOrToBeCleared)
+{
+    TempDir dir;
+    const std::string path = (dir / "t.tsd").string();
+    TExportChoices choices;
+    SaveDefinitions(path, choices);
+    for (const char* key : {"TABLESCOUNT", "EXCLUDETABLES", "WHERE"})
+        EXPECT_EQ(ReadFile(path).find(key), std::string::npos) << key;
+    choices.TablePatterns = {"inv*"};
+    choices.RowFilters = {"invoice:total > 0"};
+    SaveDefinitions(path, choices);
+    const std::string saved = ReadFile(path);
+    EXPECT_NE(saved.find("IGNORECOUNT=0\r\nTABLESCOUNT=1\r\nTABLES0=inv*\r\nWHERECOUNT=1\r\n"
+                         "WHERE0=invoice:total > 0\r\n"),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("EXCLUDETABLES"), std::string::npos) << saved;
+    choices.TablePatterns.clear();
+    SaveDefinitions(path, choices);
+    TExportChoices loaded;
+    loaded.TablePatterns = {"kept until loaded"};
+    LoadDefinitions(path, loaded, SampleLists());
+    EXPECT_TRUE(loaded.TablePatterns.empty());
+    EXPECT_EQ(loaded.RowFilters, (TLines{"invoice:total > 0"}));
 }
 
 TEST(DefinitionSave, RoundTripRestoresEverythingButTheScriptFile)
@@ -397,6 +434,9 @@ TEST_P(DefinitionEmptyLoadTest, EmptiesListsAndKeepsTheRest)
     expected.FieldSub.clear();
     expected.IndexSub.clear();
     expected.Ignore.clear();
+    expected.TablePatterns.clear(); // a file without them chooses every table
+    expected.ExcludeTables.clear();
+    expected.RowFilters.clear();
     expected.OnError = TErrorPolicy::Stop; // a file without ONERROR loads as stop
     ExpectSameSavedChoices(choices, expected);
     EXPECT_EQ(fs::exists(path), GetParam() != nullptr);
