@@ -26,7 +26,8 @@ enum class TReadAheadMode {
 };
 
 struct TExportChoices {
-    // Every option at its default (kFlagOptions, kChoiceOptions), every list empty.
+    // Every option at its default (kFlagOptions, kChoiceOptions, kNumberOptions),
+    // every list empty.
     TExportChoices();
 
     std::string Alias;             // cbAlias: the selected alias name; empty when none
@@ -47,8 +48,13 @@ struct TExportChoices {
     // What the source's schema says beyond types and indexes.
     bool RequiredFields{}; // NOT NULL for the fields the source requires
     bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
+    bool Copy{};           // data in the target's COPY form where it has one (DATA_COPY)
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
+    // How the data is cut into statements and transactions (kNumberOptions);
+    // 0: as the target dialect says (INSERT_ROWS, DATA_COMMIT_ROWS).
+    int RowsPerInsert{}; // records per INSERT; 1: one INSERT per record
+    int CommitRows{};    // records per transaction
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;
 
     TLines Header;   // lines written first
