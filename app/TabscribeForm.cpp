@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -299,6 +300,24 @@ QFrame* TTabscribeForm::CreateOptionsFrame()
     policyRow->addWidget(cbOnError, 1);
     const int row = 1 + (static_cast<int>(FFlagBoxes.size()) + 1) / 2;
     grid->addLayout(policyRow, row, 0, 1, 2);
+    // The numbers, one to a column under the policy: 0 shows as the special
+    // text, leaving the number to the target dialect.
+    for (const TNumberOption& option : kNumberOptions) {
+        const int index = static_cast<int>(FNumberBoxes.size());
+        auto* label = NewLabel(option.Label, option.Caption);
+        auto* box = new QSpinBox(this);
+        box->setObjectName(option.Control);
+        box->setRange(option.Minimum, option.Maximum);
+        box->setSpecialValueText(option.Special);
+        box->setValue(option.Default);
+        box->setToolTip(option.Help);
+        label->setBuddy(box);
+        auto* numberRow = new QHBoxLayout;
+        numberRow->addWidget(label);
+        numberRow->addWidget(box, 1);
+        grid->addLayout(numberRow, row + 1, index % 2);
+        FNumberBoxes.push_back(box);
+    }
     return Bevel2;
 }
 
@@ -535,6 +554,8 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
         choices.*kListOptions[i].Member = MemoLines(*FListMemos[i]);
     choices.OnError
         = ErrorPolicyFromName(cbOnError->currentData().toString().toStdString()).value_or(TErrorPolicy::Stop);
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        choices.*kNumberOptions[i].Member = FNumberBoxes[i]->value();
     return choices;
 }
 
@@ -545,6 +566,8 @@ void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
     for (std::size_t i = 0; i < std::size(kListOptions); ++i)
         SetMemoLines(*FListMemos[i], choices.*kListOptions[i].Member);
     cbOnError->setCurrentIndex(cbOnError->findData(QString(ErrorPolicyName(choices.OnError))));
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        FNumberBoxes[i]->setValue(choices.*kNumberOptions[i].Member);
 }
 
 QCheckBox* TTabscribeForm::FlagBox(bool TExportChoices::*member) const
@@ -633,6 +656,11 @@ void TTabscribeForm::RememberChoicesIn(const QString& settingsFile)
     }
     if (const int policy = cbOnError->findData(settings.value("Choices/OnError").toString()); policy >= 0)
         cbOnError->setCurrentIndex(policy);
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i) {
+        const QString key = QString("Choices/") + kNumberOptions[i].Key;
+        if (settings.contains(key))
+            FNumberBoxes[i]->setValue(settings.value(key).toInt());
+    }
 }
 
 void TTabscribeForm::SaveRememberedChoices()
@@ -646,6 +674,8 @@ void TTabscribeForm::SaveRememberedChoices()
     for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
         settings.setValue(QString("Choices/") + kFlagOptions[i].Key, FFlagBoxes[i]->isChecked());
     settings.setValue("Choices/OnError", cbOnError->currentData().toString());
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        settings.setValue(QString("Choices/") + kNumberOptions[i].Key, FNumberBoxes[i]->value());
 }
 
 // ------------------------------------------------------------------ commands
