@@ -498,6 +498,8 @@ void TTabscribeForm::SetTabOrder()
         btnCancel, cbTarget,    chkDrop,         chkIndexes,        chkPrimaryIndex,   chkTables,
         chkBlob,   chkNotNull,  chkNotNullIndex, memTableSub,       memFieldSub,       btnLoad,
         btnSave,   memIndexSub, memIgnore,       chkTableUpperCase, chkFieldUppercase, cbOnError,
+        FlagBox(&TExportChoices::RequiredFields), FlagBox(&TExportChoices::AutoIncrement),
+        FlagBox(&TExportChoices::Copy), FNumberBoxes.at(0), FNumberBoxes.at(1),
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
