@@ -259,8 +259,8 @@ void TDataWriter::ExportTableData(TTable& table)
     const bool copy = FCopyLiterals && !candidates.empty();
     const bool listed = copy || (FRowsPerInsert > 1 && !candidates.empty());
     const TRowForm oneRecord{FLiterals.get(), ", ", "", true};
-    const TRowForm listForm = copy ? TRowForm{FCopyLiterals.get(), "\t", kCopyNull, false}
-                                   : TRowForm{FLiterals.get(), ", ", "NULL", true};
+    const TRowForm listForm
+        = copy ? TRowForm{FCopyLiterals.get(), "\t", kCopyNull, false} : TRowForm{FLiterals.get(), ", ", "NULL", true};
     const TStatementKind listKind = copy ? TStatementKind::Copy : TStatementKind::Insert;
     TColumnList columns;
     std::string values;
@@ -275,7 +275,7 @@ void TDataWriter::ExportTableData(TTable& table)
             const TRowForm& form = inList ? listForm : oneRecord;
             if (!AppendRecord(table, candidates, checkValue, form, columns, values, streamed))
                 continue;
-            const TStatementKind kind = inList                                                     ? listKind
+            const TStatementKind kind = inList                               ? listKind
                 : columns.Named.empty() && !FDialect.FInsertDefaults.empty() ? TStatementKind::Defaults
                                                                              : TStatementKind::OneRecord;
             WriteRecord(heads, kind, columns, *form.Literals, values, streamed);
@@ -471,8 +471,8 @@ void TDataWriter::WriteRecord(const TTableHeads& heads, TStatementKind kind, con
         FOpen.Rows = 0;
         FOpen.Bytes = 0;
         if (kind == TStatementKind::Copy) {
-            FScript.WriteLine(Filled(Filled(FDialect.FDataCopy, "%TABLE%", heads.QualifiedName), "%FIELDS%",
-                                     columns.Names));
+            FScript.WriteLine(
+                Filled(Filled(FDialect.FDataCopy, "%TABLE%", heads.QualifiedName), "%FIELDS%", columns.Names));
         } else {
             FScript.WriteLine(heads.Insert);
             if (kind == TStatementKind::Defaults) {

@@ -71,8 +71,8 @@ private:
     // The column list of an INSERT: records that name the same columns (all
     // of them, mostly) share the text made for the first of them.
     struct TColumnList {
-        std::string Names; // "a, b"
-        std::string Text;  // "  (a, b)"
+        std::string Names;             // "a, b"
+        std::string Text;              // "  (a, b)"
         std::vector<size_t> Named;     // the positions among the candidates the record names
         std::vector<size_t> TextNamed; // those that Text names
         bool Made = false;
@@ -141,8 +141,8 @@ private:
     size_t FCommitRows = 0;
     TRunReport* FReport = nullptr;
     TKeyCounters* FCounters = nullptr;
-    TKeyCounter* FCounter = nullptr;         // the open table's, if any
-    size_t FCounterPosition = SIZE_MAX;      // its column among the candidates
+    TKeyCounter* FCounter = nullptr;    // the open table's, if any
+    size_t FCounterPosition = SIZE_MAX; // its column among the candidates
     TDataTransaction FTransaction;
     TOpenStatement FOpen;
     bool FWriting = false; // a statement's text is being written: a failure now leaves it unfinished

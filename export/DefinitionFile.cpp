@@ -112,8 +112,8 @@ std::vector<TDefinitionMismatch> LoadDefinitions(const std::string& fileName, TE
         loaded.*option.Member = policy.value_or(option.Default);
     }
     for (const TNumberOption& option : kNumberOptions)
-        loaded.*option.Member = std::clamp<int>(ParseProfileInteger(read(option.Key), option.Default),
-                                                option.Minimum, option.Maximum);
+        loaded.*option.Member
+            = std::clamp<int>(ParseProfileInteger(read(option.Key), option.Default), option.Minimum, option.Maximum);
     for (const TListOption& list : kListOptions)
         ReadListFrom(text, loaded.*list.Member, list.Key);
     choices = std::move(loaded);

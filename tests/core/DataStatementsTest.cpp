@@ -88,11 +88,13 @@ TEST(DataStatements, ARecordListNamesEveryColumnAndWritesNulls)
     const char* sql = "CREATE TABLE t (a INTEGER, b VARCHAR(5)); INSERT INTO t VALUES (1, 'x'), (NULL, NULL), "
                       "(3, 'it''s');";
     ExportFixture fixture(sql, Dialect("INSERT_ROWS=10\n"));
-    EXPECT_EQ(Data(fixture), "BEGIN;\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (1, 'x'),\r\n  (NULL, NULL),\r\n"
-                             "  (3, 'it''s');\r\nCOMMIT;\r\n\r\n");
+    EXPECT_EQ(Data(fixture),
+              "BEGIN;\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (1, 'x'),\r\n  (NULL, NULL),\r\n"
+              "  (3, 'it''s');\r\nCOMMIT;\r\n\r\n");
     fixture.Choices.RowsPerInsert = 1;
-    EXPECT_EQ(Data(fixture), "BEGIN;\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (1, 'x');\r\nINSERT INTO t\r\n  ()\r\n"
-                             "  VALUES ();\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (3, 'it''s');\r\nCOMMIT;\r\n\r\n");
+    EXPECT_EQ(Data(fixture),
+              "BEGIN;\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (1, 'x');\r\nINSERT INTO t\r\n  ()\r\n"
+              "  VALUES ();\r\nINSERT INTO t\r\n  (a, b)\r\n  VALUES (3, 'it''s');\r\nCOMMIT;\r\n\r\n");
 }
 
 // A value that cannot be read: under skip-record its record leaves no
@@ -212,7 +214,8 @@ TEST(DataStatements, ACancelledRunEndsOnAWholeStatement)
 {
     const std::string big(5 << 20, 'x');
     const std::string sql = "CREATE TABLE a (id INTEGER, m TEXT); INSERT INTO a VALUES (1, NULL), (2, NULL), "
-                            "(3, NULL), (4, '" + big + "');";
+                            "(3, NULL), (4, '"
+        + big + "');";
     for (const bool copy : {false, true}) {
         const std::string keys = std::string("INSERT_ROWS=10\nDATA_COMMIT_ROWS=2\n") + (copy ? kCopyKeys : "");
         ExportFixture between(sql, Dialect(keys));
