@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -323,6 +324,24 @@ QFrame* TTabscribeForm::CreateOptionsFrame()
     policyRow->addWidget(cbOnError, 1);
     const int row = 1 + (static_cast<int>(FFlagBoxes.size()) + 1) / 2;
     grid->addLayout(policyRow, row, 0, 1, 2);
+    // The numbers, one to a column under the policy: 0 shows as the special
+    // text, leaving the number to the target dialect.
+    for (const TNumberOption& option : kNumberOptions) {
+        const int index = static_cast<int>(FNumberBoxes.size());
+        auto* label = NewLabel(option.Label, option.Caption);
+        auto* box = new QSpinBox(this);
+        box->setObjectName(option.Control);
+        box->setRange(option.Minimum, option.Maximum);
+        box->setSpecialValueText(option.Special);
+        box->setValue(option.Default);
+        box->setToolTip(option.Help);
+        label->setBuddy(box);
+        auto* numberRow = new QHBoxLayout;
+        numberRow->addWidget(label);
+        numberRow->addWidget(box, 1);
+        grid->addLayout(numberRow, row + 1, index % 2);
+        FNumberBoxes.push_back(box);
+    }
     return Bevel2;
 }
 
@@ -503,6 +522,8 @@ void TTabscribeForm::SetTabOrder()
         btnCancel, cbTarget,    chkDrop,         chkIndexes,        chkPrimaryIndex,   chkTables,
         chkBlob,   chkNotNull,  chkNotNullIndex, memTableSub,       memFieldSub,       btnLoad,
         btnSave,   memIndexSub, memIgnore,       chkTableUpperCase, chkFieldUppercase, cbOnError,
+        FlagBox(&TExportChoices::RequiredFields), FlagBox(&TExportChoices::AutoIncrement),
+        FlagBox(&TExportChoices::Copy), FNumberBoxes.at(0), FNumberBoxes.at(1),
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
@@ -588,6 +609,8 @@ TExportChoices TTabscribeForm::ChoicesFromControls()
         else if (checked.size() < static_cast<size_t>(lstTables->count()))
             choices.TablePatterns = checked;
     }
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        choices.*kNumberOptions[i].Member = FNumberBoxes[i]->value();
     return choices;
 }
 
@@ -671,6 +694,8 @@ void TTabscribeForm::ApplyChoices(const TExportChoices& choices)
     FTableChoice.RowFilters = choices.RowFilters;
     FTablesEdited = false;
     CheckChosenTables();
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        FNumberBoxes[i]->setValue(choices.*kNumberOptions[i].Member);
 }
 
 QCheckBox* TTabscribeForm::FlagBox(bool TExportChoices::*member) const
@@ -759,6 +784,11 @@ void TTabscribeForm::RememberChoicesIn(const QString& settingsFile)
     }
     if (const int policy = cbOnError->findData(settings.value("Choices/OnError").toString()); policy >= 0)
         cbOnError->setCurrentIndex(policy);
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i) {
+        const QString key = QString("Choices/") + kNumberOptions[i].Key;
+        if (settings.contains(key))
+            FNumberBoxes[i]->setValue(settings.value(key).toInt());
+    }
 }
 
 void TTabscribeForm::SaveRememberedChoices()
@@ -772,6 +802,8 @@ void TTabscribeForm::SaveRememberedChoices()
     for (std::size_t i = 0; i < std::size(kFlagOptions); ++i)
         settings.setValue(QString("Choices/") + kFlagOptions[i].Key, FFlagBoxes[i]->isChecked());
     settings.setValue("Choices/OnError", cbOnError->currentData().toString());
+    for (std::size_t i = 0; i < std::size(kNumberOptions); ++i)
+        settings.setValue(QString("Choices/") + kNumberOptions[i].Key, FNumberBoxes[i]->value());
 }
 
 // ------------------------------------------------------------------ commands

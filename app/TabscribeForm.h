@@ -19,6 +19,7 @@
 class QCheckBox;
 class QCloseEvent;
 class QComboBox;
+class QSpinBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -171,6 +172,7 @@ private:
     QString FSettingsFile; // empty: nothing is remembered
     // The controls of kFlagOptions and kListOptions, in the tables' order.
     std::vector<QCheckBox*> FFlagBoxes;
+    std::vector<QSpinBox*> FNumberBoxes; // the controls of kNumberOptions, in the table's order
     std::vector<QPlainTextEdit*> FListMemos;
     std::vector<QLabel*> FListLabels;
     // The table patterns and row filters last loaded (TablePatterns,

@@ -115,6 +115,19 @@ std::string ChoiceHelp(const TChoiceOption& option)
     return std::string(option.Help) + " (" + names + ", default " + ErrorPolicyName(option.Default) + ")";
 }
 
+// The number given for one whole-number option; none when not given.
+struct TNumberSwitch {
+    explicit TNumberSwitch(const TNumberOption& option) : Option(option) {}
+    const TNumberOption& Option;
+    std::optional<int> Value;
+};
+
+std::string NumberHelp(const TNumberOption& option)
+{
+    return std::string(option.Help) + " (" + std::to_string(option.Minimum) + " to " + std::to_string(option.Maximum)
+        + ", default " + std::to_string(option.Default) + ")";
+}
+
 // The file named for one list of the table; empty when not given.
 struct TListSwitch {
     explicit TListSwitch(const TListOption& option) : Option(option) {}
@@ -238,7 +251,7 @@ void CheckEveryOutput(TSession& session, const TCommandLine& line, const std::ve
 }
 
 int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::vector<TChoiceSwitch>& choiceSwitches,
-        const std::vector<TListSwitch>& lists)
+        const std::vector<TNumberSwitch>& numbers, const std::vector<TListSwitch>& lists)
 {
     const fs::path programDir = ProgramDir();
     // A file the user named must be there; the default places may be empty.
@@ -332,6 +345,9 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
             throw EUsage("--" + std::string(choice.Option.Switch) + ": unknown value '" + choice.Name + "'");
         choices.*choice.Option.Member = *policy;
     }
+    for (const auto& number : numbers)
+        if (number.Value)
+            choices.*number.Option.Member = *number.Value;
     for (const auto& list : lists)
         if (!list.File.empty())
             choices.*list.Option.Member = ReadLinesFile(list.File);
@@ -371,7 +387,8 @@ int main(int argc, char** argv)
         "tabscribe-cli " TABSCRIBE_VERSION
         " - writes the tables of a database alias (every table, unless --table or --exclude-table choose)\n"
         "as one SQL script for a target dialect:\n"
-        "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then one INSERT per record."};
+        "CREATE TABLE with typed columns, PRIMARY KEY, NOT NULL and CREATE INDEX, then the records as INSERTs (or "
+        "COPY)."};
     app.set_version_flag("--version", "tabscribe-cli " TABSCRIBE_VERSION);
     app.add_option("--alias", line.Choices.Alias, "Source alias (see --list-aliases)");
     app.add_option("--target", line.Target,
@@ -400,6 +417,10 @@ int main(int argc, char** argv)
     std::vector<TChoiceSwitch> choiceSwitches(std::begin(kChoiceOptions), std::end(kChoiceOptions));
     for (TChoiceSwitch& choice : choiceSwitches)
         app.add_option(std::string("--") + choice.Option.Switch, choice.Name, ChoiceHelp(choice.Option));
+    std::vector<TNumberSwitch> numbers(std::begin(kNumberOptions), std::end(kNumberOptions));
+    for (TNumberSwitch& number : numbers)
+        app.add_option(std::string("--") + number.Option.Switch, number.Value, NumberHelp(number.Option))
+            ->check(CLI::Range(number.Option.Minimum, number.Option.Maximum));
     std::vector<TListSwitch> lists(std::begin(kListOptions), std::end(kListOptions));
     for (TListSwitch& list : lists)
         app.add_option(std::string("--") + list.Option.Switch, list.File, list.Option.Help);
@@ -434,7 +455,7 @@ int main(int argc, char** argv)
     }
 
     try {
-        return Run(line, flags, choiceSwitches, lists);
+        return Run(line, flags, choiceSwitches, numbers, lists);
     } catch (const EUsage& e) {
         std::cerr << "tabscribe-cli: " << e.what() << '\n';
         return kUsage;

@@ -18,7 +18,7 @@ namespace tabscribe {
 
 class TByteSet {
 public:
-    static constexpr size_t kMaxBytes = 4;
+    static constexpr size_t kMaxBytes = 6;
 
     // False when the set is full (kMaxBytes) and the byte is not in it yet.
     bool Add(unsigned char byte)

@@ -11,7 +11,7 @@ void TDataTransaction::WriteStatement(const std::string& line)
     FScript.EndStatement();
 }
 
-void TDataTransaction::BeforeRow()
+void TDataTransaction::BeforeStatement()
 {
     if (FOpen || !Used())
         return;
@@ -20,12 +20,9 @@ void TDataTransaction::BeforeRow()
     FRows = 0;
 }
 
-void TDataTransaction::AfterRow()
+void TDataTransaction::AfterStatement()
 {
-    if (!FOpen)
-        return;
-    ++FRows;
-    if (FDialect.FDataCommitRows > 0 && FRows >= FDialect.FDataCommitRows)
+    if (Full())
         Close();
 }
 

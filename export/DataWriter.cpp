@@ -1,6 +1,7 @@
 #include "export/DataWriter.h"
 
 #include "export/ColumnTypes.h"
+#include "export/CopyForm.h"
 #include "export/ErrorPolicy.h"
 #include "export/StructureWriter.h"
 #include "platform/Errors.h"
@@ -146,6 +147,39 @@ std::string InsertDefaultsLine(const TDialect& dialect, const std::string& first
     return line + dialect.FScriptTerm;
 }
 
+// The records per INSERT: the choices' number, or the dialect's; never
+// more than the dialect's most.
+size_t RowsPerInsert(const TDialect& dialect, const TExportChoices& choices)
+{
+    size_t rows = choices.RowsPerInsert > 0 ? static_cast<size_t>(choices.RowsPerInsert) : dialect.FInsertRows;
+    if (dialect.FInsertMaxRows > 0)
+        rows = std::min(rows, dialect.FInsertMaxRows);
+    return std::max<size_t>(rows, 1);
+}
+
+size_t CommitRows(const TDialect& dialect, const TExportChoices& choices)
+{
+    return choices.CommitRows > 0 ? static_cast<size_t>(choices.CommitRows) : dialect.FDataCommitRows;
+}
+
+// The template's %NAME% replaced by value, everywhere.
+std::string Filled(std::string text, std::string_view token, const std::string& value)
+{
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}
+
+// What a record's values take in the script, streamed literals at their
+// literal's size.
+uint64_t RecordBytes(const std::string& values, const std::vector<TStreamedLiteral>& streamed)
+{
+    uint64_t bytes = values.size();
+    for (const TStreamedLiteral& literal : streamed)
+        bytes += 2 * static_cast<uint64_t>(literal.Bytes->size());
+    return bytes;
+}
+
 } // namespace
 
 TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const TExportChoices& choices,
@@ -156,7 +190,12 @@ TDataWriter::TDataWriter(TScriptWriter& script, const TDialect& dialect, const T
     , FNames(names)
     , FProgress(progress)
     , FLiterals(std::make_shared<const TValueLiterals>(dialect))
-    , FTransaction(script, dialect)
+    , FCopyLiterals(choices.Copy && !dialect.FDataCopy.empty()
+                        ? std::make_shared<const TValueLiterals>(CopyTextDialect(dialect))
+                        : nullptr)
+    , FRowsPerInsert(tabscribe::RowsPerInsert(dialect, choices))
+    , FCommitRows(tabscribe::CommitRows(dialect, choices))
+    , FTransaction(script, dialect, FCommitRows)
 {
 }
 
@@ -192,11 +231,6 @@ void TDataWriter::ExportTableData(TTable& table)
     for (const TDataColumn& column : candidates)
         fields.push_back(column.Index);
     table.ReadFields(fields);
-    if (ReadsAhead(FChoices.ReadAhead, recordCount))
-        table.ReadAhead(
-            fields,
-            LiteralPreparer(FLiterals, table.SharedRegional(), table.FieldDefs().size(), candidates, numericCheck),
-            PrepareMode(FChoices.ReadAhead));
     const TNumericCheck* checkValue = numericCheck.Any() ? &numericCheck : nullptr;
     TTableReport* report = FReport ? &FReport->Table(rawName) : nullptr;
     FCounter = FCounters ? FCounters->Find(rawName) : nullptr;
@@ -204,33 +238,69 @@ void TDataWriter::ExportTableData(TTable& table)
     for (size_t position = 0; FCounter && position < candidates.size(); ++position)
         if (candidates[position].Index == FCounter->FieldIndex)
             FCounterPosition = position;
+    if (ReadsAhead(FChoices.ReadAhead, recordCount)) {
+        // Under COPY a record whose auto-increment key is null is written
+        // as an INSERT, whose literals differ from COPY's: the reading
+        // thread makes none in advance for such a table.
+        const bool twoForms = FCopyLiterals && FCounterPosition != SIZE_MAX;
+        table.ReadAhead(fields,
+                        LiteralPreparer(FCopyLiterals ? FCopyLiterals : FLiterals, table.SharedRegional(),
+                                        table.FieldDefs().size(), candidates, numericCheck),
+                        twoForms ? TPrepareMode::Never : PrepareMode(FChoices.ReadAhead));
+    }
     const std::string qualifiedName = FDialect.FTableAppend + mappedName;
     if (FCounter && !FDialect.FAutoIncInsertBegin.empty())
         FScript.WriteLine(TableStatement(FDialect, FDialect.FAutoIncInsertBegin, qualifiedName) + FDialect.FScriptTerm);
 
-    const std::string head = "INSERT INTO " + FDialect.FTableAppend + mappedName;
-    const std::string defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
-                                                                  : InsertDefaultsLine(FDialect, names[0].Name);
+    TTableHeads heads;
+    heads.Insert = "INSERT INTO " + FDialect.FTableAppend + mappedName;
+    heads.Defaults = FDialect.FInsertDefaults.empty() ? InsertDefaultsLine(FDialect, "")
+                                                      : InsertDefaultsLine(FDialect, names[0].Name);
+    heads.QualifiedName = qualifiedName;
+    // The forms of the table's records: one INSERT per record, or every
+    // column named (NULL written) in INSERTs of several records or in COPY.
+    const bool copy = FCopyLiterals && !candidates.empty();
+    const bool listed = copy || (FRowsPerInsert > 1 && !candidates.empty());
+    const TRowForm oneRecord{FLiterals.get(), ", ", "", true};
+    const TRowForm listForm
+        = copy ? TRowForm{FCopyLiterals.get(), "\t", kCopyNull, false} : TRowForm{FLiterals.get(), ", ", "NULL", true};
+    const TStatementKind listKind = copy ? TStatementKind::Copy : TStatementKind::Insert;
     TColumnList columns;
     std::string values;
     std::vector<TStreamedLiteral> streamed;
-    for (table.First(); !table.Eof(); table.Next()) {
-        FProgress.StepIt();
-        if (!AppendRecord(table, candidates, checkValue, columns, values, streamed))
-            continue;
-        FTransaction.BeforeRow();
-        FScript.BeginStatement();
-        FScript.WriteLine(head);
-        if (columns.Named.empty() && !FDialect.FInsertDefaults.empty()) {
-            FScript.WriteLine(defaults);
-        } else {
-            FScript.WriteLine(columns.Text);
-            WriteValues(values, streamed);
+    FOpen = TOpenStatement();
+    try {
+        for (table.First(); !table.Eof(); table.Next()) {
+            FProgress.StepIt();
+            // A record whose auto-increment key is null names its other
+            // columns alone, so that the target makes the key.
+            const bool inList = listed && !CounterIsNull(table, candidates);
+            const TRowForm& form = inList ? listForm : oneRecord;
+            if (!AppendRecord(table, candidates, checkValue, form, columns, values, streamed))
+                continue;
+            const TStatementKind kind = inList                               ? listKind
+                : columns.Named.empty() && !FDialect.FInsertDefaults.empty() ? TStatementKind::Defaults
+                                                                             : TStatementKind::OneRecord;
+            WriteRecord(heads, kind, columns, *form.Literals, values, streamed);
+            if (report)
+                ++report->Records;
         }
-        FScript.EndStatement();
-        FTransaction.AfterRow();
-        if (report)
-            ++report->Records;
+        FWriting = true;
+        EndOpenStatement();
+        FWriting = false;
+    } catch (...) {
+        // The records written so far stay whole statements when reading
+        // failed; when writing failed, the statement is left open, and a
+        // partial script ends before it.
+        if (!FWriting) {
+            try {
+                EndOpenStatement();
+            } catch (...) {
+            }
+        }
+        FOpen = TOpenStatement();
+        FWriting = false;
+        throw;
     }
     FTransaction.Close();
     if (FCounter && !FDialect.FAutoIncInsertEnd.empty())
@@ -262,23 +332,28 @@ std::vector<TDataColumn> TDataWriter::ChooseColumns(const TTable& table, const s
 }
 
 // The two lists of the current record, whole, before anything is written;
-// a record that names no field is left to the dialect's own form for it
-// when it has one (columns.Named is empty). False when the record is to be
-// left out (a value that cannot be read or written, under skip-record);
-// under stop such a value's failure leaves as it is.
+// in the one-record form a record that names no field is left to the
+// dialect's own form for it when it has one (columns.Named is empty).
+// False when the record is to be left out (a value that cannot be read or
+// written, under skip-record); under stop such a value's failure leaves as
+// it is.
 bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColumn>& candidates,
-                               const TNumericCheck* checkValue, TColumnList& columns, std::string& values,
-                               std::vector<TStreamedLiteral>& streamed) const
+                               const TNumericCheck* checkValue, const TRowForm& form, TColumnList& columns,
+                               std::string& values, std::vector<TStreamedLiteral>& streamed) const
 {
-    values = "  VALUES (";
+    values.clear();
+    if (form.Parens)
+        values += '(';
     streamed.clear();
     columns.Named.clear();
+    const bool nullsWritten = !form.Null.empty();
     for (size_t position = 0; position < candidates.size(); ++position) {
         const TDataColumn& column = candidates[position];
         const size_t mark = values.size();
+        const std::string_view separator = columns.Named.empty() ? std::string_view() : form.Separator;
+        bool written = false;
         try {
-            if (!AppendColumnValue(table, column, checkValue, !columns.Named.empty(), values, streamed))
-                continue;
+            written = AppendColumnValue(table, column, checkValue, *form.Literals, separator, values, streamed);
         } catch (const std::exception& failure) {
             if (FChoices.OnError == TErrorPolicy::Stop || !IsSourceFailure(failure))
                 throw;
@@ -295,24 +370,31 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
             }
             if (skipRecord)
                 return false;
+        }
+        if (!written) {
+            if (!nullsWritten)
+                continue;
+            values += separator;
+            values += form.Null;
+            columns.Named.push_back(position);
             continue;
         }
         columns.Named.push_back(position);
         if (position == FCounterPosition) // the key just written, after its separator
-            FCounter->NoteLiteral(std::string_view(values).substr(columns.Named.size() > 1 ? mark + 2 : mark));
+            FCounter->NoteLiteral(std::string_view(values).substr(mark + separator.size()));
     }
-    if (columns.Named.empty() && !FDialect.FInsertDefaults.empty())
+    if (!nullsWritten && columns.Named.empty() && !FDialect.FInsertDefaults.empty())
         return true;
-    values += ')';
-    values += FDialect.FScriptTerm;
+    if (form.Parens)
+        values += ')';
     if (!columns.Made || columns.Named != columns.TextNamed) {
-        columns.Text = "  (";
+        columns.Names.clear();
         for (size_t i = 0; i < columns.Named.size(); ++i) {
             if (i > 0)
-                columns.Text += ", ";
-            columns.Text += candidates[columns.Named[i]].Name;
+                columns.Names += ", ";
+            columns.Names += candidates[columns.Named[i]].Name;
         }
-        columns.Text += ')';
+        columns.Text = "  (" + columns.Names + ')';
         columns.TextNamed = columns.Named;
         columns.Made = true;
     }
@@ -320,13 +402,13 @@ bool TDataWriter::AppendRecord(const TTable& table, const std::vector<TDataColum
 }
 
 bool TDataWriter::AppendColumnValue(const TTable& table, const TDataColumn& column, const TNumericCheck* checkValue,
-                                    bool separate, std::string& values, std::vector<TStreamedLiteral>& streamed) const
+                                    const TValueLiterals& literals, std::string_view separator, std::string& values,
+                                    std::vector<TStreamedLiteral>& streamed) const
 {
     const TReadSlot slot = table.Slot(column.Index);
     // Made by the reading thread from a value that was no null, as below.
     if (slot.Text) {
-        if (separate)
-            values += ", ";
+        values += separator;
         values += *slot.Text;
         return true;
     }
@@ -335,26 +417,26 @@ bool TDataWriter::AppendColumnValue(const TTable& table, const TDataColumn& colu
         return false;
     if (checkValue)
         checkValue->Check(value, column.Index, table.RecordNumber());
-    if (separate)
-        values += ", ";
-    AppendColumnLiteral(values, column, value, table, streamed);
+    values += separator;
+    AppendColumnLiteral(values, column, literals, value, table, streamed);
     return true;
 }
 
 // A value that has no literal in the target, or no room in memory, ends the
 // run with the table, field and record it came from.
-void TDataWriter::AppendColumnLiteral(std::string& out, const TDataColumn& column, const TFieldValue& value,
-                                      const TTable& table, std::vector<TStreamedLiteral>& streamed) const
+void TDataWriter::AppendColumnLiteral(std::string& out, const TDataColumn& column, const TValueLiterals& literals,
+                                      const TFieldValue& value, const TTable& table,
+                                      std::vector<TStreamedLiteral>& streamed) const
 {
     auto place = [&] {
         return "Table '" + table.TableName() + "', field '" + table.FieldDefs()[column.Index].Name + "', record "
             + std::to_string(table.RecordNumber()) + ": ";
     };
     try {
-        if (!FLiterals->Append(out, column.Kind, column.Type, value, table.Regional())) {
+        if (!literals.Append(out, column.Kind, column.Type, value, table.Regional())) {
             // Written where it goes when the line is.
             const std::string& bytes = std::get<std::string>(value);
-            FLiterals->Forms().CheckBinary(bytes.size());
+            literals.Forms().CheckBinary(bytes.size());
             streamed.push_back({out.size(), &bytes});
         }
     } catch (const EConvertError& e) {
@@ -365,20 +447,91 @@ void TDataWriter::AppendColumnLiteral(std::string& out, const TDataColumn& colum
     }
 }
 
-void TDataWriter::WriteValues(const std::string& values, const std::vector<TStreamedLiteral>& streamed) const
+bool TDataWriter::CounterIsNull(const TTable& table, const std::vector<TDataColumn>& candidates) const
 {
-    if (streamed.empty()) {
-        FScript.WriteLine(values);
-        return;
+    if (FCounterPosition == SIZE_MAX)
+        return false;
+    try {
+        const TReadSlot slot = table.Slot(candidates[FCounterPosition].Index);
+        return !slot.Text && IsNullValue(*slot.Value);
+    } catch (const std::exception&) {
+        return false; // the record's values meet the failure, under the error policy
     }
+}
+
+void TDataWriter::WriteRecord(const TTableHeads& heads, TStatementKind kind, const TColumnList& columns,
+                              const TValueLiterals& literals, const std::string& values,
+                              const std::vector<TStreamedLiteral>& streamed)
+{
+    const uint64_t bytes = RecordBytes(values, streamed);
+    FWriting = true;
+    if (FOpen.Kind != TStatementKind::None
+        && (FOpen.Kind != kind || FOpen.Named != columns.Named
+            || (kind == TStatementKind::Insert && FDialect.FInsertMaxBytes > 0
+                && FOpen.Bytes + bytes > FDialect.FInsertMaxBytes)))
+        EndOpenStatement();
+    if (FOpen.Kind == TStatementKind::None) {
+        FTransaction.BeforeStatement();
+        FScript.BeginStatement();
+        FOpen.Kind = kind;
+        FOpen.Named = columns.Named;
+        FOpen.Rows = 0;
+        FOpen.Bytes = 0;
+        if (kind == TStatementKind::Copy) {
+            FScript.WriteLine(
+                Filled(Filled(FDialect.FDataCopy, "%TABLE%", heads.QualifiedName), "%FIELDS%", columns.Names));
+        } else {
+            FScript.WriteLine(heads.Insert);
+            if (kind == TStatementKind::Defaults) {
+                FScript.WriteLine(heads.Defaults);
+            } else {
+                FScript.WriteLine(columns.Text);
+                FScript.Write("  VALUES ");
+            }
+        }
+    } else if (kind == TStatementKind::Insert) {
+        FScript.WriteLine(",");
+        FScript.Write("  ");
+    }
+    if (kind != TStatementKind::Defaults) {
+        WriteValues(literals, values, streamed);
+        if (kind == TStatementKind::Copy)
+            FScript.WriteLine("");
+    }
+    ++FOpen.Rows;
+    FOpen.Bytes += bytes;
+    FTransaction.CountRow();
+    const bool full = kind == TStatementKind::Insert ? FOpen.Rows >= FRowsPerInsert : kind != TStatementKind::Copy;
+    if (full || FTransaction.Full())
+        EndOpenStatement();
+    FWriting = false;
+}
+
+void TDataWriter::EndOpenStatement()
+{
+    const TStatementKind kind = FOpen.Kind;
+    if (kind == TStatementKind::None)
+        return;
+    if (kind == TStatementKind::Copy)
+        FScript.WriteLine(FDialect.FDataCopyEnd);
+    else if (kind != TStatementKind::Defaults)
+        FScript.WriteLine(FDialect.FScriptTerm);
+    FScript.EndStatement();
+    FOpen.Kind = TStatementKind::None;
+    FTransaction.AfterStatement();
+}
+
+void TDataWriter::WriteValues(const TValueLiterals& literals, const std::string& values,
+                              const std::vector<TStreamedLiteral>& streamed) const
+{
     const std::string_view line(values);
     size_t from = 0;
     for (const TStreamedLiteral& literal : streamed) {
         FScript.Write(line.substr(from, literal.At - from));
-        FLiterals->Forms().WriteBinary(*literal.Bytes, [this](std::string_view part) { FScript.Write(part); });
+        literals.Forms().WriteBinary(*literal.Bytes, [this](std::string_view part) { FScript.Write(part); });
         from = literal.At;
     }
-    FScript.WriteLine(line.substr(from));
+    FScript.Write(line.substr(from));
 }
 
 std::string TDataWriter::FieldValueToSQL(const TField& field) const

@@ -111,6 +111,9 @@ std::vector<TDefinitionMismatch> LoadDefinitions(const std::string& fileName, TE
             mismatches.push_back({option.Key, name});
         loaded.*option.Member = policy.value_or(option.Default);
     }
+    for (const TNumberOption& option : kNumberOptions)
+        loaded.*option.Member
+            = std::clamp<int>(ParseProfileInteger(read(option.Key), option.Default), option.Minimum, option.Maximum);
     for (const TListOption& list : kListOptions)
         ReadListFrom(text, loaded.*list.Member, list.Key);
     for (const TTableList& list : kTableLists)
@@ -141,6 +144,8 @@ void SaveDefinitions(const std::string& fileName, const TExportChoices& choices)
         file.WriteBool(kDefinitionSection, flag.Key, choices.*flag.Member);
     for (const TChoiceOption& option : kChoiceOptions)
         file.WriteString(kDefinitionSection, option.Key, ErrorPolicyName(choices.*option.Member));
+    for (const TNumberOption& option : kNumberOptions)
+        file.WriteInteger(kDefinitionSection, option.Key, choices.*option.Member);
     for (const TListOption& list : kListOptions)
         WriteList(file, choices.*list.Member, list.Key);
     // Written when there is something to say or to clear: a definition of

@@ -217,6 +217,8 @@ TDialect TDialect::Load(const std::string& path)
     read("STR_ESCAPE", d.FStrEscape);
     read("BLOB_LITERAL", d.FBlobLiteral);
     read("STR_CR", d.FStrCr);
+    read("STR_TAB", d.FStrTab);
+    read("STR_LF", d.FStrLf);
     // data keys
     read("INSERT_DEFAULTS", d.FInsertDefaults);
     read("STR_PREFIX", d.FStrPrefix);
@@ -230,6 +232,13 @@ TDialect TDialect::Load(const std::string& path)
     read("DATA_BEGIN", d.FDataBegin);
     read("DATA_COMMIT", d.FDataCommit);
     readSize("DATA_COMMIT_ROWS", d.FDataCommitRows);
+    if (file.Find(kDialectSection, "INSERT_ROWS"))
+        readSize("INSERT_ROWS", d.FInsertRows);
+    d.FInsertRows = std::max<size_t>(d.FInsertRows, 1);
+    readSize("INSERT_MAX_ROWS", d.FInsertMaxRows);
+    readSize("INSERT_MAX_BYTES", d.FInsertMaxBytes);
+    read("DATA_COPY", d.FDataCopy);
+    read("DATA_COPY_END", d.FDataCopyEnd);
     d.FScriptBegin = ReadNumberedLines(file, "SCRIPT_BEGIN");
     ReadStructureKeys(file, d);
     ReadSchemaKeys(file, d);

@@ -74,6 +74,10 @@ struct TDialect {
     // literal, for targets whose clients drop a CR before a line feed
     // ("\r" for MySQL, "'||char(13)||'" for SQLite); "": written as it is.
     std::string FStrCr{};
+    // STR_TAB, STR_LF: written in place of each tab and each line feed inside
+    // a string literal ("\t", "\n" in PostgreSQL's COPY text); "": as it is.
+    std::string FStrTab{};
+    std::string FStrLf{};
     // STR_NUL: written in place of each NUL character inside a string
     // literal ("'||char(0)||'" for SQLite, "\0" for MySQL); "" or missing:
     // the target cannot hold one, and a text with a NUL ends the run.
@@ -116,6 +120,23 @@ struct TDialect {
     std::string FDataBegin{};
     std::string FDataCommit{};
     size_t FDataCommitRows = 0;
+    // INSERT_ROWS: records per INSERT by default, written as one VALUES list
+    // of several rows ("VALUES (...),\r\n  (...)"); 1 (missing): one INSERT
+    // per record. INSERT_MAX_ROWS: the most rows one VALUES list may hold
+    // (SQL Server: 1000), also when the user asks for more; 0: no limit.
+    // INSERT_MAX_BYTES: an INSERT of several rows ends before its text would
+    // pass this many bytes (a record longer than that stands alone); 0: no
+    // limit.
+    size_t FInsertRows = 1;
+    size_t FInsertMaxRows = 0;
+    size_t FInsertMaxBytes = 0;
+    // DATA_COPY: the statement that opens a table's rows written in
+    // PostgreSQL's COPY text form (one line per record, tab-separated, \N for
+    // NULL, backslash escapes), %TABLE% the table and %FIELDS% its column
+    // list; DATA_COPY_END the line that closes them. "": the target has no
+    // such form, and the data is written as INSERTs.
+    std::string FDataCopy{};
+    std::string FDataCopyEnd{};
 
     // FIELD_STRING, FIELD_INTEGER, ... (TargetDialect.h names the keys).
     TTypeTemplates FTypeTemplates{};

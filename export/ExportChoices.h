@@ -26,7 +26,8 @@ enum class TReadAheadMode {
 };
 
 struct TExportChoices {
-    // Every option at its default (kFlagOptions, kChoiceOptions), every list empty.
+    // Every option at its default (kFlagOptions, kChoiceOptions, kNumberOptions),
+    // every list empty.
     TExportChoices();
 
     std::string Alias;             // cbAlias: the selected alias name; empty when none
@@ -50,8 +51,13 @@ struct TExportChoices {
     bool Defaults{};       // DEFAULT for the fields the source gives a constant default
     bool RangeChecks{};    // CHECK for the fields the source gives a minimum or maximum
     bool Views{};          // the source's views too, each as a table of its rows
+    bool Copy{};           // data in the target's COPY form where it has one (DATA_COPY)
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
+    // How the data is cut into statements and transactions (kNumberOptions);
+    // 0: as the target dialect says (INSERT_ROWS, DATA_COMMIT_ROWS).
+    int RowsPerInsert{}; // records per INSERT; 1: one INSERT per record
+    int CommitRows{};    // records per transaction
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;
 
     TLines Header;   // lines written first

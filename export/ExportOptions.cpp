@@ -8,6 +8,8 @@ TExportChoices::TExportChoices()
         this->*option.Member = option.Default;
     for (const TChoiceOption& option : kChoiceOptions)
         this->*option.Member = option.Default;
+    for (const TNumberOption& option : kNumberOptions)
+        this->*option.Member = option.Default;
 }
 
 std::string FlagHelp(const TFlagOption& option)

@@ -37,6 +37,22 @@ struct TChoiceOption {
     TErrorPolicy Default;
 };
 
+// A whole number: a spin box under a label, whose lowest value reads as the
+// special text; a key holding the number and a switch --NAME=N.
+struct TNumberOption {
+    int TExportChoices::*Member;
+    const char* Key;     // definition file key
+    const char* Switch;  // command-line switch without "--"
+    const char* Help;    // the switch's help
+    const char* Control; // the window's spin box (object name)
+    const char* Label;   // the label before the spin box (object name)
+    const char* Caption; // the label's text
+    const char* Special; // what the spin box shows for Minimum
+    int Default;
+    int Minimum;
+    int Maximum;
+};
+
 // A list of lines: a memo under a label, keys NAME + "COUNT" and NAME + i,
 // and a switch naming a text file whose lines the list takes.
 struct TListOption {
@@ -73,6 +89,7 @@ inline constexpr TFlagOption kFlagOptions[] = {
     {&TExportChoices::RangeChecks, "RANGECHECKS", "range-checks", "chkRangeChecks",
      "CHECK for the source's minimum and maximum", true},
     {&TExportChoices::Views, "VIEWS", "views", "chkViews", "Export the rows of views as tables", false},
+    {&TExportChoices::Copy, "COPYDATA", "copy", "chkCopy", "Data as COPY where the target has it (PostgreSQL)", true},
 };
 
 // In the order a definition file stores them; the values are
@@ -82,6 +99,17 @@ inline constexpr TChoiceOption kChoiceOptions[] = {
      "What to do with a value, record or table that cannot be read: stop, null (write NULL, keep the record) "
      "or skip-record (leave the record out); under null and skip-record a table that cannot be read is left out",
      "cbOnError", "lblOnError", "When data cannot be read:", TErrorPolicy::Stop},
+};
+
+// In the order a definition file stores them; 0 leaves the number to the
+// target dialect.
+inline constexpr TNumberOption kNumberOptions[] = {
+    {&TExportChoices::RowsPerInsert, "ROWSPERINSERT", "rows-per-insert",
+     "Records per INSERT statement (1: one INSERT per record; 0: as the target dialect says, INSERT_ROWS)",
+     "spnRowsPerInsert", "lblRowsPerInsert", "Records per INSERT:", "target's", 0, 0, 100000},
+    {&TExportChoices::CommitRows, "COMMITROWS", "commit-rows",
+     "Records per transaction of the data (0: as the target dialect says, DATA_COMMIT_ROWS)", "spnCommitRows",
+     "lblCommitRows", "Records per transaction:", "target's", 0, 0, 100000000},
 };
 
 // In the order a definition file stores them.

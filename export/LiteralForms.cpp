@@ -72,6 +72,7 @@ TStringQuoting DateFallbackQuoting(const TDialect& dialect)
     const std::string& delimiter = dialect.FDateTimeDelim.empty() ? dialect.FStrDelim : dialect.FDateTimeDelim;
     TStringQuoting quoting(delimiter, dialect.FStrEscape, dialect.FStrCr);
     quoting.SetNul(dialect.FStrNul);
+    quoting.SetTabAndLineFeed(dialect.FStrTab, dialect.FStrLf);
     return quoting;
 }
 
@@ -217,6 +218,7 @@ TLiteralForms::TLiteralForms(const TDialect& dialect)
     , FQuoting(dialect.FStrDelim, dialect.FStrEscape, dialect.FStrCr)
 {
     FQuoting.SetNul(dialect.FStrNul);
+    FQuoting.SetTabAndLineFeed(dialect.FStrTab, dialect.FStrLf);
 }
 
 void TLiteralForms::AppendText(std::string& out, std::string_view text) const

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tabscribe {
 
@@ -27,6 +28,14 @@ TStringQuoting::TStringQuoting(std::string delimiter, std::string escape, std::s
         FSpecial.Add(static_cast<unsigned char>(FEscape.front()));
     FSpecial.Add('\r');
     FSpecial.Add('\0');
+}
+
+void TStringQuoting::SetTabAndLineFeed(std::string tab, std::string lineFeed)
+{
+    FTab = std::move(tab);
+    FLineFeed = std::move(lineFeed);
+    if ((!FTab.empty() && !FSpecial.Add('\t')) || (!FLineFeed.empty() && !FSpecial.Add('\n')))
+        throw std::logic_error("TStringQuoting: more special bytes than a TByteSet holds");
 }
 
 size_t TStringQuoting::FindSpecial(std::string_view text) const
@@ -101,6 +110,14 @@ size_t TStringQuoting::AppendSpecial(std::string& out, std::string_view text, si
     }
     if (text[pos] == '\r' && !FCarriageReturn.empty()) {
         out += FCarriageReturn;
+        return pos + 1;
+    }
+    if (text[pos] == '\t' && !FTab.empty()) {
+        out += FTab;
+        return pos + 1;
+    }
+    if (text[pos] == '\n' && !FLineFeed.empty()) {
+        out += FLineFeed;
         return pos + 1;
     }
     if (text[pos] == '\0') {

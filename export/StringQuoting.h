@@ -2,7 +2,7 @@
 // String literals of the script: the text between the dialect's
 // delimiters, every delimiter and escape text inside doubled (found from
 // left to right), and every carriage return and NUL written as the
-// dialect asks.
+// dialect asks (and tabs and line feeds, where it asks).
 
 #include "export/ByteSet.h"
 
@@ -28,6 +28,9 @@ public:
     // The text written for each NUL character; empty (the default): a NUL
     // cannot be written, and Append throws EConvertError.
     void SetNul(std::string nul) { FNul = std::move(nul); }
+    // The texts written for each tab and each line feed; empty (the
+    // default): written as they are.
+    void SetTabAndLineFeed(std::string tab, std::string lineFeed);
 
 private:
     void AppendNul(std::string& out) const;
@@ -40,6 +43,8 @@ private:
     std::string FCarriageReturn;
     std::string FDoubledDelimiter;
     std::string FNul;
+    std::string FTab;
+    std::string FLineFeed;
     TByteSet FSpecial; // bytes where one of the forms may begin
 };
 

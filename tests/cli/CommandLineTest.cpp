@@ -744,6 +744,8 @@ protected:
             choices.*flag.Member = !flag.Default;
         for (const TListOption& list : kListOptions)
             choices.*list.Member = {"stale"};
+        for (const TNumberOption& number : kNumberOptions)
+            choices.*number.Member = 7;
         LoadDefinitions((fixture.dir / name).string(), choices, {});
         return choices;
     }
@@ -754,6 +756,8 @@ protected:
             EXPECT_EQ(actual.*flag.Member, expected.*flag.Member) << flag.Key << " after " << given;
         for (const TListOption& list : kListOptions)
             EXPECT_EQ(actual.*list.Member, expected.*list.Member) << list.Key << " after " << given;
+        for (const TNumberOption& number : kNumberOptions)
+            EXPECT_EQ(actual.*number.Member, expected.*number.Member) << number.Key << " after " << given;
     }
 
     // Saves with the switches, checks what loads, then passes the file
@@ -797,6 +801,23 @@ TEST_F(OptionTable, EveryListSwitchReachesItsKeys)
     }
 }
 
+// A number switch sets its option; one outside the option's range is a
+// usage error that writes nothing.
+TEST_F(OptionTable, EveryNumberSwitchReachesItsKey)
+{
+    for (const TNumberOption& number : kNumberOptions) {
+        TExportChoices expected;
+        expected.*number.Member = 250;
+        ExpectRoundTrip(std::string("--") + number.Switch + " 250", expected);
+        for (const int wrong : {number.Minimum - 1, number.Maximum + 1}) {
+            const Result refused
+                = Run(std::string("--") + number.Switch + " " + std::to_string(wrong) + " --save-definition x.tsd");
+            EXPECT_EQ(refused.Status, 2) << number.Switch << " " << wrong;
+            EXPECT_FALSE(std::filesystem::exists(fixture.dir / "x.tsd"));
+        }
+    }
+}
+
 TEST_F(OptionTable, HelpShowsEverySwitchOfTheTableWithItsText)
 {
     const Result help = Run("--help");
@@ -809,6 +830,8 @@ TEST_F(OptionTable, HelpShowsEverySwitchOfTheTableWithItsText)
         EXPECT_NE(help.Out.find(std::string("--") + list.Switch), std::string::npos) << list.Switch;
         EXPECT_NE(help.Out.find(list.Help), std::string::npos) << list.Switch;
     }
+    for (const TNumberOption& number : kNumberOptions)
+        EXPECT_NE(help.Out.find(std::string("--") + number.Switch), std::string::npos) << number.Switch;
     EXPECT_NE(help.Out.find("Include table creation (default on)"), std::string::npos);
     EXPECT_NE(help.Out.find("Include data (default off)"), std::string::npos);
 }
@@ -883,7 +906,7 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
     EXPECT_EQ(trimmed.substr(trimmed.size() - 2), ");") << trimmed.substr(trimmed.size() - 80);
 
-    // What was written loads, one row per INSERT, and is not everything. It
+    // What was written loads, and is not everything. It
     // ends inside its last transaction, whose rows are committed here too.
     const std::filesystem::path loaded = fixture.dir / "loaded.db";
     sqlite3* db = nullptr;
@@ -898,10 +921,12 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     const int rows = sqlite3_column_int(count, 0);
     sqlite3_finalize(count);
     sqlite3_close(db);
-    size_t inserts = 0;
-    for (size_t at = text.find("INSERT INTO big"); at != std::string::npos; at = text.find("INSERT INTO big", at + 1))
-        ++inserts;
-    EXPECT_EQ(static_cast<size_t>(rows), inserts);
+    // Every record written (each holds one 'name N') is loaded, in INSERTs of several records.
+    size_t written = 0;
+    for (size_t at = text.find("'name "); at != std::string::npos; at = text.find("'name ", at + 1))
+        ++written;
+    EXPECT_EQ(static_cast<size_t>(rows), written);
+    EXPECT_LT(text.find("),\r\n  ("), text.size());
     EXPECT_GT(rows, 0);
     EXPECT_LT(rows, kRows);
 }

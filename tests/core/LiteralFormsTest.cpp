@@ -143,15 +143,15 @@ TEST(ByteSet, FindsTheFirstMemberWhereverItStands)
     // with the high bit set, which a word-wide search could take for them.
     const std::string filler = "\x26\x28\xa7\x80\x01\xff\x0e\x0c\xc3\xa9\x5b\x5d";
     TByteSet set;
-    for (unsigned char member : {'\'', '\r', '\0', '\\'})
+    for (unsigned char member : {'\'', '\r', '\0', '\\', '\t', '\n'})
         ASSERT_TRUE(set.Add(member));
     EXPECT_TRUE(set.Add('\r')); // already there
-    EXPECT_FALSE(set.Add('x')); // four bytes at most
+    EXPECT_FALSE(set.Add('x')); // six bytes at most
     std::string plain;
     for (size_t i = 0; plain.size() < 41; ++i)
         plain += filler[i % filler.size()];
     EXPECT_EQ(set.Find(plain), std::string_view::npos);
-    for (const char member : {'\'', '\r', '\0', '\\'}) {
+    for (const char member : {'\'', '\r', '\0', '\\', '\t', '\n'}) {
         for (size_t at = 0; at < plain.size(); ++at) {
             std::string text = plain;
             text[at] = member;

@@ -271,6 +271,9 @@ TEST(ReadAhead, AnExportReadAheadWritesWhatSmallTablesReadInPlaceWrite)
     fixture.Choices.Tables = false;
     fixture.Choices.Data = true;
     fixture.Choices.Blob = true;
+    // One INSERT per record, so that each record's literals stand on a line of their own.
+    fixture.Choices.Copy = false;
+    fixture.Choices.RowsPerInsert = 1;
     const std::vector<std::string> lines = ScriptLines(fixture.Run());
     std::vector<std::string> big, parts;
     for (size_t i = 1; i < lines.size(); ++i) {

@@ -139,7 +139,7 @@ size_t Occurrences(const std::string& text, const std::string& part)
 }
 
 // A cancelled run's partial script: it loads, holds part of big and nothing of the
-// tables after it, ends with a whole INSERT and has no footer.
+// tables after it, ends with a whole INSERT (of several records) and has no footer.
 void CheckCancelledScript(const TLongSource& source, const std::string& name)
 {
     // No script was there before the run, so none is now: what was written
@@ -157,7 +157,8 @@ void CheckCancelledScript(const TLongSource& source, const std::string& name)
 
     const int rows = RowsAfterLoading(source / (name + ".partial"), source / (name + ".db"));
     QVERIFY2(rows >= 1000 && rows < kRows, qPrintable(QString::number(rows)));
-    QCOMPARE(Occurrences(script, "INSERT INTO big"), size_t(rows));
+    // Every record written (each holds one 'name N') loaded.
+    QCOMPARE(Occurrences(script, "'name "), size_t(rows));
 }
 
 void CheckWindowIsBack(TTabscribeForm& window)

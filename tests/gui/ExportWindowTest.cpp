@@ -145,7 +145,9 @@ private slots:
         const std::string fromWindow = ReadFile(source / "window.sql");
         QVERIFY(fromWindow.find("CREATE TABLE") != std::string::npos);
         QVERIFY(fromWindow.find("purchase") != std::string::npos);
-        QVERIFY(fromWindow.find("O''Brien") != std::string::npos);
+        // PostgreSQL's data in COPY's text form, where a quote is no delimiter.
+        QVERIFY(fromWindow.find(" FROM stdin;") != std::string::npos);
+        QVERIFY(fromWindow.find("O'Brien") != std::string::npos);
 
         window->SaveDefinitions((source / "choices.TSD").string());
         QProcess cli;

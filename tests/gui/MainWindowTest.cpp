@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -73,7 +74,7 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
-    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkViews", "btnListTables", "lstTables",
+    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkViews", "chkCopy", "spnRowsPerInsert", "spnCommitRows", "btnListTables", "lstTables",
 };
 
 } // namespace
@@ -139,9 +140,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("BDE Tabscribe 1.0"));
         const std::set<QString> checked{"chkTables",         "chkIndexes",       "chkPrimaryIndex",
                                         "chkRequiredFields", "chkAutoIncrement", "chkDefaults",
-                                        "chkRangeChecks"};
+                                        "chkRangeChecks",    "chkCopy"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 15);
+        QCOMPARE(boxes.size(), 16);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();
@@ -420,6 +421,22 @@ private slots:
                 QVERIFY2(actual.*other.Member == (other.Member == list.Member ? TLines{"A=B", "", "C"} : TLines{}),
                          other.Key);
             memo->clear();
+        }
+        // The numbers: the lowest value reads as the target's, and each box
+        // reaches its own member.
+        for (const TNumberOption& number : kNumberOptions) {
+            auto* box = window->findChild<QSpinBox*>(number.Control);
+            auto* label = window->findChild<QLabel*>(number.Label);
+            QVERIFY2(box && label, number.Control);
+            QCOMPARE(label->text(), QString(number.Caption));
+            QCOMPARE(box->value(), number.Default);
+            QCOMPARE(box->text(), QString(number.Special));
+            QCOMPARE(box->maximum(), number.Maximum);
+            box->setValue(250);
+            const TExportChoices actual = window->ChoicesFromControls();
+            for (const TNumberOption& other : kNumberOptions)
+                QVERIFY2(actual.*other.Member == (other.Member == number.Member ? 250 : other.Default), other.Key);
+            box->setValue(number.Default);
         }
     }
 

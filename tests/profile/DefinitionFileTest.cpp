@@ -109,7 +109,7 @@ TEST(DefinitionSave, WritesEveryKeyInOrder)
         "ALIAS=DBDEMOS\r\nTARGET=InterBase\r\n"
         "TABLECREATE=1\r\nINCLUDEDATA=1\r\nDROPTABLE=0\r\nBLOBDATA=0\r\nINDEXCREATE=1\r\n"
         "PRIMARYINDEX=1\r\nNOTNULL=0\r\nNOTNULLUNIQUE=0\r\nTABLEUPPERCASE=0\r\nFIELDUPPERCASE=0\r\n"
-        "REQUIREDFIELDS=1\r\nAUTOINCREMENT=1\r\nDEFAULTS=1\r\nRANGECHECKS=1\r\nVIEWS=0\r\nONERROR=stop\r\n"
+        "REQUIREDFIELDS=1\r\nAUTOINCREMENT=1\r\nDEFAULTS=1\r\nRANGECHECKS=1\r\nVIEWS=0\r\nCOPYDATA=1\r\nONERROR=stop\r\nROWSPERINSERT=0\r\nCOMMITROWS=0\r\n"
         "HEADERCOUNT=2\r\nHEADER0=first\r\nHEADER1=\r\n"
         "FOOTERCOUNT=0\r\nTABLESUBCOUNT=0\r\nFIELDSUBCOUNT=0\r\nINDEXSUBCOUNT=0\r\n"
         "IGNORECOUNT=1\r\nIGNORE0=A.B\r\n");
@@ -466,6 +466,13 @@ TEST(DefinitionOptionTable, EveryRowRoundTripsOnItsOwn)
         choices.*list.Member = {"x=y", "", "Größe"};
         cases.emplace_back(std::string(list.Key) + "2=Größe", choices);
     }
+    for (const TNumberOption& number : kNumberOptions) {
+        for (const int value : {number.Default, 250, number.Maximum}) {
+            TExportChoices choices;
+            choices.*number.Member = value;
+            cases.emplace_back(std::string(number.Key) + "=" + std::to_string(value), choices);
+        }
+    }
     for (const auto& [line, saved] : cases) {
         SaveDefinitions(path, saved);
         EXPECT_NE(ReadFile(path).find("\r\n" + line + "\r\n"), std::string::npos) << line;
@@ -474,8 +481,29 @@ TEST(DefinitionOptionTable, EveryRowRoundTripsOnItsOwn)
             loaded.*flag.Member = !(saved.*flag.Member);
         for (const TListOption& list : kListOptions)
             loaded.*list.Member = {"stale"};
+        for (const TNumberOption& number : kNumberOptions)
+            loaded.*number.Member = 7;
         LoadDefinitions(path, loaded, SampleLists());
         ExpectSameSavedChoices(loaded, saved);
+    }
+}
+
+// A number outside its option's range is brought to the nearest end of it;
+// a key that holds no number reads as the default.
+TEST(DefinitionOptionTable, NumbersOutsideTheirRangeAreBroughtIntoIt)
+{
+    TempDir dir;
+    const std::string path = (dir / "numbers.tsd").string();
+    const struct {
+        const char* Value;
+        int Expected;
+    } cases[] = {{"-5", 0}, {"100001", 100000}, {"40", 40}, {"many", 0}};
+    for (const auto& c : cases) {
+        WriteFile(path, std::string("[TABSCRIBE]\nROWSPERINSERT=") + c.Value + "\n");
+        TExportChoices loaded;
+        loaded.RowsPerInsert = 7;
+        LoadDefinitions(path, loaded, SampleLists());
+        EXPECT_EQ(loaded.RowsPerInsert, c.Expected) << c.Value;
     }
 }
 
@@ -495,6 +523,12 @@ TEST(DefinitionOptionTable, KeysSwitchesAndControlsAreUnique)
         EXPECT_TRUE(switches.insert(list.Switch).second) << list.Switch;
         EXPECT_TRUE(controls.insert(list.Control).second) << list.Control;
         EXPECT_TRUE(controls.insert(list.Label).second) << list.Label;
+    }
+    for (const TNumberOption& number : kNumberOptions) {
+        EXPECT_TRUE(keys.insert(number.Key).second) << number.Key;
+        EXPECT_TRUE(switches.insert(number.Switch).second) << number.Switch;
+        EXPECT_TRUE(controls.insert(number.Control).second) << number.Control;
+        EXPECT_TRUE(controls.insert(number.Label).second) << number.Label;
     }
     for (const char* fixed : {"ALIAS", "TARGET"})
         EXPECT_FALSE(keys.count(fixed)) << fixed;
