@@ -47,6 +47,7 @@ struct TExportChoices {
     // What the source's schema says beyond types and indexes.
     bool RequiredFields{}; // NOT NULL for the fields the source requires
     bool AutoIncrement{};  // auto-increment columns and, after the data, their counters
+    bool ForeignKeys{};    // foreign keys with their rules, after the data
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     TReadAheadMode ReadAhead = TReadAheadMode::Auto;

@@ -2,6 +2,7 @@
 
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
+#include "export/ForeignKeys.h"
 #include "export/KeyCounters.h"
 #include "export/NameMapping.h"
 #include "export/OutputGuard.h"
@@ -182,6 +183,26 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
     }
 }
 
+// Every table's foreign keys, before the structure section. A table whose
+// keys cannot be read has none under a policy that goes on, with a report
+// entry that says why.
+void ReadForeignKeys(TForeignKeys& keys, TDatabaseDriver& driver, const TLeaveOut& leaveOut,
+                     const std::vector<std::string>& tables)
+{
+    for (const std::string& table : tables) {
+        std::vector<TForeignKeyDef> found;
+        try {
+            found = driver.ForeignKeys(table);
+        } catch (const std::exception& failure) {
+            if (leaveOut.Policy == TErrorPolicy::Stop || !IsSourceFailure(failure))
+                throw;
+            leaveOut.Report.Table(table).KeysLeftOut.push_back(
+                {"(every key)", std::string("left out: cannot be read: ") + failure.what()});
+        }
+        keys.Add(table, found);
+    }
+}
+
 } // namespace
 
 void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name)
@@ -252,6 +273,9 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     const TLeaveOut leaveOut{report, choices.OnError, script, dialect, names};
 
     TKeyCounters counters;
+    TForeignKeys keys(dialect, names);
+    if (choices.Tables && choices.ForeignKeys)
+        ReadForeignKeys(keys, FSession.Database(choices.Alias), leaveOut, tables);
 
     WriteLines(script, choices.Header);
     if (!dialect.FScriptBegin.empty()) {
@@ -267,6 +291,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         }
         TStructureWriter writer(script, dialect, choices, names, FProgress);
         writer.CountersTo(counters);
+        if (choices.ForeignKeys)
+            writer.KeysTo(keys, &report);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
                    [&writer](TTable& open) { writer.ExportTableStructure(open); });
     }
@@ -282,7 +308,9 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
                    [&writer](TTable& open) { writer.ExportTableData(open); });
         writer.Finish();
     }
-    WriteKeyCounters(script, dialect, counters);
+    bool afterData = WriteKeyCounters(script, dialect, counters);
+    if (choices.Tables && choices.ForeignKeys)
+        keys.WriteAfterData(script, &report, afterData);
     WriteLines(script, choices.Footer);
     script.Close();
     RemoveStalePartial(choices.ScriptFile);

@@ -100,6 +100,17 @@ void AppendTable(std::string& out, const TTableReport& table)
         AppendJsonString(out, table.ColumnsLeftOut[i].Reason);
         out += '}';
     }
+    out += ']';
+    AppendKey(out, "keys_left_out", first, indent);
+    out += '[';
+    for (size_t i = 0; i < table.KeysLeftOut.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        out += "{\"key\": ";
+        AppendJsonString(out, table.KeysLeftOut[i].Key);
+        out += ", \"reason\": ";
+        AppendJsonString(out, table.KeysLeftOut[i].Reason);
+        out += '}';
+    }
     out += "]\n    }";
 }
 
@@ -376,6 +387,8 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
     for (const TTableReport& table : report.Tables) {
         for (const TColumnLeftOut& column : table.ColumnsLeftOut)
             text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";
+        for (const TKeyLeftOut& key : table.KeysLeftOut)
+            text += "Foreign key " + key.Key + " of " + table.Name + ": " + key.Reason + "\n";
         if (!table.CodePage.empty())
             text += "Table " + table.Name + " read as code page " + table.CodePage + ".\n";
     }

@@ -40,6 +40,13 @@ struct TColumnLeftOut {
     std::string Reason;
 };
 
+// A foreign key of the table that the script leaves out or writes with
+// less than the source has.
+struct TKeyLeftOut {
+    std::string Key;    // its name, fields and parent as the source has them
+    std::string Reason; // "left out: ...", or the rule it is written without
+};
+
 struct TTableReport {
     std::string Name;
     int64_t Records = 0; // INSERT statements written
@@ -49,6 +56,7 @@ struct TTableReport {
     // it; empty when the driver does not tell.
     std::string CodePage;
     std::vector<TColumnLeftOut> ColumnsLeftOut;
+    std::vector<TKeyLeftOut> KeysLeftOut;
 };
 
 struct TRunReport {

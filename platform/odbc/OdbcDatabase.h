@@ -31,6 +31,9 @@ public:
     // The database file, where the driver names one as its database (the
     // SQLite driver does): a server's data source has none.
     std::vector<std::filesystem::path> SourceFiles() override;
+    // From SQLForeignKeys. A parent table of another schema or catalog is
+    // named "schema.table", which no table of the alias is.
+    std::vector<TForeignKeyDef> ForeignKeys(const std::string& tableName) override;
 
 private:
     std::vector<TOdbcTableName> ListTables();

@@ -16,6 +16,9 @@ public:
     explicit TSqliteDatabase(const std::string& path);
     std::vector<std::string> TableNames() override;
     std::unique_ptr<TTableCursor> OpenTable(const std::string& tableName) override;
+    // From PRAGMA foreign_key_list; a key that names no parent fields names
+    // the parent's primary key. SQLite keeps no constraint names there.
+    std::vector<TForeignKeyDef> ForeignKeys(const std::string& tableName) override;
     // The database file and the files SQLite keeps beside it (its rollback
     // journal, write-ahead log and shared memory), which hold committed rows.
     std::vector<std::filesystem::path> SourceFiles() override
