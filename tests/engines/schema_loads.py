@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Schemas that stopped a script from loading, loaded as a user loads them.
 
-    schema_loads.py --engine sqlite|postgresql|mariadb|firebird --cli PATH [--dialect-dir DIR] [--keep]
+    schema_loads.py --engine sqlite|postgresql|mariadb|firebird --cli PATH [--dialect-dir DIR]
+                    [--samples DIR] [--keep]
 
 A SQLite source holds one table per case; it is exported with everything on
 (tables, primary keys, indexes, data, blobs, DROP TABLE) for the engine's
@@ -30,10 +31,18 @@ The cases:
   gis        PostgreSQL's system column names (xmin ... tableoid)
   text       characters beyond the BMP, which a client in another character
              set than UTF-8 mangles or refuses
+
+Foreign keys (not Firebird, whose RECREATE TABLE refuses a table that a
+key refers to): a SQLite parent and child table with ON DELETE CASCADE, and
+nwind.mdb from --samples with its 7 relationships, each exported with its
+keys and loaded twice into a database of its own; then a child row without
+parent must fail, one with a parent load, deleting the parent delete the
+child, and nwind's 7 keys be there.
 """
 
 import argparse
 import os
+import sqlite3
 import subprocess
 import sys
 
@@ -86,11 +95,12 @@ INDEX_COUNT = {
 }
 
 
-def export(cli, folder, description, dialect_dir):
+def export(cli, folder, description, dialect_dir, alias="[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n",
+           name="script.sql"):
     aliases = os.path.join(folder, "aliases.ini")
     with open(aliases, "w", encoding="utf-8") as f:
-        f.write("[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n")
-    script = os.path.join(folder, "script.sql")
+        f.write(alias)
+    script = os.path.join(folder, name)
     result = subprocess.run([cli, "--aliases", aliases, "--alias", "SCHEMA", "--target", description,
                              "--tables", "--primary-index", "--indexes", "--data", "--blob", "--drop",
                              "-q", "-o", script] + (["--dialect-dir", dialect_dir] if dialect_dir else []),
@@ -126,6 +136,80 @@ def load_as_user(engine_name, engine, script):
     problems = [output] if output else []
     if result.returncode != 0:
         problems.append(f"exit code {result.returncode}")
+    return problems
+
+
+# Foreign keys counted in the loaded database.
+KEY_COUNT = {
+    "sqlite": "SELECT count(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) k WHERE m.type = 'table'",
+    "postgresql": "SELECT count(*) FROM information_schema.table_constraints WHERE constraint_type = 'FOREIGN KEY'",
+    "mariadb": "SELECT COUNT(*) FROM information_schema.table_constraints "
+               "WHERE constraint_schema = DATABASE() AND constraint_type = 'FOREIGN KEY'",
+}
+
+
+def execute(engine_name, engine, sql):
+    """Runs one statement with the target's key checks on; returns whether it succeeded."""
+    if engine_name == "sqlite":
+        connection = sqlite3.connect(engine.database)
+        try:
+            connection.execute("PRAGMA foreign_keys = ON")
+            connection.execute(sql)
+            connection.commit()
+            return True
+        except sqlite3.Error:
+            return False
+        finally:
+            connection.close()
+    try:
+        engine._query(sql)
+        return True
+    except EngineError:
+        return False
+
+
+def scalar(engine_name, engine, sql):
+    out = engine._query(sql)
+    return int(out[0][0]) if isinstance(out, list) else int(out.split()[0])
+
+
+def check_keys(args, folder, engine):
+    problems = []
+    source = os.path.join(folder, "keys.db")
+    connection = sqlite3.connect(source)
+    connection.executescript("CREATE TABLE kp (id INTEGER PRIMARY KEY, n VARCHAR(10));"
+                             "CREATE TABLE kc (id INTEGER PRIMARY KEY,"
+                             " pid INTEGER REFERENCES kp (id) ON DELETE CASCADE);"
+                             "INSERT INTO kp VALUES (1, 'one'), (2, 'two'); INSERT INTO kc VALUES (10, 1);")
+    connection.close()
+    description = ENGINES[args.engine].description
+    script = export(args.cli, folder, description, args.dialect_dir, "[KEYS]\nDRIVER=SQLITE\nPATH=keys.db\n",
+                    "keys.sql")
+    engine.use_database("keys")
+    for attempt in (1, 2):
+        problems += [f"keys, load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+    if execute(args.engine, engine, "INSERT INTO kc (id, pid) VALUES (11, 3)"):
+        problems.append("a child row without parent was accepted")
+    if not execute(args.engine, engine, "INSERT INTO kc (id, pid) VALUES (12, 2)"):
+        problems.append("a child row with its parent was refused")
+    if not execute(args.engine, engine, "DELETE FROM kp WHERE id = 1") or scalar(
+            args.engine, engine, "SELECT COUNT(*) FROM kc WHERE pid = 1") != 0:
+        problems.append("deleting a parent did not delete its children (ON DELETE CASCADE)")
+    if args.samples:
+        nwind = os.path.join(args.samples, "access", "nwind.mdb")
+        script = export(args.cli, folder, description, args.dialect_dir,
+                        f"[NWIND]\nDRIVER=MSACCESS\nPATH={nwind}\n", "nwind.sql")
+        engine.use_database("nwind")
+        for attempt in (1, 2):
+            problems += [f"nwind, load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+        count = scalar(args.engine, engine, KEY_COUNT[args.engine])
+        if count != 7:
+            problems.append(f"nwind.mdb: {count} foreign keys arrived, 7 expected")
+        quote = "`" if args.engine == "mariadb" else '"'
+        details = f"{quote}Order Details{quote}"
+        if execute(args.engine, engine, f"INSERT INTO {details} (OrderID, ProductID, UnitPrice, Quantity, Discount) "
+                                        "VALUES (999999, 1, 1, 1, 0)"):
+            problems.append("nwind.mdb: an order line without its order was accepted")
     return problems
 
 
@@ -165,6 +249,8 @@ def check(args, folder):
         count = int(out[0][0]) if isinstance(out, list) else int(out.split()[0])
         if count != EXPECTED_INDEXES[args.engine]:
             problems.append(f"{count} indexes arrived, {EXPECTED_INDEXES[args.engine]} expected")
+        if args.engine in KEY_COUNT:
+            problems += check_keys(args, folder, engine)
     return problems
 
 
@@ -173,6 +259,7 @@ def main():
     parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
     parser.add_argument("--cli", required=True, help="the tabscribe-cli program")
     parser.add_argument("--dialect-dir", help="folder of the *.SDF files (default: beside the program)")
+    parser.add_argument("--samples", help="the shared samples folder (nwind.mdb's foreign keys); default: none")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (script, databases)")
     args = parser.parse_args()
     return run_check(f"schema_{args.engine}", f"tabscribe-schema-{args.engine}-", args.keep,

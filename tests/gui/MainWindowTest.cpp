@@ -73,7 +73,7 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
-    "chkRequiredFields", "chkAutoIncrement",
+    "chkRequiredFields", "chkAutoIncrement", "chkForeignKeys",
 };
 
 } // namespace
@@ -138,9 +138,9 @@ private slots:
         const auto window = folder.NewWindow();
         QCOMPARE(window->windowTitle(), QString("BDE Tabscribe 1.0"));
         const std::set<QString> checked{"chkTables", "chkIndexes", "chkPrimaryIndex", "chkRequiredFields",
-                                        "chkAutoIncrement"};
+                                        "chkAutoIncrement", "chkForeignKeys"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 12);
+        QCOMPARE(boxes.size(), 13);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();
