@@ -183,7 +183,7 @@ def check_keys(args, folder, engine):
                              "INSERT INTO kp VALUES (1, 'one'), (2, 'two'); INSERT INTO kc VALUES (10, 1);")
     connection.close()
     description = ENGINES[args.engine].description
-    script = export(args.cli, folder, description, args.dialect_dir, "[KEYS]\nDRIVER=SQLITE\nPATH=keys.db\n",
+    script = export(args.cli, folder, description, args.dialect_dir, "[SCHEMA]\nDRIVER=SQLITE\nPATH=keys.db\n",
                     "keys.sql")
     engine.use_database("keys")
     for attempt in (1, 2):
@@ -198,7 +198,7 @@ def check_keys(args, folder, engine):
     if args.samples:
         nwind = os.path.join(args.samples, "access", "nwind.mdb")
         script = export(args.cli, folder, description, args.dialect_dir,
-                        f"[NWIND]\nDRIVER=MSACCESS\nPATH={nwind}\n", "nwind.sql")
+                        f"[SCHEMA]\nDRIVER=MSACCESS\nPATH={nwind}\n", "nwind.sql")
         engine.use_database("nwind")
         for attempt in (1, 2):
             problems += [f"nwind, load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
