@@ -141,7 +141,9 @@ TKeyRule OdbcKeyRule(std::optional<int64_t> rule)
 std::vector<TForeignKeyDef> TOdbcDatabase::ForeignKeys(const std::string& tableName)
 {
     std::vector<TForeignKeyDef> keys;
-    for (const auto& name : ListTables()) {
+    if (!FKeyTables)
+        FKeyTables = ListTables();
+    for (const auto& name : *FKeyTables) {
         if (name.Name != tableName)
             continue;
         TWideArgument catalog(name.Catalog), schema(name.Schema), table(name.Name);

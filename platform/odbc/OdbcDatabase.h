@@ -18,6 +18,7 @@
 #include "platform/odbc/OdbcTable.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ private:
     std::vector<std::string> Schemas();
 
     std::unique_ptr<TOdbcConnection> FConnection;
+    // The tables as ForeignKeys first listed them, so that a run through
+    // every table lists them once.
+    std::optional<std::vector<TOdbcTableName>> FKeyTables;
     std::string FSchema;
     std::string FCatalog;
     std::string FPattern;
