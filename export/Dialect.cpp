@@ -176,8 +176,8 @@ void ReadSchemaKeys(const TProfileText& file, TDialect& d)
             rule.erase(0, rule.find_first_not_of(' '));
             rule.erase(rule.find_last_not_of(' ') + 1);
             if (rule != "CASCADE" && rule != "SET NULL" && rule != "SET DEFAULT" && rule != "RESTRICT")
-                throw EConvertError("The dialect key " + key + " lists CASCADE, SET NULL, SET DEFAULT or RESTRICT, not '"
-                                    + rule + "'");
+                throw EConvertError("The dialect key " + key
+                                    + " lists CASCADE, SET NULL, SET DEFAULT or RESTRICT, not '" + rule + "'");
             rules.push_back(rule);
             start = end + 1;
         }

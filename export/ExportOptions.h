@@ -69,8 +69,8 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "NOT NULL for fields the source requires", true},
     {&TExportChoices::AutoIncrement, "AUTOINCREMENT", "auto-increment", "chkAutoIncrement",
      "Auto-increment columns and their counters", true},
-    {&TExportChoices::ForeignKeys, "FOREIGNKEYS", "foreign-keys", "chkForeignKeys",
-     "Foreign keys with their rules", true},
+    {&TExportChoices::ForeignKeys, "FOREIGNKEYS", "foreign-keys", "chkForeignKeys", "Foreign keys with their rules",
+     true},
 };
 
 // In the order a definition file stores them; the values are

@@ -110,8 +110,8 @@ void TForeignKeys::NoteCreated(const std::string& table, TCreatedTable created)
 
 std::string TForeignKeys::KeyLabel(const TKey& key) const
 {
-    return (key.Def.Name.empty() ? std::string() : key.Def.Name + " ") + "(" + JoinNames(key.Def.Fields, ", ")
-        + ") -> " + key.Def.ParentTable + " (" + JoinNames(key.Def.ParentFields, ", ") + ")";
+    return (key.Def.Name.empty() ? std::string() : key.Def.Name + " ") + "(" + JoinNames(key.Def.Fields, ", ") + ") -> "
+        + key.Def.ParentTable + " (" + JoinNames(key.Def.ParentFields, ", ") + ")";
 }
 
 std::string TForeignKeys::KeyText(const TKey& key, const std::string& form, std::string& why, std::string& notes) const
@@ -152,23 +152,25 @@ std::string TForeignKeys::KeyText(const TKey& key, const std::string& form, std:
     }
     if (parent != FCreated.end()) {
         const auto& keys = parent->second.UniqueKeys;
-        if (std::none_of(keys.begin(), keys.end(), [&](const auto& unique) { return SameFields(unique, def.ParentFields); })) {
-            why = "the fields it refers to are no primary or unique key of " + def.ParentTable + " that the script creates";
+        if (std::none_of(keys.begin(), keys.end(),
+                         [&](const auto& unique) { return SameFields(unique, def.ParentFields); })) {
+            why = "the fields it refers to are no primary or unique key of " + def.ParentTable
+                + " that the script creates";
             return {};
         }
     }
     const std::string rules = RuleClause(def.OnDelete, "DELETE", FDialect.FForeignKeyDeleteRules, notes)
         + RuleClause(def.OnUpdate, "UPDATE", FDialect.FForeignKeyUpdateRules, notes);
     const std::string keyName = def.Name.empty() ? JoinNames(def.Fields, "_") + "_fkey" : def.Name;
-    const std::string parentName = parent == FCreated.end()
-        ? FDialect.FTableAppend + FNames.MapTableName(def.ParentTable)
-        : parent->second.Name;
-    return ExpandTokens(form, {{"%TABLE%", child->second.Name},
-                               {"%NAME%", FNames.MapConstraintName(key.Table, keyName)},
-                               {"%FIELDS%", JoinNames(fields, ", ")},
-                               {"%PARENT_FIELDS%", JoinNames(parentFields, ", ")},
-                               {"%PARENT%", parentName},
-                               {"%RULES%", rules}});
+    const std::string parentName
+        = parent == FCreated.end() ? FDialect.FTableAppend + FNames.MapTableName(def.ParentTable) : parent->second.Name;
+    return ExpandTokens(form,
+                        {{"%TABLE%", child->second.Name},
+                         {"%NAME%", FNames.MapConstraintName(key.Table, keyName)},
+                         {"%FIELDS%", JoinNames(fields, ", ")},
+                         {"%PARENT_FIELDS%", JoinNames(parentFields, ", ")},
+                         {"%PARENT%", parentName},
+                         {"%RULES%", rules}});
 }
 
 void TForeignKeys::LeaveOut(const TKey& key, const std::string& reason, std::vector<std::string>& comments,
@@ -211,9 +213,8 @@ void TForeignKeys::WriteAfterData(TScriptWriter& script, TRunReport* report, boo
         if (!FCreated.count(key.Table))
             continue; // a table left out: its comment says so
         std::string why, notes;
-        const std::string text = FDialect.FForeignKey.empty()
-            ? std::string()
-            : KeyText(key, FDialect.FForeignKey, why, notes);
+        const std::string text
+            = FDialect.FForeignKey.empty() ? std::string() : KeyText(key, FDialect.FForeignKey, why, notes);
         if (FDialect.FForeignKey.empty())
             why = "the target has no form for foreign keys";
         if (!any && !FDialect.FCommentBegin.empty()) {

@@ -58,9 +58,9 @@ void TStructureWriter::ExportTableStructure(TTable& table)
             = FKeys && !FDialect.FDropTableReferenced.empty() && FKeys->IsReferenced(table.TableName());
         const std::string& drop = referenced ? FDialect.FDropTableReferenced : FDialect.FDropTable;
         FScript.BeginStatement();
-        FScript.WriteLine((referenced ? TableStatement(FDialect, drop, qualifiedName)
-                                      : ReplaceToken(drop, "%TABLE%", qualifiedName))
-                          + FDialect.FScriptTerm);
+        FScript.WriteLine(
+            (referenced ? TableStatement(FDialect, drop, qualifiedName) : ReplaceToken(drop, "%TABLE%", qualifiedName))
+            + FDialect.FScriptTerm);
         if (!FDialect.FDropTableEnd.empty())
             FScript.WriteLine(FDialect.FDropTableEnd);
         FScript.EndStatement();
@@ -259,9 +259,10 @@ void TStructureWriter::NoteCreated(const TTable& table, const std::string& quali
         if (!types[i].empty())
             created.Columns.emplace_back(defs[i].Name, names[i].Name);
     for (const TIndexDef& index : table.IndexDefs()) {
-        const bool written = (index.Options & ixPrimary)
-            ? primaryWritten
-            : FChoices.Indexes && (index.Options & ixUnique) && !(index.Options & ixExpression)
+        // The primary key as its clause is written, a unique index as WriteIndexes writes it.
+        bool written = primaryWritten;
+        if (!(index.Options & ixPrimary))
+            written = FChoices.Indexes && (index.Options & ixUnique) && !(index.Options & ixExpression)
                 && UnindexableColumn(table, index, types).empty();
         if (!written)
             continue;

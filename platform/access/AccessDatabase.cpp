@@ -61,8 +61,8 @@ void TAccessDatabase::ReadRelationships()
     TMdbTable table(mdb_read_table_by_name(FMdb.get(), name, MDB_TABLE));
     if (!table || !mdb_read_columns(table.get()))
         return; // a file without relationships
-    const char* columns[] = {"szRelationship", "grbit", "icolumn", "szObject", "szColumn", "szReferencedObject",
-                             "szReferencedColumn"};
+    const char* columns[]
+        = {"szRelationship", "grbit", "icolumn", "szObject", "szColumn", "szReferencedObject", "szReferencedColumn"};
     constexpr size_t count = std::size(columns);
     std::vector<std::vector<char>> bound(count, std::vector<char>(FMdb->bind_size + 1, '\0'));
     for (size_t i = 0; i < count; ++i)

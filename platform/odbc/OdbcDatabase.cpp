@@ -148,10 +148,10 @@ std::vector<TForeignKeyDef> TOdbcDatabase::ForeignKeys(const std::string& tableN
             continue;
         TWideArgument catalog(name.Catalog), schema(name.Schema), table(name.Name);
         TOdbcHandle statement = FConnection->NewStatement();
-        CheckOdbc(SQLForeignKeysW(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, catalog.Data(),
-                                  catalog.Length(), schema.Data(), schema.Length(), table.Data(), table.Length()),
-                  statement, "Alias " + FConnection->AliasName() + ", table '" + tableName
-                                 + "': cannot read its foreign keys");
+        CheckOdbc(SQLForeignKeysW(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, catalog.Data(), catalog.Length(),
+                                  schema.Data(), schema.Length(), table.Data(), table.Length()),
+                  statement,
+                  "Alias " + FConnection->AliasName() + ", table '" + tableName + "': cannot read its foreign keys");
         // 1 PKTABLE_CAT, 2 PKTABLE_SCHEM, 3 PKTABLE_NAME, 4 PKCOLUMN_NAME, 8 FKCOLUMN_NAME, 9 KEY_SEQ,
         // 10 UPDATE_RULE, 11 DELETE_RULE, 12 FK_NAME.
         struct TRow {

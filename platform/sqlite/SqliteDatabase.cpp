@@ -50,8 +50,9 @@ TKeyRule SqliteKeyRule(const std::string& text)
 
 std::vector<TForeignKeyDef> TSqliteDatabase::ForeignKeys(const std::string& tableName)
 {
-    auto statement = PrepareSqlite(FDb.get(), "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
-                                              "FROM pragma_foreign_key_list(?1) ORDER BY id DESC, seq");
+    auto statement = PrepareSqlite(FDb.get(),
+                                   "SELECT id, \"table\", \"from\", \"to\", on_update, on_delete "
+                                   "FROM pragma_foreign_key_list(?1) ORDER BY id DESC, seq");
     sqlite3_bind_text(statement.get(), 1, tableName.c_str(), -1, SQLITE_TRANSIENT);
     std::vector<TForeignKeyDef> keys;
     int current = -1;

@@ -65,15 +65,16 @@ TEST(AccessDriver, EnforcedRelationshipsAreForeignKeys)
                            + key.Name + " delete " + rule(key.OnDelete) + " update " + rule(key.OnUpdate));
         }
     std::sort(keys.begin(), keys.end());
-    EXPECT_EQ(keys, (std::vector<std::string>{
-                        "Order Details.OrderID -> Orders.OrderID OrdersOrder Details delete cascade update -",
-                        "Order Details.ProductID -> Products.ProductID ProductsOrder Details delete - update -",
-                        "Orders.CustomerID -> Customers.CustomerID CustomersOrders delete - update cascade",
-                        "Orders.EmployeeID -> Employees.EmployeeID EmployeesOrders delete - update -",
-                        "Orders.ShipVia -> Shippers.ShipperID ShippersOrders delete - update -",
-                        "Products.CategoryID -> Categories.CategoryID CategoriesProducts delete - update -",
-                        "Products.SupplierID -> Suppliers.SupplierID SuppliersProducts delete - update -",
-                    }));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "Order Details.OrderID -> Orders.OrderID OrdersOrder Details delete cascade update -",
+                  "Order Details.ProductID -> Products.ProductID ProductsOrder Details delete - update -",
+                  "Orders.CustomerID -> Customers.CustomerID CustomersOrders delete - update cascade",
+                  "Orders.EmployeeID -> Employees.EmployeeID EmployeesOrders delete - update -",
+                  "Orders.ShipVia -> Shippers.ShipperID ShippersOrders delete - update -",
+                  "Products.CategoryID -> Categories.CategoryID CategoriesProducts delete - update -",
+                  "Products.SupplierID -> Suppliers.SupplierID SuppliersProducts delete - update -",
+              }));
     // A file without relationships has none.
     EXPECT_TRUE(OpenAccess("ASampleDatabase.accdb")->ForeignKeys("Asset Items").empty());
 }

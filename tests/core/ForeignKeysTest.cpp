@@ -16,9 +16,8 @@ const std::string kDialect = "[SQLDEF]\nDESCRIPTION=Test\nSCRIPT_TERM=;\nCOMMENT
                              "STR_DELIM='\nIDENT_QUOTE_BEGIN=\"\nIDENT_QUOTE_END=\"\n"
                              "FIELD_INTEGER=INTEGER\nFIELD_LARGEINT=BIGINT\nFIELD_STRING=VARCHAR(%FS%)\n"
                              "DROP_TABLE=DROP %TABLE%\n";
-const std::string kAlter
-    = "FOREIGN_KEY=ADD %NAME% ON %TABLE% (%FIELDS%) TO %PARENT% (%PARENT_FIELDS%)%RULES%\n"
-      "FOREIGN_KEY_DELETE_RULES=CASCADE, SET NULL\nFOREIGN_KEY_UPDATE_RULES=CASCADE\n";
+const std::string kAlter = "FOREIGN_KEY=ADD %NAME% ON %TABLE% (%FIELDS%) TO %PARENT% (%PARENT_FIELDS%)%RULES%\n"
+                           "FOREIGN_KEY_DELETE_RULES=CASCADE, SET NULL\nFOREIGN_KEY_UPDATE_RULES=CASCADE\n";
 const std::string kClause = "FOREIGN_KEY_CLAUSE=KEY %NAME% (%FIELDS%) TO %PARENT% (%PARENT_FIELDS%)%RULES%\n"
                             "FOREIGN_KEY_DELETE_RULES=CASCADE\n";
 const std::string kParent = "CREATE TABLE p (id INTEGER PRIMARY KEY, v INTEGER, w INTEGER, UNIQUE (v, w));"
@@ -68,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "CREATE TABLE c (pid INTEGER REFERENCES p (id) ON DELETE RESTRICT ON UPDATE SET NULL);",
                 "/*  foreign key (pid) -> p (id) of c: ON UPDATE SET NULL left out: the target has no such rule */"
                 "\r\nADD c_pid_fkey ON c (pid) TO p (id);\r\n"},
-        KeyCase{"ToATableNotExportedIsAComment", kAlter,
-                "CREATE TABLE c (pid INTEGER REFERENCES gone (id));",
+        KeyCase{"ToATableNotExportedIsAComment", kAlter, "CREATE TABLE c (pid INTEGER REFERENCES gone (id));",
                 "/*  foreign key (pid) -> gone (id) of c: left out: its parent table gone is not exported */\r\n"},
         KeyCase{"ToFieldsThatAreNoKeyIsAComment", kAlter, "CREATE TABLE c (pid INTEGER REFERENCES p (v));",
                 "(pid) -> p (v) of c: left out: the fields it refers to are no primary or unique key of p that the "
@@ -93,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "CREATE TABLE later (id INTEGER PRIMARY KEY);",
                 "  id INTEGER,\r\n  pid INTEGER,\r\n  q INTEGER,\r\n  PRIMARY KEY (id),\r\n"
                 "  KEY c_pid_fkey (pid) TO p (id) ON DELETE CASCADE,\r\n  KEY c_q_fkey (q) TO later (id)\r\n);"},
-        KeyCase{"InCreateTableLeftOutBeforeIt", kClause,
-                "CREATE TABLE c (pid INTEGER REFERENCES gone (id));",
+        KeyCase{"InCreateTableLeftOutBeforeIt", kClause, "CREATE TABLE c (pid INTEGER REFERENCES gone (id));",
                 "/*  foreign key (pid) -> gone (id) of c: left out: its parent table gone is not exported */\r\n"
                 "CREATE TABLE c (\r\n  pid INTEGER\r\n);"}),
     [](const auto& info) { return info.param.Name; });

@@ -71,8 +71,9 @@ protected:
         sqlite3_close(db);
         sqlite3_open((Folder / "keys.db").c_str(), &db);
         Exec(db, "CREATE TABLE parent (a INTEGER, b VARCHAR(5), PRIMARY KEY (a, b))");
-        Exec(db, "CREATE TABLE child (x INTEGER, y VARCHAR(5), z INTEGER REFERENCES parent (a),"
-                 " FOREIGN KEY (x, y) REFERENCES parent (a, b) ON DELETE CASCADE ON UPDATE SET NULL)");
+        Exec(db,
+             "CREATE TABLE child (x INTEGER, y VARCHAR(5), z INTEGER REFERENCES parent (a),"
+             " FOREIGN KEY (x, y) REFERENCES parent (a, b) ON DELETE CASCADE ON UPDATE SET NULL)");
         sqlite3_close(db);
     }
     static void TearDownTestSuite() { fs::remove_all(Folder); }
