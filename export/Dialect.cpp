@@ -167,6 +167,27 @@ void ReadSchemaKeys(const TProfileText& file, TDialect& d)
     read("DEFAULT_CURRENT_TIME", d.FDefaultCurrentTime);
     read("DEFAULT_CURRENT_TIMESTAMP", d.FDefaultCurrentTimestamp);
     read("CHECK_COLUMN", d.FCheckColumn);
+    read("FOREIGN_KEY", d.FForeignKey);
+    read("FOREIGN_KEY_CLAUSE", d.FForeignKeyClause);
+    read("FOREIGN_KEY_NAME", d.FForeignKeyName);
+    read("DROP_TABLE_REFERENCED", d.FDropTableReferenced);
+    auto readRules = [&file](const std::string& key, std::vector<std::string>& rules) {
+        const std::string list = UpperCaseAtoZ(file.Find(kDialectSection, key).value_or(""));
+        for (size_t start = 0; start < list.size();) {
+            size_t end = list.find(',', start);
+            end = end == std::string::npos ? list.size() : end;
+            std::string rule = list.substr(start, end - start);
+            rule.erase(0, rule.find_first_not_of(' '));
+            rule.erase(rule.find_last_not_of(' ') + 1);
+            if (rule != "CASCADE" && rule != "SET NULL" && rule != "SET DEFAULT" && rule != "RESTRICT")
+                throw EConvertError("The dialect key " + key
+                                    + " lists CASCADE, SET NULL, SET DEFAULT or RESTRICT, not '" + rule + "'");
+            rules.push_back(rule);
+            start = end + 1;
+        }
+    };
+    readRules("FOREIGN_KEY_DELETE_RULES", d.FForeignKeyDeleteRules);
+    readRules("FOREIGN_KEY_UPDATE_RULES", d.FForeignKeyUpdateRules);
 }
 
 } // namespace

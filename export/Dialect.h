@@ -231,6 +231,29 @@ struct TDialect {
     // (%CONDITION%)); "": none, and a comment line names the range.
     std::string FCheckColumn{};
 
+    // FOREIGN_KEY: the statement, after the data, that adds one foreign key:
+    // %TABLE% the table, %NAME% the constraint's name, %FIELDS% its fields,
+    // %PARENT% and %PARENT_FIELDS% the table and fields it refers to,
+    // %RULES% its ON DELETE and ON UPDATE rules (" ON DELETE CASCADE"); "":
+    // none.
+    std::string FForeignKey{};
+    // FOREIGN_KEY_CLAUSE: where the target cannot add a key to a table
+    // (FOREIGN_KEY empty), the clause of CREATE TABLE that declares it, with
+    // the same tokens but %TABLE%; "": none either.
+    std::string FForeignKeyClause{};
+    // FOREIGN_KEY_NAME: the constraint's name from %TABLE% and %KEY% (the
+    // source's name for the key, or its fields joined by "_" and "_fkey").
+    std::string FForeignKeyName = "%TABLE%_%KEY%";
+    // FOREIGN_KEY_DELETE_RULES, FOREIGN_KEY_UPDATE_RULES: which of CASCADE,
+    // SET NULL, SET DEFAULT and RESTRICT the target writes after ON DELETE
+    // and ON UPDATE, separated by commas. NO ACTION, the default, is never
+    // written; RESTRICT where the target lacks it is left to that default.
+    std::vector<std::string> FForeignKeyDeleteRules{};
+    std::vector<std::string> FForeignKeyUpdateRules{};
+    // DROP_TABLE_REFERENCED: DROP_TABLE for a table that a foreign key of
+    // the script refers to, so that a script loads twice; "": DROP_TABLE.
+    std::string FDropTableReferenced{};
+
     // Reads the dialect file at path; a missing or unreadable file, or an
     // empty path, reads as a file without keys: every default, no types.
     static TDialect Load(const std::string& path);

@@ -52,6 +52,7 @@ struct TExportChoices {
     bool RangeChecks{};    // CHECK for the fields the source gives a minimum or maximum
     bool Views{};          // the source's views too, each as a table of its rows
     bool Copy{};           // data in the target's COPY form where it has one (DATA_COPY)
+    bool ForeignKeys{};    // foreign keys with their rules, after the data
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     // How the data is cut into statements and transactions (kNumberOptions);

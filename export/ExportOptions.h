@@ -90,6 +90,8 @@ inline constexpr TFlagOption kFlagOptions[] = {
      "CHECK for the source's minimum and maximum", true},
     {&TExportChoices::Views, "VIEWS", "views", "chkViews", "Export the rows of views as tables", false},
     {&TExportChoices::Copy, "COPYDATA", "copy", "chkCopy", "Data as COPY where the target has it (PostgreSQL)", true},
+    {&TExportChoices::ForeignKeys, "FOREIGNKEYS", "foreign-keys", "chkForeignKeys", "Foreign keys with their rules",
+     true},
 };
 
 // In the order a definition file stores them; the values are

@@ -2,6 +2,7 @@
 
 #include "export/DataWriter.h"
 #include "export/Dialect.h"
+#include "export/ForeignKeys.h"
 #include "export/KeyCounters.h"
 #include "export/ListEntryCheck.h"
 #include "export/NameMapping.h"
@@ -185,6 +186,26 @@ void RunSection(const TSourceTables& source, TProgress& progress, const std::str
     }
 }
 
+// Every table's foreign keys, before the structure section. A table whose
+// keys cannot be read has none under a policy that goes on, with a report
+// entry that says why.
+void ReadForeignKeys(TForeignKeys& keys, TDatabaseDriver& driver, const TLeaveOut& leaveOut,
+                     const std::vector<std::string>& tables)
+{
+    for (const std::string& table : tables) {
+        std::vector<TForeignKeyDef> found;
+        try {
+            found = driver.ForeignKeys(table);
+        } catch (const std::exception& failure) {
+            if (leaveOut.Policy == TErrorPolicy::Stop || !IsSourceFailure(failure))
+                throw;
+            leaveOut.Report.Table(table).KeysLeftOut.push_back(
+                {"(every key)", std::string("left out: cannot be read: ") + failure.what()});
+        }
+        keys.Add(table, found);
+    }
+}
+
 } // namespace
 
 void OpenSourceTable(TTable& table, const std::string& alias, const std::string& name, const TTableOpening& opening)
@@ -261,6 +282,9 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     TKeyCounters counters;
     report.Warnings = MalformedListLines(choices);
     TIgnoreEntryCheck ignoreCheck(choices.Ignore);
+    TForeignKeys keys(dialect, names);
+    if (choices.Tables && choices.ForeignKeys)
+        ReadForeignKeys(keys, FSession.Database(choices.Alias), leaveOut, tables);
 
     WriteLines(script, choices.Header);
     if (!dialect.FScriptBegin.empty()) {
@@ -276,6 +300,8 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
         }
         TStructureWriter writer(script, dialect, choices, names, FProgress);
         writer.CountersTo(counters);
+        if (choices.ForeignKeys)
+            writer.KeysTo(keys, &report);
         RunSection(source, FProgress, "Processing table structure", TSectionBar::Tables, leaveOut,
                    [&writer, &ignoreCheck, &report, &choices](TTable& open) {
                        ignoreCheck.See(open);
@@ -300,7 +326,9 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
                    });
         writer.Finish();
     }
-    WriteKeyCounters(script, dialect, counters);
+    bool afterData = WriteKeyCounters(script, dialect, counters);
+    if (choices.Tables && choices.ForeignKeys)
+        keys.WriteAfterData(script, &report, afterData);
     if (choices.Tables || choices.Data)
         for (std::string& warning : ignoreCheck.Unmatched())
             report.Warnings.push_back(std::move(warning));

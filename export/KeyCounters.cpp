@@ -64,10 +64,10 @@ std::string TableStatement(const TDialect& dialect, const std::string& statement
     return ReplaceAll(ReplaceAll(statement, "%TABLENAME%", NameLiteral(dialect, table)), "%TABLE%", table);
 }
 
-void WriteKeyCounters(TScriptWriter& script, const TDialect& dialect, const TKeyCounters& counters)
+bool WriteKeyCounters(TScriptWriter& script, const TDialect& dialect, const TKeyCounters& counters)
 {
     if (dialect.FAutoIncRestart.empty())
-        return;
+        return false;
     bool any = false;
     for (const TKeyCounter& counter : counters.Counters()) {
         const int64_t next = counter.NextKey();
@@ -92,6 +92,7 @@ void WriteKeyCounters(TScriptWriter& script, const TDialect& dialect, const TKey
     }
     if (any)
         script.WriteLine("");
+    return any && !dialect.FAfterData.empty();
 }
 
 } // namespace tabscribe

@@ -46,8 +46,9 @@ private:
 };
 
 // Under a heading comment, one statement (AUTOINC_RESTART) per counter with
-// a next key; nothing when the dialect has no such statement.
-void WriteKeyCounters(TScriptWriter& script, const TDialect& dialect, const TKeyCounters& counters);
+// a next key; nothing when the dialect has no such statement. Returns
+// whether it wrote AFTER_DATA.
+bool WriteKeyCounters(TScriptWriter& script, const TDialect& dialect, const TKeyCounters& counters);
 
 // A statement template with %TABLE% (and %TABLENAME%, its name as a string
 // literal) filled in: what AUTOINC_INSERT_BEGIN and _END become.

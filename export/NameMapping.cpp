@@ -238,6 +238,20 @@ std::string TNameMapper::MapIndexName(const std::string& tableName, const std::s
                          "index");
 }
 
+std::string TNameMapper::MapConstraintName(const std::string& tableName, const std::string& keyName) const
+{
+    const std::string tableSub = FindSubstitution(FChoices.TableSub, tableName);
+    const std::string table = !tableSub.empty() ? tableSub
+        : FChoices.TableUpperCase               ? UpperCaseAtoZ(tableName)
+                                                : tableName;
+    // The pattern's %KEY% read as ExpandNamePattern's %INDEX%, in one pass.
+    std::string pattern = FDialect.FForeignKeyName;
+    for (size_t at = pattern.find("%KEY%"); at != std::string::npos; at = pattern.find("%KEY%", at + 7))
+        pattern.replace(at, 5, "%INDEX%");
+    return QuoteIfNeeded(FitName(ExpandNamePattern(pattern, table, keyName), FTakenIndexNames, &FTableNamespace),
+                         "constraint");
+}
+
 std::vector<TFieldName> TNameMapper::FieldNames(const TTable& table) const
 {
     const auto& defs = table.FieldDefs();

@@ -57,6 +57,11 @@ public:
     // and the index's names (each after its substitution list), cut to
     // MAX_NAME_LENGTH; the names a run gives this way are all different.
     std::string MapIndexName(const std::string& tableName, const std::string& indexName) const;
+    // A foreign key's constraint name as the dialect's FOREIGN_KEY_NAME makes
+    // it from the table's name (after its substitution list) and the key's,
+    // cut to MAX_NAME_LENGTH; unlike every index and constraint name the run
+    // gave before and every table's name.
+    std::string MapConstraintName(const std::string& tableName, const std::string& keyName) const;
     // The names of the table's fields, by position: a name that an earlier
     // field of the table already has (letter case ignored), or that is one
     // of the dialect's SYSTEM_COLUMNS, takes the first free suffix "_2",

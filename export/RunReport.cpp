@@ -101,6 +101,17 @@ void AppendTable(std::string& out, const TTableReport& table)
         out += '}';
     }
     out += ']';
+    AppendKey(out, "keys_left_out", first, indent);
+    out += '[';
+    for (size_t i = 0; i < table.KeysLeftOut.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        out += "{\"key\": ";
+        AppendJsonString(out, table.KeysLeftOut[i].Key);
+        out += ", \"reason\": ";
+        AppendJsonString(out, table.KeysLeftOut[i].Reason);
+        out += '}';
+    }
+    out += ']';
     if (!table.SchemaRemarks.empty()) { // only where there are some: reports without them stay as they were
         AppendKey(out, "schema_left_out", first, indent);
         out += '[';
@@ -395,6 +406,8 @@ std::string ReportSummary(const TRunReport& report, size_t maxDetails, const std
     for (const TTableReport& table : report.Tables) {
         for (const TColumnLeftOut& column : table.ColumnsLeftOut)
             text += "Column " + table.Name + "." + column.Field + " left out: " + column.Reason + "\n";
+        for (const TKeyLeftOut& key : table.KeysLeftOut)
+            text += "Foreign key " + key.Key + " of " + table.Name + ": " + key.Reason + "\n";
         if (!table.CodePage.empty())
             text += "Table " + table.Name + " read as code page " + table.CodePage + ".\n";
         for (const std::string& remark : table.SchemaRemarks)

@@ -40,6 +40,13 @@ struct TColumnLeftOut {
     std::string Reason;
 };
 
+// A foreign key of the table that the script leaves out or writes with
+// less than the source has.
+struct TKeyLeftOut {
+    std::string Key;    // its name, fields and parent as the source has them
+    std::string Reason; // "left out: ...", or the rule it is written without
+};
+
 struct TTableReport {
     std::string Name;
     int64_t Records = 0; // INSERT statements written
@@ -52,6 +59,7 @@ struct TTableReport {
     // What the driver left out of the table's schema and why (a damaged
     // Paradox .VAL file: its checks).
     std::vector<std::string> SchemaRemarks;
+    std::vector<TKeyLeftOut> KeysLeftOut;
 };
 
 struct TRunReport {

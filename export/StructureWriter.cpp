@@ -83,8 +83,13 @@ void TStructureWriter::ExportTableStructure(TTable& table)
         return;
     }
     if (FChoices.Drop && !FDialect.FDropTable.empty()) {
+        const bool referenced
+            = FKeys && !FDialect.FDropTableReferenced.empty() && FKeys->IsReferenced(table.TableName());
+        const std::string& drop = referenced ? FDialect.FDropTableReferenced : FDialect.FDropTable;
         FScript.BeginStatement();
-        FScript.WriteLine(ReplaceToken(FDialect.FDropTable, "%TABLE%", qualifiedName) + FDialect.FScriptTerm);
+        FScript.WriteLine(
+            (referenced ? TableStatement(FDialect, drop, qualifiedName) : ReplaceToken(drop, "%TABLE%", qualifiedName))
+            + FDialect.FScriptTerm);
         if (!FDialect.FDropTableEnd.empty())
             FScript.WriteLine(FDialect.FDropTableEnd);
         FScript.EndStatement();
@@ -93,6 +98,7 @@ void TStructureWriter::ExportTableStructure(TTable& table)
     std::vector<TFieldName> names = FNames.FieldNames(table);
     const std::vector<bool> notNull = NotNullColumns(table, names);
     std::string primaryKey = FChoices.PrimaryIndex ? GetPrimaryKeyClause(table) : std::string();
+    const bool primaryWritten = !primaryKey.empty();
     const int autoIncrement = AutoIncrementColumn(table, names, primaryKey);
     if (autoIncrement >= 0) {
         if (FDialect.FAutoIncKey == "PRIMARY")
@@ -106,12 +112,22 @@ void TStructureWriter::ExportTableStructure(TTable& table)
     const std::vector<TColumnClauses> clauses = ColumnClauses(table, names, autoIncrement);
     WriteSchemaRemarks(table);
     WriteNameNotes(table, names);
+    std::vector<std::string> keyClauses, keyComments;
+    if (FKeys) {
+        NoteCreated(table, qualifiedName, names, primaryWritten);
+        if (FKeys->InCreateTable())
+            keyClauses = FKeys->TableClauses(table.TableName(), keyComments, FReport);
+    }
+    for (const std::string& line : keyComments)
+        FScript.WriteLine(line);
     const std::string create = FChoices.Drop ? FDialect.FRecreateTable : std::string("CREATE TABLE");
     FScript.BeginStatement();
     FScript.WriteLine(create + " " + qualifiedName + " (");
-    WriteColumns(table, names, notNull, primaryKey, autoIncrement, clauses);
+    WriteColumns(table, names, notNull, !primaryKey.empty() || !keyClauses.empty(), autoIncrement, clauses);
     if (!primaryKey.empty())
-        FScript.WriteLine(primaryKey);
+        FScript.WriteLine(primaryKey + (keyClauses.empty() ? "" : ","));
+    for (size_t i = 0; i < keyClauses.size(); ++i)
+        FScript.WriteLine(keyClauses[i] + (i + 1 < keyClauses.size() ? "," : ""));
     FScript.WriteLine(")" + FDialect.FScriptTerm);
     FScript.EndStatement();
     FScript.WriteLine("");
@@ -325,8 +341,8 @@ std::vector<bool> TStructureWriter::IndexedFields(const TTable& table) const
 }
 
 void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFieldName>& names,
-                                    const std::vector<bool>& notNull, const std::string& primaryKey,
-                                    int autoIncrement, const std::vector<TColumnClauses>& clauses)
+                                    const std::vector<bool>& notNull, bool clausesFollow, int autoIncrement,
+                                    const std::vector<TColumnClauses>& clauses)
 {
     const auto& defs = table.FieldDefs();
     const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
@@ -344,7 +360,7 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
             tail = FDialect.FCommentEnd;
             typeText = "???";
         }
-        const std::string comma = i + 1 < defs.size() || !primaryKey.empty() ? "," : "";
+        const std::string comma = i + 1 < defs.size() || clausesFollow ? "," : "";
         std::string name = names[i].Name;
         if (!tail.empty() || lead != "  ")
             name = FNames.CommentSafe(name);
@@ -353,6 +369,38 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
         FScript.WriteLine(lead + name + " " + typeText + (notNull[i] ? " NOT NULL" : "")
                           + (tail.empty() ? clauses[i].Check : std::string()) + comma + tail);
     }
+}
+
+void TStructureWriter::NoteCreated(const TTable& table, const std::string& qualifiedName,
+                                   const std::vector<TFieldName>& names, bool primaryWritten)
+{
+    const auto& defs = table.FieldDefs();
+    const bool sized = FDialect.FRowSizeLimit > 0 && !FDialect.FFieldStringLong.empty();
+    const std::vector<std::string> types
+        = ColumnTypes(defs, FDialect, sized ? IndexedFields(table) : std::vector<bool>());
+    TCreatedTable created;
+    created.Name = qualifiedName;
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (!types[i].empty())
+            created.Columns.emplace_back(defs[i].Name, names[i].Name);
+    for (const TIndexDef& index : table.IndexDefs()) {
+        // The primary key as its clause is written, a unique index as WriteIndexes writes it.
+        bool written = primaryWritten;
+        if (!(index.Options & ixPrimary))
+            written = FChoices.Indexes && (index.Options & ixUnique) && !(index.Options & ixExpression)
+                && UnindexableColumn(table, index, types).empty();
+        if (!written)
+            continue;
+        try {
+            std::vector<std::string> fields;
+            for (const TField& field : table.GetFieldList(index.Fields))
+                fields.push_back(field.FieldName());
+            created.UniqueKeys.push_back(std::move(fields));
+        } catch (const std::exception&) {
+            // An index that names a missing field gives no statement.
+        }
+    }
+    FKeys->NoteCreated(table.TableName(), std::move(created));
 }
 
 void TStructureWriter::WriteIndexes(const TTable& table, const std::string& qualifiedName)

@@ -4,6 +4,7 @@
 
 #include "export/Dialect.h"
 #include "export/ExportChoices.h"
+#include "export/ForeignKeys.h"
 #include "export/KeyCounters.h"
 #include "export/LiteralForms.h"
 #include "export/NameMapping.h"
@@ -34,6 +35,14 @@ public:
     // Where the auto-increment columns the script creates are named, for
     // their counters after the data; without it they are not.
     void CountersTo(TKeyCounters& counters) { FCounters = &counters; }
+    // The foreign keys of the run: what the script creates of each table is
+    // noted there, and where the keys go into CREATE TABLE they are written
+    // with it; a key left out is recorded in the report, when given.
+    void KeysTo(TForeignKeys& keys, TRunReport* report)
+    {
+        FKeys = &keys;
+        FReport = report;
+    }
 
     // Reads the table's records too when NOT NULL fields are asked for and
     // the data is written (see NotNullColumns).
@@ -70,7 +79,12 @@ private:
     void WriteSchemaRemarks(const TTable& table);
     void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
     void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::vector<bool>& notNull,
-                      const std::string& primaryKey, int autoIncrement, const std::vector<TColumnClauses>& clauses);
+                      bool clausesFollow, int autoIncrement, const std::vector<TColumnClauses>& clauses);
+    // Notes what the script creates of the table with the run's foreign
+    // keys: its name, the columns that get a type, its primary and unique
+    // keys.
+    void NoteCreated(const TTable& table, const std::string& qualifiedName, const std::vector<TFieldName>& names,
+                     bool primaryWritten);
     bool IsIndexedField(const TTable& table, const std::string& fieldName) const;
     std::vector<bool> IndexedFields(const TTable& table) const;
     void WriteIndexes(const TTable& table, const std::string& qualifiedName);
@@ -86,6 +100,8 @@ private:
     TProgress& FProgress;
     TKeyCounters* FCounters = nullptr;
     std::unique_ptr<TValueLiterals> FLiterals; // made when a default or range needs one
+    TForeignKeys* FKeys = nullptr;
+    TRunReport* FReport = nullptr;
 };
 
 // The table comment line shared by both sections:

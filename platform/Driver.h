@@ -55,6 +55,22 @@ struct TIndexDef {
     std::string LeftOut = {};
 };
 
+// What a foreign key asks of the target when its parent record is deleted
+// or its key changed.
+enum class TKeyRule { NoAction, Restrict, Cascade, SetNull, SetDefault };
+
+// A foreign key of a table: its fields hold the key of a record of the
+// parent table, whose fields (its primary key or a unique key) the key names
+// in the same order.
+struct TForeignKeyDef {
+    std::string Name; // the source's name; empty when the source gives none
+    std::vector<std::string> Fields;
+    std::string ParentTable;
+    std::vector<std::string> ParentFields;
+    TKeyRule OnDelete = TKeyRule::NoAction;
+    TKeyRule OnUpdate = TKeyRule::NoAction;
+};
+
 // Which code page a table's texts were read in, for the run report. A
 // driver whose source gives Unicode itself (SQLite, ODBC, Access) leaves it
 // empty. Bytes the code page does not define are kept as stand-in
@@ -133,6 +149,10 @@ public:
     // Whether a file written at the path would be read as one of the
     // source's tables by a later run (a .DBF in a table folder).
     virtual bool ReadsAsTable(const std::filesystem::path&) { return false; }
+    // The foreign keys of a table (TableNames' name), in the source's order,
+    // read from the source's catalog without opening the table; a source
+    // without them has none.
+    virtual std::vector<TForeignKeyDef> ForeignKeys(const std::string& /*tableName*/) { return {}; }
     // Entries of the source that were passed over, each with the reason
     // ("BROKEN.DB: No such file or directory"), for the run's report.
     virtual std::vector<std::string> SkippedEntries() { return {}; }

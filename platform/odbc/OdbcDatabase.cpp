@@ -131,6 +131,83 @@ std::unique_ptr<TTableCursor> TOdbcDatabase::OpenFilteredTable(const std::string
     throw EDatabaseError("Alias " + FConnection->AliasName() + ": table '" + tableName + "' not found");
 }
 
+namespace {
+
+TKeyRule OdbcKeyRule(std::optional<int64_t> rule)
+{
+    switch (rule.value_or(SQL_NO_ACTION)) {
+    case SQL_CASCADE:
+        return TKeyRule::Cascade;
+    case SQL_RESTRICT:
+        return TKeyRule::Restrict;
+    case SQL_SET_NULL:
+        return TKeyRule::SetNull;
+    case SQL_SET_DEFAULT:
+        return TKeyRule::SetDefault;
+    default:
+        return TKeyRule::NoAction;
+    }
+}
+
+} // namespace
+
+std::vector<TForeignKeyDef> TOdbcDatabase::ForeignKeys(const std::string& tableName)
+{
+    std::vector<TForeignKeyDef> keys;
+    if (!FKeyTables)
+        FKeyTables = ListTables();
+    for (const auto& name : *FKeyTables) {
+        if (name.Name != tableName)
+            continue;
+        TWideArgument catalog(name.Catalog), schema(name.Schema), table(name.Name);
+        TOdbcHandle statement = FConnection->NewStatement();
+        CheckOdbc(SQLForeignKeysW(statement.get(), nullptr, 0, nullptr, 0, nullptr, 0, catalog.Data(), catalog.Length(),
+                                  schema.Data(), schema.Length(), table.Data(), table.Length()),
+                  statement,
+                  "Alias " + FConnection->AliasName() + ", table '" + tableName + "': cannot read its foreign keys");
+        // 1 PKTABLE_CAT, 2 PKTABLE_SCHEM, 3 PKTABLE_NAME, 4 PKCOLUMN_NAME, 8 FKCOLUMN_NAME, 9 KEY_SEQ,
+        // 10 UPDATE_RULE, 11 DELETE_RULE, 12 FK_NAME.
+        struct TRow {
+            std::string Key, Parent;
+            int64_t Sequence = 0;
+            std::string Field, ParentField;
+            TKeyRule OnUpdate, OnDelete;
+        };
+        std::vector<TRow> rows;
+        while (Succeeded(SQLFetch(statement.get()))) {
+            TRow row;
+            const std::string parentCatalog = CatalogText(statement, 1).value_or("");
+            const std::string parentSchema = CatalogText(statement, 2).value_or("");
+            row.Parent = CatalogText(statement, 3).value_or("");
+            if (parentSchema != name.Schema || parentCatalog != name.Catalog)
+                row.Parent = (parentSchema.empty() ? parentCatalog : parentSchema) + "." + row.Parent;
+            row.ParentField = CatalogText(statement, 4).value_or("");
+            row.Field = CatalogText(statement, 8).value_or("");
+            row.Sequence = CatalogNumber(statement, 9).value_or(static_cast<int64_t>(rows.size()) + 1);
+            row.OnUpdate = OdbcKeyRule(CatalogNumber(statement, 10));
+            row.OnDelete = OdbcKeyRule(CatalogNumber(statement, 11));
+            row.Key = CatalogText(statement, 12).value_or("");
+            rows.push_back(std::move(row));
+        }
+        // Drivers order the rows by the parent table and KEY_SEQ; a key of
+        // several fields is the run of rows with one FK_NAME and parent.
+        for (const TRow& row : rows) {
+            auto key = std::find_if(keys.begin(), keys.end(), [&row](const TForeignKeyDef& k) {
+                return k.Name == row.Key && k.ParentTable == row.Parent && row.Sequence > 1
+                    && k.Fields.size() == static_cast<size_t>(row.Sequence - 1);
+            });
+            if (key == keys.end()) {
+                keys.push_back({row.Key, {}, row.Parent, {}, row.OnDelete, row.OnUpdate});
+                key = keys.end() - 1;
+            }
+            key->Fields.push_back(row.Field);
+            key->ParentFields.push_back(row.ParentField);
+        }
+        break;
+    }
+    return keys;
+}
+
 std::vector<std::filesystem::path> TOdbcDatabase::SourceFiles()
 {
     const std::string name = FConnection->InfoText(SQL_DATABASE_NAME);

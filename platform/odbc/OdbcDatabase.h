@@ -20,6 +20,7 @@
 #include "platform/odbc/OdbcTable.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ public:
     // The database file, where the driver names one as its database (the
     // SQLite driver does): a server's data source has none.
     std::vector<std::filesystem::path> SourceFiles() override;
+    // From SQLForeignKeys. A parent table of another schema or catalog is
+    // named "schema.table", which no table of the alias is.
+    std::vector<TForeignKeyDef> ForeignKeys(const std::string& tableName) override;
 
 private:
     // The tables, or the views, of the schema.
@@ -46,6 +50,9 @@ private:
     std::vector<std::string> Schemas();
 
     std::unique_ptr<TOdbcConnection> FConnection;
+    // The tables as ForeignKeys first listed them, so that a run through
+    // every table lists them once.
+    std::optional<std::vector<TOdbcTableName>> FKeyTables;
     std::string FSchema;
     std::string FCatalog;
     bool FSchemaGiven = false;

@@ -10,19 +10,6 @@
 
 namespace tabscribe {
 
-namespace {
-
-// A catalog function argument: nullptr (any) for an empty text.
-struct TWideArgument {
-    explicit TWideArgument(const std::string& text) : Empty(text.empty()), Text(ToWide(text)) {}
-    SQLWCHAR* Data() { return Empty ? nullptr : Text.data(); }
-    SQLSMALLINT Length() const { return Empty ? 0 : static_cast<SQLSMALLINT>(Text.size()); }
-    bool Empty;
-    TWideText Text;
-};
-
-} // namespace
-
 std::optional<std::string> CatalogText(const TOdbcHandle& statement, SQLUSMALLINT number)
 {
     std::vector<SQLWCHAR> buffer(512);

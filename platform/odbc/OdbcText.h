@@ -19,6 +19,15 @@ inline std::string FromWide(const TWideText& text)
     return FromWide(text.data(), text.size());
 }
 
+// A catalog function argument: nullptr (any) for an empty text.
+struct TWideArgument {
+    explicit TWideArgument(const std::string& text) : Empty(text.empty()), Text(ToWide(text)) {}
+    SQLWCHAR* Data() { return Empty ? nullptr : Text.data(); }
+    SQLSMALLINT Length() const { return Empty ? 0 : static_cast<SQLSMALLINT>(Text.size()); }
+    bool Empty;
+    TWideText Text;
+};
+
 // A name between the driver's identifier quotes (SQL_IDENTIFIER_QUOTE_CHAR),
 // a quote inside it doubled; as it stands when the driver has none (" ").
 std::string QuoteOdbcIdentifier(const std::string& name, const std::string& quote);

@@ -22,6 +22,9 @@ public:
     bool TakesRowFilter() const override { return true; }
     std::unique_ptr<TTableCursor> OpenFilteredTable(const std::string& tableName,
                                                     const std::string& condition) override;
+    // From PRAGMA foreign_key_list; a key that names no parent fields names
+    // the parent's primary key. SQLite keeps no constraint names there.
+    std::vector<TForeignKeyDef> ForeignKeys(const std::string& tableName) override;
     // The database file and the files SQLite keeps beside it (its rollback
     // journal, write-ahead log and shared memory), which hold committed rows.
     std::vector<std::filesystem::path> SourceFiles() override

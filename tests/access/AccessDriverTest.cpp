@@ -50,6 +50,35 @@ size_t FieldIndex(TTableCursor& table, const std::string& name)
     return static_cast<size_t>(&Field(defs, name) - defs.data());
 }
 
+// The seven relationships mdb-schema writes for nwind.mdb, with their
+// cascading updates and deletes.
+TEST(AccessDriver, EnforcedRelationshipsAreForeignKeys)
+{
+    auto db = OpenAccess("nwind.mdb");
+    auto rule = [](TKeyRule r) { return r == TKeyRule::Cascade ? "cascade" : r == TKeyRule::NoAction ? "-" : "?"; };
+    std::vector<std::string> keys;
+    for (const std::string& table : db->TableNames())
+        for (const TForeignKeyDef& key : db->ForeignKeys(table)) {
+            ASSERT_EQ(key.Fields.size(), 1u);
+            ASSERT_EQ(key.ParentFields.size(), 1u);
+            keys.push_back(table + "." + key.Fields[0] + " -> " + key.ParentTable + "." + key.ParentFields[0] + " "
+                           + key.Name + " delete " + rule(key.OnDelete) + " update " + rule(key.OnUpdate));
+        }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{
+                  "Order Details.OrderID -> Orders.OrderID OrdersOrder Details delete cascade update -",
+                  "Order Details.ProductID -> Products.ProductID ProductsOrder Details delete - update -",
+                  "Orders.CustomerID -> Customers.CustomerID CustomersOrders delete - update cascade",
+                  "Orders.EmployeeID -> Employees.EmployeeID EmployeesOrders delete - update -",
+                  "Orders.ShipVia -> Shippers.ShipperID ShippersOrders delete - update -",
+                  "Products.CategoryID -> Categories.CategoryID CategoriesProducts delete - update -",
+                  "Products.SupplierID -> Suppliers.SupplierID SuppliersProducts delete - update -",
+              }));
+    // A file without relationships has none.
+    EXPECT_TRUE(OpenAccess("ASampleDatabase.accdb")->ForeignKeys("Asset Items").empty());
+}
+
 TEST(AccessDriver, ListsTheUserTablesInCatalogOrder)
 {
     auto db = OpenAccess("nwind.mdb");

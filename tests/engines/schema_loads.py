@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Schemas that stopped a script from loading, loaded as a user loads them.
 
-    schema_loads.py --engine sqlite|postgresql|mariadb|firebird --cli PATH [--dialect-dir DIR] [--keep]
+    schema_loads.py --engine sqlite|postgresql|mariadb|firebird --cli PATH [--dialect-dir DIR]
+                    [--samples DIR] [--keep]
 
 A SQLite source holds one table per case; it is exported with everything on
 (tables, primary keys, indexes, data, blobs, DROP TABLE) for the engine's
@@ -35,6 +36,13 @@ The cases:
   films      a Paradox table (mtdemo's FILMS) whose validity checks give
              Year a range and Rental Fee a minimum: a value outside fails
              (exported from its own folder alias)
+
+Foreign keys (not Firebird, whose RECREATE TABLE refuses a table that a
+key refers to): a SQLite parent and child table with ON DELETE CASCADE, and
+nwind.mdb from --samples with its 7 relationships, each exported with its
+keys and loaded twice into a database of its own; then a child row without
+parent must fail, one with a parent load, deleting the parent delete the
+child, and nwind's 7 keys be there.
 """
 
 import argparse
@@ -208,6 +216,80 @@ def check_schema(args, folder, engine, problems):
         problems.append(f"refused, but inside the Paradox range: {FILMS_INSIDE}")
 
 
+# Foreign keys counted in the loaded database.
+KEY_COUNT = {
+    "sqlite": "SELECT count(*) FROM sqlite_master m, pragma_foreign_key_list(m.name) k WHERE m.type = 'table'",
+    "postgresql": "SELECT count(*) FROM information_schema.table_constraints WHERE constraint_type = 'FOREIGN KEY'",
+    "mariadb": "SELECT COUNT(*) FROM information_schema.table_constraints "
+               "WHERE constraint_schema = DATABASE() AND constraint_type = 'FOREIGN KEY'",
+}
+
+
+def execute_with_keys(engine_name, engine, sql):
+    """Runs one statement with the target's key checks on; returns whether it succeeded."""
+    if engine_name == "sqlite":
+        connection = sqlite3.connect(engine.database)
+        try:
+            connection.execute("PRAGMA foreign_keys = ON")
+            connection.execute(sql)
+            connection.commit()
+            return True
+        except sqlite3.Error:
+            return False
+        finally:
+            connection.close()
+    try:
+        engine._query(sql)
+        return True
+    except EngineError:
+        return False
+
+
+def scalar(engine_name, engine, sql):
+    out = engine._query(sql)
+    return int(out[0][0]) if isinstance(out, list) else int(out.split()[0])
+
+
+def check_keys(args, folder, engine):
+    problems = []
+    source = os.path.join(folder, "keys.db")
+    connection = sqlite3.connect(source)
+    connection.executescript("CREATE TABLE kp (id INTEGER PRIMARY KEY, n VARCHAR(10));"
+                             "CREATE TABLE kc (id INTEGER PRIMARY KEY,"
+                             " pid INTEGER REFERENCES kp (id) ON DELETE CASCADE);"
+                             "INSERT INTO kp VALUES (1, 'one'), (2, 'two'); INSERT INTO kc VALUES (10, 1);")
+    connection.close()
+    description = ENGINES[args.engine].description
+    script = export(args.cli, folder, description, args.dialect_dir, "[SCHEMA]\nDRIVER=SQLITE\nPATH=keys.db\n",
+                    "keys.sql")
+    engine.use_database("keys")
+    for attempt in (1, 2):
+        problems += [f"keys, load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+    if execute_with_keys(args.engine, engine, "INSERT INTO kc (id, pid) VALUES (11, 3)"):
+        problems.append("a child row without parent was accepted")
+    if not execute_with_keys(args.engine, engine, "INSERT INTO kc (id, pid) VALUES (12, 2)"):
+        problems.append("a child row with its parent was refused")
+    if not execute_with_keys(args.engine, engine, "DELETE FROM kp WHERE id = 1") or scalar(
+            args.engine, engine, "SELECT COUNT(*) FROM kc WHERE pid = 1") != 0:
+        problems.append("deleting a parent did not delete its children (ON DELETE CASCADE)")
+    if args.samples:
+        nwind = os.path.join(args.samples, "access", "nwind.mdb")
+        script = export(args.cli, folder, description, args.dialect_dir,
+                        f"[SCHEMA]\nDRIVER=MSACCESS\nPATH={nwind}\n", "nwind.sql")
+        engine.use_database("nwind")
+        for attempt in (1, 2):
+            problems += [f"nwind, load {attempt}: {p}" for p in load_as_user(args.engine, engine, script)]
+        count = scalar(args.engine, engine, KEY_COUNT[args.engine])
+        if count != 7:
+            problems.append(f"nwind.mdb: {count} foreign keys arrived, 7 expected")
+        quote = "`" if args.engine == "mariadb" else '"'
+        details = f"{quote}Order Details{quote}"
+        if execute_with_keys(args.engine, engine, f"INSERT INTO {details} (OrderID, ProductID, UnitPrice, Quantity, Discount) "
+                                        "VALUES (999999, 1, 1, 1, 0)"):
+            problems.append("nwind.mdb: an order line without its order was accepted")
+    return problems
+
+
 def check(args, folder):
     source = os.path.join(folder, "source.db")
     create_source(source, TABLES)
@@ -245,6 +327,8 @@ def check(args, folder):
         if count != EXPECTED_INDEXES[args.engine]:
             problems.append(f"{count} indexes arrived, {EXPECTED_INDEXES[args.engine]} expected")
         check_schema(args, folder, engine, problems)
+        if args.engine in KEY_COUNT:
+            problems += check_keys(args, folder, engine)
     return problems
 
 
@@ -253,6 +337,7 @@ def main():
     parser.add_argument("--engine", choices=sorted(ENGINES), required=True)
     parser.add_argument("--cli", required=True, help="the tabscribe-cli program")
     parser.add_argument("--dialect-dir", help="folder of the *.SDF files (default: beside the program)")
+    parser.add_argument("--samples", help="the shared samples folder (nwind.mdb's foreign keys); default: none")
     parser.add_argument("--keep", action="store_true", help="keep the temporary folder (script, databases)")
     args = parser.parse_args()
     return run_check(f"schema_{args.engine}", f"tabscribe-schema-{args.engine}-", args.keep,

@@ -140,9 +140,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("BDE Tabscribe 1.0"));
         const std::set<QString> checked{"chkTables",         "chkIndexes",       "chkPrimaryIndex",
                                         "chkRequiredFields", "chkAutoIncrement", "chkDefaults",
-                                        "chkRangeChecks",    "chkCopy"};
+                                        "chkRangeChecks",    "chkCopy",          "chkForeignKeys"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 16);
+        QCOMPARE(boxes.size(), 17);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();

@@ -40,7 +40,8 @@ protected:
         fs::create_directories(Folder);
         std::ofstream(Folder / "odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
         std::ofstream(Folder / "odbc.ini")
-            << "[shop]\nDriver=SQLite3\nDatabase=" << (Folder / "shop.db").string() << "\n";
+            << "[shop]\nDriver=SQLite3\nDatabase=" << (Folder / "shop.db").string() << "\n"
+            << "[keys]\nDriver=SQLite3\nDatabase=" << (Folder / "keys.db").string() << "\n";
         setenv("ODBCSYSINI", Folder.c_str(), 1);
         setenv("ODBCINI", (Folder / "odbc.ini").c_str(), 1);
         sqlite3* db = nullptr;
@@ -69,6 +70,12 @@ protected:
         for (int i = 0; i < 2500; ++i)
             Exec(db, "INSERT INTO \"order_2\" VALUES (" + std::to_string(i) + ", 'x" + std::to_string(i % 7) + "')");
         Exec(db, "COMMIT");
+        sqlite3_close(db);
+        sqlite3_open((Folder / "keys.db").c_str(), &db);
+        Exec(db, "CREATE TABLE parent (a INTEGER, b VARCHAR(5), PRIMARY KEY (a, b))");
+        Exec(db,
+             "CREATE TABLE child (x INTEGER, y VARCHAR(5), z INTEGER REFERENCES parent (a),"
+             " FOREIGN KEY (x, y) REFERENCES parent (a, b) ON DELETE CASCADE ON UPDATE SET NULL)");
         sqlite3_close(db);
     }
     static void TearDownTestSuite() { fs::remove_all(Folder); }
@@ -197,6 +204,25 @@ TEST_F(OdbcSqliteTest, IndexesKeepFieldOrderUniquenessDirectionAndExpressions)
     ASSERT_FALSE(composite.empty());
     EXPECT_EQ(composite.front().Fields, "n;it's");
     EXPECT_EQ(composite.front().Options, ixPrimary | ixUnique);
+}
+
+// SQLForeignKeys: a key of two fields in KEY_SEQ order with its rules, and
+// a key of one field beside it.
+TEST_F(OdbcSqliteTest, ForeignKeysKeepFieldOrderAndRules)
+{
+    TOdbcDatabase database(Alias({{"DSN", "keys"}}));
+    EXPECT_TRUE(database.ForeignKeys("parent").empty());
+    std::vector<TForeignKeyDef> keys = database.ForeignKeys("child");
+    ASSERT_EQ(keys.size(), 2u);
+    std::sort(keys.begin(), keys.end(), [](const auto& l, const auto& r) { return l.Fields.size() > r.Fields.size(); });
+    EXPECT_EQ(keys[0].Fields, (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(keys[0].ParentTable, "parent");
+    EXPECT_EQ(keys[0].ParentFields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(keys[0].OnDelete, TKeyRule::Cascade);
+    EXPECT_EQ(keys[0].OnUpdate, TKeyRule::SetNull);
+    EXPECT_EQ(keys[1].Fields, std::vector<std::string>{"z"});
+    EXPECT_EQ(keys[1].ParentFields, std::vector<std::string>{"a"});
+    EXPECT_EQ(keys[1].OnDelete, TKeyRule::NoAction);
 }
 
 TEST_F(OdbcSqliteTest, RecordsArriveAsNativeValues)

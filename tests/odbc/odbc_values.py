@@ -14,6 +14,8 @@ record and the records after it arrive), and is not fetched at all when
 --ignore names it; SCHEMA= of the wrong case, a TABLES= that matches
 nothing and a missing password fail with a message that says so.
 MariaDB: unsigned integers up to their largest values, TIME outside a day.
+Both: a foreign key of two fields with its ON DELETE and ON UPDATE rules
+(SQLForeignKeys) arrives with its fields, parent and rules.
 
     odbc_values.py --source postgresql|mariadb --cli PATH [--keep]
 """
@@ -57,6 +59,10 @@ CREATE INDEX idx_d_a ON idx (d DESC, a);
 CREATE INDEX idx_a_d ON idx (a DESC, d DESC);
 INSERT INTO idx VALUES (1, 7, true, '2020-01-01', 1, 'x'), (2, 7, false, '2020-01-02', 2, 'y'),
   (3, 7, false, '2020-01-03', 3, 'z');
+CREATE TABLE kp (a int, b varchar(5), PRIMARY KEY (a, b));
+CREATE TABLE kc (id int PRIMARY KEY, x int, y varchar(5),
+  FOREIGN KEY (x, y) REFERENCES kp (a, b) ON DELETE CASCADE ON UPDATE SET NULL);
+INSERT INTO kp VALUES (1, 'one'); INSERT INTO kc VALUES (1, 1, 'one'), (2, NULL, NULL);
 """
 
 # Each query's text on the target must equal its text on the source.
@@ -67,6 +73,8 @@ POSTGRES_CHECKS = [
     "SELECT id, f::text FROM floats ORDER BY id",
     "SELECT id, name FROM wide ORDER BY id",
     "SELECT id, code, active, d, a, name FROM idx ORDER BY id",
+    "SELECT conrelid::regclass::text, conkey::text, confrelid::regclass::text, confkey::text, confupdtype, "
+    "confdeltype FROM pg_constraint WHERE contype = 'f' ORDER BY 1",
 ]
 
 MARIADB_SOURCE = r"""
@@ -76,11 +84,19 @@ INSERT INTO uns VALUES (1, 18446744073709551615, 65535, 255, 4294967295, 1677721
   (3, 9223372036854775808, 32768, 128, 2147483648, 8388608);
 CREATE TABLE times (id INT PRIMARY KEY, t TIME, name VARCHAR(10));
 INSERT INTO times VALUES (1, '-838:59:59', 'a'), (2, '25:00:00', 'b'), (3, '838:59:59', 'c'), (4, '08:30:00', 'd');
+CREATE TABLE kp (a INT, b VARCHAR(5), PRIMARY KEY (a, b));
+CREATE TABLE kc (id INT PRIMARY KEY, x INT, y VARCHAR(5),
+  FOREIGN KEY (x, y) REFERENCES kp (a, b) ON DELETE CASCADE ON UPDATE SET NULL);
+INSERT INTO kp VALUES (1, 'one'); INSERT INTO kc VALUES (1, 1, 'one'), (2, NULL, NULL);
 """
 
 MARIADB_CHECKS = [
     "SELECT id, CAST(ub AS CHAR), us, ut, ui, um FROM uns ORDER BY id",
     "SELECT id, CAST(t AS CHAR), name FROM times ORDER BY id",
+    "SELECT k.TABLE_NAME, k.COLUMN_NAME, k.ORDINAL_POSITION, k.REFERENCED_TABLE_NAME, k.REFERENCED_COLUMN_NAME, "
+    "r.UPDATE_RULE, r.DELETE_RULE FROM information_schema.KEY_COLUMN_USAGE k "
+    "JOIN information_schema.REFERENTIAL_CONSTRAINTS r ON r.CONSTRAINT_SCHEMA = k.TABLE_SCHEMA "
+    "AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME WHERE k.TABLE_SCHEMA = DATABASE() ORDER BY 1, 3",
 ]
 
 
