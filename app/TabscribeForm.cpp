@@ -522,16 +522,14 @@ void TTabscribeForm::SetTabOrder()
         btnCancel, cbTarget,    chkDrop,         chkIndexes,        chkPrimaryIndex,   chkTables,
         chkBlob,   chkNotNull,  chkNotNullIndex, memTableSub,       memFieldSub,       btnLoad,
         btnSave,   memIndexSub, memIgnore,       chkTableUpperCase, chkFieldUppercase, cbOnError,
+        // The controls added since, in the order they were added.
         FlagBox(&TExportChoices::RequiredFields), FlagBox(&TExportChoices::AutoIncrement),
-        FlagBox(&TExportChoices::Copy), FNumberBoxes.at(0), FNumberBoxes.at(1),
+        FlagBox(&TExportChoices::Defaults), FlagBox(&TExportChoices::RangeChecks),
+        FlagBox(&TExportChoices::ForeignKeys), FlagBox(&TExportChoices::Copy), FNumberBoxes.at(0), FNumberBoxes.at(1),
+        chkViews, btnListTables, lstTables,
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
-    // The controls added since, in the order they were added.
-    QWidget* const added[] = {cbOnError, FlagBox(&TExportChoices::RequiredFields),
-                              FlagBox(&TExportChoices::AutoIncrement), chkViews, btnListTables, lstTables};
-    for (size_t i = 1; i < std::size(added); ++i)
-        QWidget::setTabOrder(added[i - 1], added[i]);
 }
 
 void TTabscribeForm::ConnectCommands()

@@ -5,8 +5,8 @@
 #   depends on, and it depends on no build or test package;
 # - tabscribe-cli, run from /usr/bin in an empty folder with no alias file of
 #   the user's, lists the demo aliases and exports DEMO with the installed
-#   dialects: the script creates every table of the demo database and holds
-#   as many INSERTs as it has rows;
+#   dialects as a SQLite script which, loaded with sqlite3, has every table of
+#   the demo database with as many rows;
 # - the window starts from /usr/bin (offscreen) and draws itself;
 # - after apt remove nothing of it is left on the PATH.
 #
@@ -65,19 +65,18 @@ cd "$HOME"
 aliases=$(/usr/bin/tabscribe-cli --list-aliases)
 [ "$aliases" = "$(printf 'DEMO\nLEGACY')" ] || fail "aliases of the installed program: $aliases"
 /usr/bin/tabscribe-cli --list-targets | grep -qx PostgreSQL || fail "PostgreSQL is not among the installed targets"
-if /usr/bin/tabscribe-cli --alias DEMO --target PostgreSQL --drop --data --blob --not-null -q -o shop.sql; then
+if /usr/bin/tabscribe-cli --alias DEMO --target SQLite --drop --data --blob --not-null -q -o shop.sql; then
   database=/usr/share/tabscribe/demo/shop.db
   tables=$(sqlite3 "$database" "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")
   [ -n "$tables" ] || fail "the installed demo database has no tables"
+  # Loaded as a user loads it: every table arrives with every row.
+  sqlite3 loaded.db <shop.sql >"$work/load.log" 2>&1 || fail "shop.sql does not load into SQLite: $(head -3 "$work/load.log")"
   for table in $tables; do
-    # The name, quoted or not, then a blank, a parenthesis or the line's end (CR LF).
-    name="\"?$table\"?([ (]|"$'\r'"?\$)"
-    grep -qiE "^CREATE TABLE $name" shop.sql || fail "shop.sql creates no table $table"
     rows=$(sqlite3 "$database" "SELECT COUNT(*) FROM \"$table\"")
-    inserts=$(grep -ciE "^INSERT INTO $name" shop.sql)
-    [ "$rows" = "$inserts" ] || fail "shop.sql holds $inserts INSERTs into $table, the demo database $rows rows"
+    loaded=$(sqlite3 loaded.db "SELECT COUNT(*) FROM \"$table\"" 2>/dev/null || echo none)
+    [ "$rows" = "$loaded" ] || fail "table $table: $loaded rows loaded from shop.sql, the demo database has $rows"
   done
-  echo "Exported DEMO from /usr/bin: $(wc -l <shop.sql) lines, tables $(echo $tables)"
+  echo "Exported DEMO from /usr/bin and loaded it: $(wc -l <shop.sql) lines, tables $(echo $tables)"
 else
   fail "tabscribe-cli --alias DEMO failed"
 fi

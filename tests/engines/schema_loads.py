@@ -187,6 +187,9 @@ def refused(engine, sql):
 
 
 def mysql_quotes(engine_name, sql):
+    """The statement in the target's quoting: MariaDB's backquotes; Firebird quotes Year, a word it reserves."""
+    if engine_name == "firebird":
+        return sql.replace(" Year", ' "Year"')
     return sql.replace('"', "`") if engine_name == "mariadb" else sql
 
 
@@ -195,7 +198,8 @@ def check_schema(args, folder, engine, problems):
     try:
         execute(engine, "INSERT INTO dflt (id) VALUES (2)")
         out = engine._query(DEFAULTS_ROW[args.engine])
-        row = [str(v) for v in out[0]] if isinstance(out, list) else out.strip().split()
+        row = [v.decode() if isinstance(v, bytes) else str(v) for v in out[0]] if isinstance(out, list) \
+            else out.strip().split()
         if row != ["7", "a'b", "1"]:
             problems.append(f"a row without n, s and d got {row}, expected 7, a'b and today")
     except Exception as error:  # noqa: BLE001

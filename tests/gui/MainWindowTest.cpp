@@ -74,7 +74,8 @@ const QStringList kTabOrder{
     "btnCancel", "cbTarget",    "chkDrop",         "chkIndexes",        "chkPrimaryIndex",   "chkTables",
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
-    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkViews", "chkCopy", "spnRowsPerInsert", "spnCommitRows", "btnListTables", "lstTables",
+    "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkForeignKeys", "chkCopy",
+    "spnRowsPerInsert", "spnCommitRows", "chkViews", "btnListTables", "lstTables",
 };
 
 } // namespace
@@ -327,7 +328,10 @@ private slots:
         }
         QVERIFY(at("memHeader").y() < at("memTableSub").y());
         QVERIFY(at("Bevel4").y() < at("Bevel1").y() && at("Bevel1").y() < at("Bevel2").y()
-                && at("Bevel2").y() < at("Bevel3").y() && at("Bevel3").y() < at("btnOk").y());
+                && at("Bevel2").y() < at("Bevel3").y());
+        // The frames scroll in the area above the buttons (with large fonts
+        // the last frame may start below what is shown).
+        QVERIFY(at("Scroller").y() + window->findChild<QWidget*>("Scroller")->height() <= at("btnOk").y());
         QVERIFY(at("btnLoad").x() < at("btnSave").x() && at("btnSave").x() < at("btnOk").x()
                 && at("btnOk").x() < at("btnCancel").x());
         // The frames scroll above the buttons when the window is smaller than

@@ -100,7 +100,7 @@ private slots:
         const std::string script = ReadFile(source / "out.sql");
         for (const char* written :
              {"TABLE: alpha [alpha]", "TABLE: gamma* [", "TABLE: alpha_names [alpha_names]",
-              "VIEW: exported as a table of its rows", "INSERT INTO alpha_names\r\n  (name)\r\n  VALUES ('one');"})
+              "VIEW: exported as a table of its rows", "COPY alpha_names (name) FROM stdin;\r\none\r\n"})
             QVERIFY2(script.find(written) != std::string::npos, written);
         for (const char* leftOut : {"TABLE: beta ", "TABLE: gammas "})
             QVERIFY2(script.find(leftOut) == std::string::npos, leftOut);

@@ -59,7 +59,7 @@ check_prefix() {
 check_prefix "$work/prefix"
 mv "$work/prefix" "$work/moved"
 check_prefix "$work/moved"
-grep -q '^INSERT INTO' "$work/DEMO.built.sql" || fail "the DEMO script holds no INSERT"
+grep -qE '^(INSERT INTO|COPY )' "$work/DEMO.built.sql" || fail "the DEMO script holds no data"
 
 if ((man)); then
   page=$(gzip -dc "$work/moved/share/man/man1/tabscribe-cli.1.gz")
