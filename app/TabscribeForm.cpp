@@ -526,7 +526,7 @@ void TTabscribeForm::SetTabOrder()
         FlagBox(&TExportChoices::RequiredFields), FlagBox(&TExportChoices::AutoIncrement),
         FlagBox(&TExportChoices::Defaults), FlagBox(&TExportChoices::RangeChecks),
         FlagBox(&TExportChoices::ForeignKeys), FlagBox(&TExportChoices::Copy), FNumberBoxes.at(0), FNumberBoxes.at(1),
-        chkViews, btnListTables, lstTables,
+        chkViews, btnListTables, lstTables, FlagBox(&TExportChoices::Comments),
     };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);

@@ -167,6 +167,10 @@ void ReadSchemaKeys(const TProfileText& file, TDialect& d)
     read("DEFAULT_CURRENT_TIME", d.FDefaultCurrentTime);
     read("DEFAULT_CURRENT_TIMESTAMP", d.FDefaultCurrentTimestamp);
     read("CHECK_COLUMN", d.FCheckColumn);
+    read("COMMENT_ON_TABLE", d.FCommentOnTable);
+    read("COMMENT_ON_COLUMN", d.FCommentOnColumn);
+    read("COMMENT_TABLE_CLAUSE", d.FCommentTableClause);
+    read("COMMENT_COLUMN_CLAUSE", d.FCommentColumnClause);
     read("FOREIGN_KEY", d.FForeignKey);
     read("FOREIGN_KEY_CLAUSE", d.FForeignKeyClause);
     read("FOREIGN_KEY_NAME", d.FForeignKeyName);

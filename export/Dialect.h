@@ -230,6 +230,18 @@ struct TDialect {
     // standing for "column >= minimum AND column <= maximum" (CHECK
     // (%CONDITION%)); "": none, and a comment line names the range.
     std::string FCheckColumn{};
+    // COMMENT_ON_TABLE, COMMENT_ON_COLUMN: the statements after CREATE TABLE
+    // that attach the source's description to the table and to a column:
+    // %TABLE%, %FIELD% (the column), %COMMENT% (the text as a string
+    // literal); "": none.
+    std::string FCommentOnTable{};
+    std::string FCommentOnColumn{};
+    // COMMENT_TABLE_CLAUSE, COMMENT_COLUMN_CLAUSE: where the description is
+    // part of CREATE TABLE instead (MySQL), the text after the closing
+    // parenthesis and at the end of a column's line, %COMMENT% the literal;
+    // "": none.
+    std::string FCommentTableClause{};
+    std::string FCommentColumnClause{};
 
     // FOREIGN_KEY: the statement, after the data, that adds one foreign key:
     // %TABLE% the table, %NAME% the constraint's name, %FIELDS% its fields,

@@ -53,6 +53,7 @@ struct TExportChoices {
     bool Views{};          // the source's views too, each as a table of its rows
     bool Copy{};           // data in the target's COPY form where it has one (DATA_COPY)
     bool ForeignKeys{};    // foreign keys with their rules, after the data
+    bool Comments{};       // the source's descriptions of tables and fields, as the target's comments
 
     TErrorPolicy OnError{}; // what to do with what cannot be read (kChoiceOptions)
     // How the data is cut into statements and transactions (kNumberOptions);

@@ -92,6 +92,8 @@ inline constexpr TFlagOption kFlagOptions[] = {
     {&TExportChoices::Copy, "COPYDATA", "copy", "chkCopy", "Data as COPY where the target has it (PostgreSQL)", true},
     {&TExportChoices::ForeignKeys, "FOREIGNKEYS", "foreign-keys", "chkForeignKeys", "Foreign keys with their rules",
      true},
+    {&TExportChoices::Comments, "COMMENTS", "comments", "chkComments", "Descriptions of tables and fields as comments",
+     true},
 };
 
 // In the order a definition file stores them; the values are

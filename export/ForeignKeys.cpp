@@ -6,10 +6,6 @@
 
 namespace tabscribe {
 
-namespace {
-
-// The template with each token replaced, in one pass, so that a name that
-// holds a token is not expanded again.
 std::string ExpandTokens(const std::string& form, const std::vector<std::pair<std::string, std::string>>& tokens)
 {
     std::string result;
@@ -25,6 +21,8 @@ std::string ExpandTokens(const std::string& form, const std::vector<std::pair<st
     }
     return result;
 }
+
+namespace {
 
 const char* RuleWords(TKeyRule rule)
 {
@@ -118,6 +116,10 @@ std::string TForeignKeys::KeyText(const TKey& key, const std::string& form, std:
 {
     const TForeignKeyDef& def = key.Def;
     const auto child = FCreated.find(key.Table);
+    if (!def.LeftOut.empty()) {
+        why = def.LeftOut;
+        return {};
+    }
     if (def.Fields.empty() || def.Fields.size() != def.ParentFields.size()) {
         why = "the source names its fields incompletely";
         return {};

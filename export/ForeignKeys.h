@@ -7,7 +7,8 @@
 // the target cannot add a key later, CREATE TABLE declares it
 // (FOREIGN_KEY_CLAUSE). A key the target cannot take as the source has it (a
 // parent table not exported, a field left out, parent fields that are no
-// key the script creates) becomes a comment line and a report entry.
+// key the script creates, records the driver found to break it) becomes a
+// comment line and a report entry.
 
 #include "export/Dialect.h"
 #include "export/NameMapping.h"
@@ -21,6 +22,10 @@
 #include <vector>
 
 namespace tabscribe {
+
+// The template with each token replaced, in one pass, so that a name or a
+// literal that holds a token is not expanded again.
+std::string ExpandTokens(const std::string& form, const std::vector<std::pair<std::string, std::string>>& tokens);
 
 // What the structure section created of one table.
 struct TCreatedTable {

@@ -110,6 +110,17 @@ void TStructureWriter::ExportTableStructure(TTable& table)
         }
     }
     const std::vector<TColumnClauses> clauses = ColumnClauses(table, names, autoIncrement);
+    const std::vector<std::string> comments = CommentStatements(table, qualifiedName, names);
+    std::string tableClause;
+    if (FChoices.Comments && !FDialect.FCommentTableClause.empty()) {
+        std::string why;
+        const std::string literal = DescriptionLiteral(table.Description(), why);
+        if (!literal.empty())
+            tableClause = " " + ExpandTokens(FDialect.FCommentTableClause, {{"%COMMENT%", literal}});
+        else if (!why.empty() && !FDialect.FCommentBegin.empty())
+            FScript.WriteLine(FDialect.FCommentBegin + "  table description left out: " + why + " "
+                              + FDialect.FCommentEnd);
+    }
     WriteSchemaRemarks(table);
     WriteNameNotes(table, names);
     std::vector<std::string> keyClauses, keyComments;
@@ -128,8 +139,13 @@ void TStructureWriter::ExportTableStructure(TTable& table)
         FScript.WriteLine(primaryKey + (keyClauses.empty() ? "" : ","));
     for (size_t i = 0; i < keyClauses.size(); ++i)
         FScript.WriteLine(keyClauses[i] + (i + 1 < keyClauses.size() ? "," : ""));
-    FScript.WriteLine(")" + FDialect.FScriptTerm);
+    FScript.WriteLine(")" + tableClause + FDialect.FScriptTerm);
     FScript.EndStatement();
+    for (const std::string& statement : comments) {
+        FScript.BeginStatement();
+        FScript.WriteLine(statement + FDialect.FScriptTerm);
+        FScript.EndStatement();
+    }
     FScript.WriteLine("");
     if (FChoices.Indexes)
         WriteIndexes(table, qualifiedName);
@@ -233,6 +249,14 @@ TStructureWriter::ColumnClauses(const TTable& table, std::vector<TFieldName>& na
         if (static_cast<int>(i) != autoIncrement) // its keys are its default
             clauses[i].Default = DefaultClause(table, i, names[i]);
         clauses[i].Check = CheckClause(table, i, names[i]);
+        if (FChoices.Comments && !FDialect.FCommentColumnClause.empty()) {
+            std::string why;
+            const std::string literal = DescriptionLiteral(defs[i].Description, why);
+            if (!why.empty())
+                AddNote(names[i], "description left out: " + why);
+            else if (!literal.empty())
+                clauses[i].Comment = " " + ExpandTokens(FDialect.FCommentColumnClause, {{"%COMMENT%", literal}});
+        }
     }
     return clauses;
 }
@@ -303,6 +327,68 @@ std::string TStructureWriter::CheckClause(const TTable& table, size_t field, TFi
     return " " + ReplaceToken(FDialect.FCheckColumn, "%CONDITION%", condition);
 }
 
+std::string TStructureWriter::DescriptionLiteral(std::string text, std::string& why)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.empty())
+        return {};
+    // Longer, a text becomes pieces joined into an expression, which no
+    // comment takes.
+    if (FDialect.FStrMaxBytes != 0 && text.size() > FDialect.FStrMaxBytes) {
+        why = "longer than one string literal here (" + std::to_string(text.size()) + " bytes)";
+        return {};
+    }
+    if (!FLiterals)
+        FLiterals = std::make_unique<TValueLiterals>(FDialect);
+    std::string literal;
+    try {
+        FLiterals->Forms().AppendText(literal, text);
+    } catch (const EConvertError& error) {
+        why = FNames.CommentSafe(error.what());
+        return {};
+    }
+    return literal;
+}
+
+std::vector<std::string> TStructureWriter::CommentStatements(const TTable& table, const std::string& qualifiedName,
+                                                             std::vector<TFieldName>& names)
+{
+    std::vector<std::string> statements;
+    if (!FChoices.Comments)
+        return statements;
+    std::string why;
+    if (!FDialect.FCommentOnTable.empty()) {
+        const std::string literal = DescriptionLiteral(table.Description(), why);
+        if (!literal.empty())
+            statements.push_back(
+                ExpandTokens(FDialect.FCommentOnTable, {{"%TABLE%", qualifiedName}, {"%COMMENT%", literal}}));
+        else if (!why.empty() && !FDialect.FCommentBegin.empty())
+            FScript.WriteLine(FDialect.FCommentBegin + "  table description left out: " + why + " "
+                              + FDialect.FCommentEnd);
+    }
+    if (FDialect.FCommentOnColumn.empty())
+        return statements;
+    const auto& defs = table.FieldDefs();
+    const std::vector<std::string> types = ColumnTypes(defs, FDialect, {});
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (types[i].empty())
+            continue; // no column is created
+        why.clear();
+        const std::string literal = DescriptionLiteral(defs[i].Description, why);
+        if (!why.empty())
+            AddNote(names[i], "description left out: " + why);
+        else if (!literal.empty())
+            statements.push_back(ExpandTokens(FDialect.FCommentOnColumn, {{"%TABLE%", qualifiedName},
+                                                                          {"%FIELD%", names[i].Name},
+                                                                          {"%COMMENT%", literal}}));
+    }
+    return statements;
+}
+
 // What the driver left out of the table's schema, as comment lines.
 void TStructureWriter::WriteSchemaRemarks(const TTable& table)
 {
@@ -367,7 +453,7 @@ void TStructureWriter::WriteColumns(const TTable& table, const std::vector<TFiel
         if (tail.empty())
             typeText += clauses[i].Default;
         FScript.WriteLine(lead + name + " " + typeText + (notNull[i] ? " NOT NULL" : "")
-                          + (tail.empty() ? clauses[i].Check : std::string()) + comma + tail);
+                          + (tail.empty() ? clauses[i].Comment + clauses[i].Check : std::string()) + comma + tail);
     }
 }
 

@@ -68,6 +68,7 @@ private:
     // take gets a note that says so.
     struct TColumnClauses {
         std::string Default, Check;
+        std::string Comment; // the description, where CREATE TABLE carries it (COMMENT_COLUMN_CLAUSE), before CHECK
     };
     std::vector<TColumnClauses> ColumnClauses(const TTable& table, std::vector<TFieldName>& names, int autoIncrement);
     std::string DefaultClause(const TTable& table, size_t field, TFieldName& name);
@@ -76,6 +77,15 @@ private:
     // "" with a note when it has none.
     std::string Literal(const TTable& table, size_t field, const TFieldValue& value, TFieldName& name,
                         const std::string& what);
+    // The source's description as one string literal: control characters
+    // (line breaks) become blanks, blanks at the ends go. "" for none; ""
+    // and why set for a text no single literal of the target holds.
+    std::string DescriptionLiteral(std::string text, std::string& why);
+    // The statements after CREATE TABLE that attach the descriptions
+    // (COMMENT_ON_TABLE, COMMENT_ON_COLUMN); a description left out gets
+    // a note.
+    std::vector<std::string> CommentStatements(const TTable& table, const std::string& qualifiedName,
+                                               std::vector<TFieldName>& names);
     void WriteSchemaRemarks(const TTable& table);
     void WriteNameNotes(const TTable& table, const std::vector<TFieldName>& names);
     void WriteColumns(const TTable& table, const std::vector<TFieldName>& names, const std::vector<bool>& notNull,
@@ -99,7 +109,7 @@ private:
     const TNameMapper& FNames;
     TProgress& FProgress;
     TKeyCounters* FCounters = nullptr;
-    std::unique_ptr<TValueLiterals> FLiterals; // made when a default or range needs one
+    std::unique_ptr<TValueLiterals> FLiterals; // made when a default, range or description needs one
     TForeignKeys* FKeys = nullptr;
     TRunReport* FReport = nullptr;
 };

@@ -37,6 +37,7 @@ struct TFieldDef {
     TFieldDefault Default{};    // the value a record that leaves the field out gets
     TFieldValue MinValue{};     // the lowest value the source accepts (Paradox validity check); null: none
     TFieldValue MaxValue{};     // the highest; null: none
+    std::string Description{};  // what the source says the field holds (Access Description, ODBC REMARKS); UTF-8
 };
 
 // An auto-increment field: ftAutoInc, or one whose source gives it keys
@@ -69,6 +70,9 @@ struct TForeignKeyDef {
     std::vector<std::string> ParentFields;
     TKeyRule OnDelete = TKeyRule::NoAction;
     TKeyRule OnUpdate = TKeyRule::NoAction;
+    // Why the script cannot add the key although the source has it (records
+    // that break it), said in a comment and the report; empty: it can.
+    std::string LeftOut = {};
 };
 
 // Which code page a table's texts were read in, for the run report. A
@@ -119,6 +123,9 @@ public:
     // What the reader left out of the table's schema and why (a damaged
     // Paradox .VAL file), one line each, for the run's report.
     virtual std::vector<std::string> SchemaRemarks() const { return {}; }
+    // What the source says the table holds (Access Description, ODBC
+    // REMARKS), UTF-8; empty: nothing.
+    virtual std::string Description() const { return {}; }
 };
 
 // Asks the cursor for everything it offers: definitions, the count and every

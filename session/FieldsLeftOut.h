@@ -39,6 +39,7 @@ public:
     void ReadFields(const std::vector<size_t>& fields) override;
     TTextSource TextSource() const override { return FInner->TextSource(); }
     std::vector<std::string> SchemaRemarks() const override { return FInner->SchemaRemarks(); }
+    std::string Description() const override { return FInner->Description(); }
 
 private:
     size_t Kept(size_t fieldIndex) const;

@@ -159,6 +159,7 @@ void TTable::UpdateFieldDefs()
 {
     FFieldDefs = Cursor().FieldDefs();
     FSchemaRemarks = Cursor().SchemaRemarks();
+    FDescription = Cursor().Description();
 }
 
 void TTable::UpdateIndexDefs()

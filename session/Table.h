@@ -82,6 +82,8 @@ public:
     const std::vector<TIndexDef>& IndexDefs() const { return FIndexDefs; }
     // What the driver left out of the table's schema (UpdateFieldDefs reads it).
     const std::vector<std::string>& SchemaRemarks() const { return FSchemaRemarks; }
+    // What the source says the table holds (UpdateFieldDefs reads it).
+    const std::string& Description() const { return FDescription; }
 
     // The fields named in a ";"-separated list, each name matched without
     // regard to case, in list order: as it stands when a field is named so
@@ -138,6 +140,7 @@ private:
     std::vector<TFieldDef> FFieldDefs;
     std::vector<TIndexDef> FIndexDefs;
     std::vector<std::string> FSchemaRemarks;
+    std::string FDescription;
     int64_t FRecordNumber = 0;
 };
 

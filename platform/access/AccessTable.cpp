@@ -116,6 +116,8 @@ void TAccessTable::ReadFieldDefs()
             definition.ResultType = ResultTypeProperty(column);
         TFieldDef def = MapAccessColumn(definition);
         def.Required = YesProperty(column, "Required");
+        if (const char* text = mdb_col_get_prop(column, "Description"))
+            def.Description = text;
         if (const char* value = mdb_col_get_prop(column, "DefaultValue"); value && *value)
             def.Default = ParseDefaultText(value, def.DataType);
         FFieldDefs.push_back(std::move(def));
@@ -149,6 +151,12 @@ std::vector<TIndexDef> TAccessTable::IndexDefs()
     }
     primary.insert(primary.end(), others.begin(), others.end());
     return primary;
+}
+
+std::string TAccessTable::Description() const
+{
+    const char* text = mdb_table_get_prop(FTable.get(), "Description");
+    return text ? text : "";
 }
 
 int64_t TAccessTable::RecordCount()

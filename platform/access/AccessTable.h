@@ -27,6 +27,7 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    std::string Description() const override;
 
 private:
     void ReadFieldDefs();

@@ -4,11 +4,14 @@
 #include "platform/TableFileOptions.h"
 #include "platform/Text.h"
 #include "platform/dbase/DbaseTable.h"
+#include "platform/paradox/ParadoxCursor.h"
 #include "platform/paradox/ParadoxTable.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace tabscribe {
 
@@ -127,13 +130,19 @@ std::vector<std::string> TFolderDatabase::TableNames()
     return names;
 }
 
-std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tableName)
+const TFolderDatabase::TTableFile& TFolderDatabase::FindTable(const std::string& tableName)
 {
     const TListing& listing = Listing();
     const auto found = listing.ByUpperName.find(UpperCaseAtoZ(tableName));
     if (found == listing.ByUpperName.end())
         throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
-    const TTableFile& table = listing.Tables[found->second];
+    return listing.Tables[found->second];
+}
+
+std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tableName)
+{
+    const TListing& listing = Listing();
+    const TTableFile& table = FindTable(tableName);
     const TTableFileOptions options{table.Name, FCodePage, FForceCodePage,
                                     &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
     return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
@@ -157,6 +166,123 @@ bool TFolderDatabase::ReadsAsTable(const std::filesystem::path& file)
     if (error)
         return false;
     return std::filesystem::equivalent(folder, FFolder, error) && !error;
+}
+
+namespace {
+
+// A value as a text that equals another's exactly when the values are equal
+// and of one kind, for a set of the values of a field.
+std::string ValueKey(const TFieldValue& value)
+{
+    struct TKeyOf {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(bool v) const { return v ? "b1" : "b0"; }
+        std::string operator()(int64_t v) const { return "i" + std::to_string(v); }
+        std::string operator()(double v) const
+        {
+            if (v == 0)
+                v = 0; // -0 equals 0
+            std::string key(1 + sizeof v, 'd');
+            std::memcpy(key.data() + 1, &v, sizeof v);
+            return key;
+        }
+        std::string operator()(const TBcdValue& v) const { return "n" + v.Text; }
+        std::string operator()(const TDateTime& v) const
+        {
+            return "t" + std::to_string(v.Year) + "-" + std::to_string(v.Month) + "-" + std::to_string(v.Day) + " "
+                + std::to_string(v.Hour) + ":" + std::to_string(v.Minute) + ":" + std::to_string(v.Second) + "."
+                + std::to_string(v.Millisecond);
+        }
+        std::string operator()(const TUnparsedDateTime& v) const { return "u" + v.Text; }
+        std::string operator()(const std::string& v) const { return "s" + v; }
+    };
+    return std::visit(TKeyOf{}, value);
+}
+
+std::optional<size_t> FieldIndex(const std::vector<TFieldDef>& defs, const std::string& name)
+{
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].Name == name)
+            return i;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string TFolderDatabase::LookupConflict(TTableCursor& child, const std::string& field, const std::string& parent)
+{
+    try {
+        const std::unique_ptr<TTableCursor> lookup = OpenTable(parent);
+        const std::vector<TFieldDef> parentDefs = lookup->FieldDefs(), childDefs = child.FieldDefs();
+        const std::optional<size_t> at = FieldIndex(childDefs, field);
+        if (parentDefs.empty() || !at)
+            return "the source names its fields incompletely";
+        if (childDefs[*at].DataType != parentDefs[0].DataType)
+            return "its field " + field + " and the field " + parentDefs[0].Name + " of " + parent
+                + " differ in type";
+        // Only the two fields are read.
+        std::unordered_set<std::string> keys;
+        lookup->ReadFields({0});
+        for (lookup->First(); !lookup->Eof(); lookup->Next())
+            keys.insert(ValueKey(lookup->Value(0)));
+        uint64_t missing = 0;
+        child.ReadFields({*at});
+        for (child.First(); !child.Eof(); child.Next()) {
+            const TFieldValue& value = child.Value(*at);
+            if (!IsNullValue(value) && !keys.count(ValueKey(value)))
+                ++missing;
+        }
+        if (missing == 0)
+            return {};
+        return std::to_string(missing) + (missing == 1 ? " record holds a value" : " records hold values") + " of "
+            + field + " that " + parent + " lacks (Paradox checks a lookup only as a value is entered)";
+    } catch (const EDatabaseError& error) {
+        return std::string("its records cannot be checked against ") + parent + ": " + error.what();
+    } catch (const EConvertError& error) {
+        return std::string("its records cannot be checked against ") + parent + ": " + error.what();
+    }
+}
+
+std::vector<TForeignKeyDef> TFolderDatabase::ForeignKeys(const std::string& tableName)
+{
+    if (!FindTable(tableName).Paradox)
+        return {};
+    std::unique_ptr<TTableCursor> cursor;
+    try {
+        cursor = OpenTable(tableName);
+    } catch (const EDatabaseError&) {
+        return {}; // the run reports the table where it reads it
+    }
+    std::vector<TForeignKeyDef> keys;
+    for (const paradox::TParadoxReference& reference : static_cast<paradox::TParadoxCursor&>(*cursor).References()) {
+        TForeignKeyDef key;
+        key.Fields = reference.ChildFields;
+        key.ParentTable = reference.ParentTable;
+        const auto parent = Listing().ByUpperName.find(UpperCaseAtoZ(reference.ParentTable));
+        if (parent == Listing().ByUpperName.end() || !Listing().Tables[parent->second].Paradox) {
+            key.LeftOut = "its lookup table " + reference.ParentTable + ".DB is not in the folder";
+            keys.push_back(std::move(key));
+            continue;
+        }
+        key.ParentTable = Listing().Tables[parent->second].Name;
+        key.ParentFields = reference.ParentFields;
+        if (key.ParentFields.empty()) {
+            // A table lookup: the lookup table's first field.
+            try {
+                const std::vector<TFieldDef> parentDefs = OpenTable(key.ParentTable)->FieldDefs();
+                if (!parentDefs.empty())
+                    key.ParentFields.push_back(parentDefs[0].Name);
+            } catch (const EDatabaseError& error) {
+                key.LeftOut = std::string("its lookup table cannot be read: ") + error.what();
+                keys.push_back(std::move(key));
+                continue;
+            }
+        }
+        if (reference.Lookup && key.Fields.size() == 1 && key.ParentFields.size() == 1)
+            key.LeftOut = LookupConflict(*cursor, key.Fields[0], key.ParentTable);
+        keys.push_back(std::move(key));
+    }
+    return keys;
 }
 
 std::vector<std::string> TFolderDatabase::SkippedEntries()

@@ -13,6 +13,12 @@
 // The folder is listed once, when its tables are first asked for; the
 // driver lives for one run. Entries whose kind cannot be told (a dangling
 // or looping symbolic link) are passed over and named in SkippedEntries.
+//
+// A Paradox table's lookups (.VAL) are its foreign keys: the field refers to
+// the first field of the lookup table. Paradox checks a lookup only as a
+// value is entered, so the records may hold values the lookup table lacks;
+// such a key is handed on with LeftOut set, since adding it after the data
+// would fail.
 
 #include "platform/Driver.h"
 
@@ -30,6 +36,7 @@ public:
     std::vector<std::filesystem::path> SourceFiles() override;
     std::vector<std::string> SkippedEntries() override;
     bool ReadsAsTable(const std::filesystem::path& file) override;
+    std::vector<TForeignKeyDef> ForeignKeys(const std::string& tableName) override;
 
 private:
     struct TTableFile {
@@ -47,6 +54,11 @@ private:
         std::vector<std::string> Skipped;
     };
     const TListing& Listing();
+    const TTableFile& FindTable(const std::string& tableName);
+    // Why the child's records cannot take the key: a value of its field
+    // the parent's first field lacks, fields of different types; "" when
+    // they can.
+    std::string LookupConflict(TTableCursor& child, const std::string& field, const std::string& parent);
     TListing ScanFolder() const;
 
     std::filesystem::path FFolder;

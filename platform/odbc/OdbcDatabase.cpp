@@ -56,13 +56,13 @@ std::vector<TOdbcTableName> TOdbcDatabase::ListTables(const char* tableType)
                          static_cast<SQLSMALLINT>(FSchema.empty() ? 0 : schema.size()), pattern.data(),
                          static_cast<SQLSMALLINT>(pattern.size()), type.data(), static_cast<SQLSMALLINT>(type.size())),
               statement, "Alias " + FConnection->AliasName() + ": cannot list its tables");
-    // 1 TABLE_CAT, 2 TABLE_SCHEM, 3 TABLE_NAME, 4 TABLE_TYPE.
+    // 1 TABLE_CAT, 2 TABLE_SCHEM, 3 TABLE_NAME, 4 TABLE_TYPE, 5 REMARKS.
     std::vector<TOdbcTableName> tables;
     while (Succeeded(SQLFetch(statement.get()))) {
         if (!SameText(CatalogText(statement, 4).value_or(""), tableType))
             continue;
         tables.push_back({CatalogText(statement, 1).value_or(""), CatalogText(statement, 2).value_or(""),
-                          CatalogText(statement, 3).value_or("")});
+                          CatalogText(statement, 3).value_or(""), CatalogText(statement, 5).value_or("")});
     }
     return tables;
 }

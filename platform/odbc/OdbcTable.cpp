@@ -82,10 +82,11 @@ void TOdbcTable::ReadFieldDefs()
                            table.Length(), nullptr, 0);
     });
     // Columns 3 TABLE_NAME, 4 COLUMN_NAME, 5 DATA_TYPE, 6 TYPE_NAME, 7 COLUMN_SIZE, 9 DECIMAL_DIGITS,
-    // 11 NULLABLE, 13 COLUMN_DEF, 17 ORDINAL_POSITION.
+    // 11 NULLABLE, 12 REMARKS, 13 COLUMN_DEF, 17 ORDINAL_POSITION.
     std::map<int64_t, TOdbcColumnInfo> byPosition;
     std::map<int64_t, bool> required;
     std::map<int64_t, std::optional<std::string>> defaults;
+    std::map<int64_t, std::string> remarks;
     int64_t unnumbered = 1 << 20;
     while (Succeeded(SQLFetch(columns.get()))) {
         if (CatalogText(columns, 3).value_or("") != FName.Name)
@@ -100,10 +101,12 @@ void TOdbcTable::ReadFieldDefs()
         // MariaDB and MySQL name it in the type ("BIGINT UNSIGNED") too.
         info.Unsigned = info.TypeName.find(" UNSIGNED") != std::string::npos
             || info.TypeName.find(" unsigned") != std::string::npos;
+        std::string remark = CatalogText(columns, 12).value_or("");
         const std::optional<std::string> columnDefault = CatalogText(columns, 13);
         const int64_t position = CatalogNumber(columns, 17).value_or(unnumbered++);
         required[position] = CatalogNumber(columns, 11).value_or(SQL_NULLABLE_UNKNOWN) == SQL_NO_NULLS;
         defaults[position] = columnDefault;
+        remarks[position] = std::move(remark);
         byPosition[position] = std::move(info);
     }
     if (byPosition.empty())
@@ -111,10 +114,12 @@ void TOdbcTable::ReadFieldDefs()
     std::vector<TOdbcColumnInfo> infos;
     std::vector<bool> notNull;
     std::vector<std::optional<std::string>> defaultTexts;
+    std::vector<std::string> descriptions;
     for (auto& [position, info] : byPosition) {
         infos.push_back(std::move(info));
         notNull.push_back(required[position]);
         defaultTexts.push_back(defaults[position]);
+        descriptions.push_back(std::move(remarks[position]));
     }
     columns = TOdbcHandle();
 
@@ -130,6 +135,7 @@ void TOdbcTable::ReadFieldDefs()
         info.Unsigned = info.Unsigned || (i < flags.size() && flags[i].Unsigned);
         TOdbcField field = MapOdbcColumn(info);
         field.Def.Required = notNull[i];
+        field.Def.Description = descriptions[i];
         field.Def.AutoIncrement = i < flags.size() && flags[i].AutoUnique;
         if (defaultTexts[i] && !field.Def.AutoIncrement) // an identity's default is its sequence
             field.Def.Default = ParseDefaultText(*defaultTexts[i], field.Def.DataType);

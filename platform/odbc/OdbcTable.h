@@ -20,6 +20,7 @@ struct TOdbcTableName {
     std::string Catalog; // as SQLTables gave them; empty when the driver has none
     std::string Schema;
     std::string Name;
+    std::string Remarks = {}; // SQLTables' REMARKS: what the table holds; empty: nothing
 };
 
 struct TOdbcTableOptions {
@@ -40,6 +41,7 @@ public:
     void Next() override;
     bool Eof() const override { return FEof; }
     const TFieldValue& Value(size_t fieldIndex) const override;
+    std::string Description() const override { return FName.Remarks; }
     void TakeValue(size_t fieldIndex, TFieldValue& out) override;
     void ReadFields(const std::vector<size_t>& fields) override;
 

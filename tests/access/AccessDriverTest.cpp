@@ -50,6 +50,29 @@ size_t FieldIndex(TTableCursor& table, const std::string& name)
     return static_cast<size_t>(&Field(defs, name) - defs.data());
 }
 
+// The Description properties of nwind.mdb's tables and fields: mdb-schema
+// writes 58 (9 tables, 49 fields) as COMMENT ON; these are some of them.
+TEST(AccessDriver, DescriptionsOfTablesAndFields)
+{
+    auto db = OpenAccess("nwind.mdb");
+    size_t tables = 0, fields = 0;
+    for (const std::string& name : db->TableNames()) {
+        auto table = db->OpenTable(name);
+        tables += !table->Description().empty();
+        for (const TFieldDef& def : table->FieldDefs())
+            fields += !def.Description.empty();
+    }
+    EXPECT_EQ(tables, 9u);
+    EXPECT_EQ(fields, 49u);
+    auto shippers = db->OpenTable("Shippers");
+    EXPECT_EQ(shippers->Description(), "Shippers' names and phone numbers.");
+    EXPECT_EQ(Field(shippers->FieldDefs(), "CompanyName").Description, "Name of shipping company.");
+    auto customers = db->OpenTable("Customers");
+    EXPECT_EQ(Field(customers->FieldDefs(), "CustomerID").Description,
+              "Unique five-character code based on customer name.");
+    EXPECT_EQ(Field(customers->FieldDefs(), "ContactName").Description, "");
+}
+
 // The seven relationships mdb-schema writes for nwind.mdb, with their
 // cascading updates and deletes.
 TEST(AccessDriver, EnforcedRelationshipsAreForeignKeys)

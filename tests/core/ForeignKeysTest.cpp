@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace tabscribe::test {
 namespace {
 
@@ -170,6 +173,69 @@ TEST(SqliteTarget, RefusesAChildWithoutParentAfterLoadingTwice)
     EXPECT_EQ(sqlite3_column_int(count, 0), 0) << "the cascade deletes the children";
     sqlite3_finalize(count);
     sqlite3_close(db);
+}
+
+// ---- Paradox table lookups --------------------------------------------------
+
+// Copies of mtdemo tables (with their index and .VAL files) as the
+// fixture's source.
+std::filesystem::path UseMtdemoTables(ExportFixture& fixture, std::initializer_list<const char*> tables)
+{
+    const auto folder = fixture.dir / "px";
+    std::filesystem::create_directory(folder);
+    for (const std::string table : tables)
+        for (const char* extension : {".DB", ".PX", ".VAL"})
+            if (const auto file = SamplesDir() / "paradox" / "mtdemo" / (table + extension); exists(file))
+                std::filesystem::copy_file(file, folder / (table + extension));
+    WriteFile(fixture.dir / "aliases.ini", "[SRC]\nDRIVER=STANDARD\nPATH=px\n");
+    return folder;
+}
+
+TEST(ParadoxLookups, AreKeysThatTheLoadedScriptKeeps)
+{
+    ExportFixture fixture("SELECT 1;", ReadFile(SourceDir() / "dialects" / "SQLite.SDF"));
+    UseMtdemoTables(fixture, {"PAYMENT", "CUSTOMER"});
+    fixture.Choices.Data = true;
+    fixture.Choices.Drop = true;
+    const std::string script = fixture.Run();
+    EXPECT_TRUE(Has(script, "FOREIGN KEY (\"Customer #\") REFERENCES CUSTOMER (\"Customer #\")")) << script;
+    const auto file = fixture.dir / "loaded.db";
+    BuildSqliteDatabase(file, script);
+    BuildSqliteDatabase(file, script);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.string().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(Exec(db, "PRAGMA foreign_keys = ON"), SQLITE_OK);
+    EXPECT_NE(Exec(db, "INSERT INTO PAYMENT (\"Customer #\") VALUES ('9999')"), SQLITE_OK);
+    EXPECT_EQ(Exec(db, "INSERT INTO PAYMENT (\"Customer #\") VALUES ('1030')"), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+TEST(ParadoxLookups, BrokenByTheRecordsAreACommentAndAReportEntry)
+{
+    ExportFixture fixture("SELECT 1;", kDialect + kAlter);
+    const auto folder = UseMtdemoTables(fixture, {"PAYMENT", "CUSTOMER"});
+    {
+        // Customer 1030, whom three payments name, becomes 1031.
+        std::fstream customer(folder / "CUSTOMER.DB", std::ios::in | std::ios::out | std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(customer), {}};
+        const size_t at = bytes.find("1030");
+        ASSERT_NE(at, std::string::npos);
+        customer.seekp(static_cast<std::streamoff>(at));
+        customer.write("1031", 4);
+    }
+    TSession session = fixture.MakeSession();
+    TSilentProgress progress;
+    TRunReport report;
+    TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+    const std::string script = ReadFile(fixture.Choices.ScriptFile);
+    const std::string reason = "left out: 3 records hold values of Customer # that CUSTOMER lacks (Paradox checks "
+                               "a lookup only as a value is entered)";
+    EXPECT_TRUE(Has(script, "/*  foreign key (Customer #) -> CUSTOMER (Customer #) of PAYMENT: " + reason + " */"))
+        << script;
+    EXPECT_FALSE(Has(script, "ADD ")) << script;
+    const TTableReport& payment = report.Table("PAYMENT");
+    ASSERT_EQ(payment.KeysLeftOut.size(), 1u);
+    EXPECT_EQ(payment.KeysLeftOut[0].Reason, reason);
 }
 
 } // namespace

@@ -247,6 +247,71 @@ TEST(SchemaOptions, OffGiveTheScriptOfADialectWithoutTheKeys)
     EXPECT_FALSE(Has(off, "FIELD:")) << off;
 }
 
+// ---- descriptions as comments ---------------------------------------------
+
+// nwind.mdb's Shippers: the table and each of its three fields have a
+// description (mdb-schema writes the same four), one with a quote in it.
+void UseShippers(ExportFixture& fixture)
+{
+    WriteFile(fixture.dir / "aliases.ini",
+              "[SRC]\nDRIVER=MSACCESS\nPATH=" + (SamplesDir() / "access" / "nwind.mdb").string() + "\n");
+    fixture.Choices.TablePatterns = {"Shippers"};
+}
+
+const std::string kCommentOn = "COMMENT_ON_TABLE=COMMENT ON TABLE %TABLE% IS %COMMENT%\n"
+                               "COMMENT_ON_COLUMN=COMMENT ON COLUMN %TABLE%.%FIELD% IS %COMMENT%\n";
+const std::string kCommentClauses = "COMMENT_TABLE_CLAUSE=COMMENT=%COMMENT%\nCOMMENT_COLUMN_CLAUSE=COMMENT %COMMENT%\n";
+
+TEST(Comments, FollowTheDialectWithTheTextAsALiteral)
+{
+    struct TCase {
+        const char* Name;
+        std::string Keys;
+        std::vector<std::string> Expected; // parts of the script
+    };
+    const std::vector<TCase> cases = {
+        {"Statements",
+         kCommentOn,
+         {"\r\n);\r\nCOMMENT ON TABLE Shippers IS 'Shippers'' names and phone numbers.';\r\n"
+          "COMMENT ON COLUMN Shippers.ShipperID IS 'Number automatically assigned to new shipper.';\r\n"
+          "COMMENT ON COLUMN Shippers.CompanyName IS 'Name of shipping company.';\r\n"
+          "COMMENT ON COLUMN Shippers.Phone IS 'Phone number includes country code or area code.';\r\n\r\n"}},
+        {"Clauses",
+         kCommentClauses,
+         {"  CompanyName VARCHAR(40) NOT NULL COMMENT 'Name of shipping company.',\r\n",
+          "\r\n) COMMENT='Shippers'' names and phone numbers.';\r\n\r\n"}},
+        // A text longer than one literal would be pieces joined into an
+        // expression, which no comment takes: it is left out with a note.
+        {"TooLongForOneLiteral",
+         kCommentOn + "STR_MAX_BYTES=30\n",
+         {"/*  FIELD: ShipperID [ShipperID] description left out: longer than one string literal here (45 bytes) */",
+          "/*  table description left out: longer than one string literal here (34 bytes) */",
+          ");\r\nCOMMENT ON COLUMN Shippers.CompanyName IS 'Name of shipping company.';\r\n\r\n"}},
+    };
+    for (const TCase& c : cases) {
+        ExportFixture fixture("SELECT 1;", kDialect + c.Keys);
+        UseShippers(fixture);
+        const std::string script = fixture.Run();
+        for (const std::string& part : c.Expected)
+            EXPECT_TRUE(Has(script, part)) << c.Name << "\n" << script;
+    }
+}
+
+TEST(Comments, OffOrWithoutAFormGiveTheScriptOfADialectWithoutTheKeys)
+{
+    ExportFixture fixture("SELECT 1;", kDialect);
+    UseShippers(fixture);
+    const std::string without = fixture.Run();
+    EXPECT_FALSE(Has(without, "Shippers'' names")) << without;
+    for (const std::string& keys : {kCommentOn, kCommentClauses}) {
+        fixture.SetDialect(kDialect + keys);
+        fixture.Choices.Comments = false;
+        EXPECT_EQ(fixture.Run(), without);
+        fixture.Choices.Comments = true;
+        EXPECT_NE(fixture.Run(), without);
+    }
+}
+
 // ---- the real SQLite dialect, loaded twice ---------------------------------
 
 sqlite3* LoadTwice(ExportFixture& fixture, const std::string& script)

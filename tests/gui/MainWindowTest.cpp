@@ -75,7 +75,7 @@ const QStringList kTabOrder{
     "chkBlob",   "chkNotNull",  "chkNotNullIndex", "memTableSub",       "memFieldSub",       "btnLoad",
     "btnSave",   "memIndexSub", "memIgnore",       "chkTableUpperCase", "chkFieldUppercase", "cbOnError",
     "chkRequiredFields", "chkAutoIncrement", "chkDefaults", "chkRangeChecks", "chkForeignKeys", "chkCopy",
-    "spnRowsPerInsert", "spnCommitRows", "chkViews", "btnListTables", "lstTables",
+    "spnRowsPerInsert", "spnCommitRows", "chkViews", "btnListTables", "lstTables", "chkComments",
 };
 
 } // namespace
@@ -141,9 +141,10 @@ private slots:
         QCOMPARE(window->windowTitle(), QString("BDE Tabscribe 1.0"));
         const std::set<QString> checked{"chkTables",         "chkIndexes",       "chkPrimaryIndex",
                                         "chkRequiredFields", "chkAutoIncrement", "chkDefaults",
-                                        "chkRangeChecks",    "chkCopy",          "chkForeignKeys"};
+                                        "chkRangeChecks",    "chkCopy",          "chkForeignKeys",
+                                        "chkComments"};
         const QList<QCheckBox*> boxes = window->findChildren<QCheckBox*>();
-        QCOMPARE(boxes.size(), 17);
+        QCOMPARE(boxes.size(), 18);
         for (QCheckBox* box : boxes)
             QVERIFY2(box->isChecked() == (checked.count(box->objectName()) == 1), qPrintable(box->objectName()));
         const QList<QPlainTextEdit*> memos = window->findChildren<QPlainTextEdit*>();
