@@ -35,14 +35,17 @@ The cases:
              current date): a row that leaves them out gets them
   films      a Paradox table (mtdemo's FILMS) whose validity checks give
              Year a range and Rental Fee a minimum: a value outside fails
-             (exported from its own folder alias)
+             (exported with the rest of mtdemo from its own folder alias,
+             with its 8 table lookups as foreign keys, but for Firebird: a
+             payment of a customer that does not exist fails)
 
 Foreign keys (not Firebird, whose RECREATE TABLE refuses a table that a
 key refers to): a SQLite parent and child table with ON DELETE CASCADE, and
 nwind.mdb from --samples with its 7 relationships, each exported with its
 keys and loaded twice into a database of its own; then a child row without
 parent must fail, one with a parent load, deleting the parent delete the
-child, and nwind's 7 keys be there.
+child, and nwind's 7 keys be there, and its 9 table and 49 field
+descriptions as comments (PostgreSQL and MariaDB).
 """
 
 import argparse
@@ -121,14 +124,15 @@ INDEX_COUNT = {
 
 
 def export(cli, folder, description, dialect_dir, alias="[SCHEMA]\nDRIVER=SQLITE\nPATH=source.db\n",
-           name="script.sql"):
+           name="script.sql", options=()):
     aliases = os.path.join(folder, "aliases.ini")
     with open(aliases, "w", encoding="utf-8") as f:
         f.write(alias)
     script = os.path.join(folder, name)
     result = subprocess.run([cli, "--aliases", aliases, "--alias", "SCHEMA", "--target", description,
                              "--tables", "--primary-index", "--indexes", "--data", "--blob", "--drop",
-                             "-q", "-o", script] + (["--dialect-dir", dialect_dir] if dialect_dir else []),
+                             "-q", "-o", script] + list(options)
+                            + (["--dialect-dir", dialect_dir] if dialect_dir else []),
                             capture_output=True, env=dict(os.environ, LC_ALL="C.UTF-8"))
     if result.returncode != 0:
         raise EngineError(f"tabscribe-cli failed (exit code {result.returncode}):\n"
@@ -156,8 +160,11 @@ def load_as_user(engine_name, engine, script):
         return [f"line {n}: {m}" for n, m in engine.load_all(script)]
     output = (result.stdout + result.stderr).decode("utf-8", "replace").strip()
     if engine_name == "postgresql":
-        # Notices of DROP TABLE IF EXISTS on the first load are no failures.
-        output = "\n".join(line for line in output.split("\n") if "NOTICE:" not in line).strip()
+        # Notices of DROP TABLE IF EXISTS on the first load are no failures,
+        # nor those of DROP TABLE ... CASCADE on the second, whose DETAIL lists
+        # the keys it drops when there are several.
+        output = "\n".join(line for line in output.split("\n")
+                           if "NOTICE:" not in line and "drop cascades to " not in line).strip()
     problems = [output] if output else []
     if result.returncode != 0:
         problems.append(f"exit code {result.returncode}")
@@ -205,8 +212,11 @@ def check_schema(args, folder, engine, problems):
     except Exception as error:  # noqa: BLE001
         problems.append(f"a row without n, s and d was refused: {error}")
     films = os.path.join(SAMPLES, "paradox", "mtdemo")
+    # Firebird's RECREATE TABLE refuses a table that a key refers to.
+    keys = args.engine in KEY_COUNT
     script = export(args.cli, folder, ENGINES[args.engine].description, args.dialect_dir,
-                    f"[SCHEMA]\nDRIVER=STANDARD\nPATH={films}\n", "films.sql")
+                    f"[SCHEMA]\nDRIVER=STANDARD\nPATH={films}\n", "films.sql",
+                    () if keys else ("--no-foreign-keys",))
     with open(script, encoding="utf-8") as f:
         text = f.read()
     if "CHECK (" not in text:
@@ -218,6 +228,16 @@ def check_schema(args, folder, engine, problems):
             problems.append(f"taken, but outside the Paradox range: {sql}")
     if refused(engine, mysql_quotes(args.engine, FILMS_INSIDE)):
         problems.append(f"refused, but inside the Paradox range: {FILMS_INSIDE}")
+    if keys:
+        count = scalar(args.engine, engine, KEY_COUNT[args.engine])
+        if count != 8:
+            problems.append(f"mtdemo: {count} foreign keys arrived, 8 table lookups expected")
+        # Date and Method of Payment are of the primary key.
+        payment = "INSERT INTO PAYMENT (Date, \"Customer #\", \"Method of Payment\") VALUES ('2001-02-03', '{}', 'Cash')"
+        if execute_with_keys(args.engine, engine, mysql_quotes(args.engine, payment.format("9999"))):
+            problems.append("mtdemo: a payment of a customer that does not exist was accepted")
+        if not execute_with_keys(args.engine, engine, mysql_quotes(args.engine, payment.format("1030"))):
+            problems.append("mtdemo: a payment of customer 1030 was refused")
 
 
 # Foreign keys counted in the loaded database.
@@ -226,6 +246,19 @@ KEY_COUNT = {
     "postgresql": "SELECT count(*) FROM information_schema.table_constraints WHERE constraint_type = 'FOREIGN KEY'",
     "mariadb": "SELECT COUNT(*) FROM information_schema.table_constraints "
                "WHERE constraint_schema = DATABASE() AND constraint_type = 'FOREIGN KEY'",
+}
+
+
+# Descriptions of tables and of columns, counted in the loaded database.
+COMMENT_COUNT = {
+    "postgresql": ("SELECT count(*) FROM pg_description d JOIN pg_class c ON c.oid = d.objoid "
+                   "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND d.objsubid = 0",
+                   "SELECT count(*) FROM pg_description d JOIN pg_class c ON c.oid = d.objoid "
+                   "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' AND d.objsubid > 0"),
+    "mariadb": ("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                "AND table_comment <> ''",
+                "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = DATABASE() "
+                "AND column_comment <> ''"),
 }
 
 
@@ -291,6 +324,11 @@ def check_keys(args, folder, engine):
         if execute_with_keys(args.engine, engine, f"INSERT INTO {details} (OrderID, ProductID, UnitPrice, Quantity, Discount) "
                                         "VALUES (999999, 1, 1, 1, 0)"):
             problems.append("nwind.mdb: an order line without its order was accepted")
+        if args.engine in COMMENT_COUNT:
+            tables, columns = (scalar(args.engine, engine, sql) for sql in COMMENT_COUNT[args.engine])
+            if (tables, columns) != (9, 49):
+                problems.append(f"nwind.mdb: {tables} table and {columns} field descriptions arrived, 9 and 49 "
+                                "expected")
     return problems
 
 
