@@ -382,9 +382,9 @@ std::vector<std::string> TStructureWriter::CommentStatements(const TTable& table
         if (!why.empty())
             AddNote(names[i], "description left out: " + why);
         else if (!literal.empty())
-            statements.push_back(ExpandTokens(FDialect.FCommentOnColumn, {{"%TABLE%", qualifiedName},
-                                                                          {"%FIELD%", names[i].Name},
-                                                                          {"%COMMENT%", literal}}));
+            statements.push_back(
+                ExpandTokens(FDialect.FCommentOnColumn,
+                             {{"%TABLE%", qualifiedName}, {"%FIELD%", names[i].Name}, {"%COMMENT%", literal}}));
     }
     return statements;
 }

@@ -218,8 +218,7 @@ std::string TFolderDatabase::LookupConflict(TTableCursor& child, const std::stri
         if (parentDefs.empty() || !at)
             return "the source names its fields incompletely";
         if (childDefs[*at].DataType != parentDefs[0].DataType)
-            return "its field " + field + " and the field " + parentDefs[0].Name + " of " + parent
-                + " differ in type";
+            return "its field " + field + " and the field " + parentDefs[0].Name + " of " + parent + " differ in type";
         // Only the two fields are read.
         std::unordered_set<std::string> keys;
         lookup->ReadFields({0});

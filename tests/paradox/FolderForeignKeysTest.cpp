@@ -85,8 +85,9 @@ TEST(ParadoxForeignKeys, RecordsThatBreakALookupLeaveItsKeyOut)
     TFolderDatabase folder = OpenFolder(dir.Path());
     const std::vector<TForeignKeyDef> keys = folder.ForeignKeys("PAYMENT");
     ASSERT_EQ(KeyTexts(keys), std::vector<std::string>{"Customer #; -> CUSTOMER (Customer #;)"});
-    EXPECT_EQ(keys[0].LeftOut, "3 records hold values of Customer # that CUSTOMER lacks (Paradox checks a lookup "
-                               "only as a value is entered)");
+    EXPECT_EQ(keys[0].LeftOut,
+              "3 records hold values of Customer # that CUSTOMER lacks (Paradox checks a lookup "
+              "only as a value is entered)");
 }
 
 TEST(ParadoxForeignKeys, ALookupTableMissingOrOfAnotherTypeLeavesTheKeyOut)
