@@ -282,7 +282,7 @@ void TExportRun::Run(const TExportChoices& choices, TRunReport& report)
     TKeyCounters counters;
     report.Warnings = MalformedListLines(choices);
     TIgnoreEntryCheck ignoreCheck(choices.Ignore);
-    TForeignKeys keys(dialect, names);
+    TForeignKeys keys(dialect, names, choices.Drop);
     if (choices.Tables && choices.ForeignKeys)
         ReadForeignKeys(keys, FSession.Database(choices.Alias), leaveOut, tables);
 

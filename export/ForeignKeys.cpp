@@ -215,10 +215,17 @@ void TForeignKeys::WriteAfterData(TScriptWriter& script, TRunReport* report, boo
         if (!FCreated.count(key.Table))
             continue; // a table left out: its comment says so
         std::string why, notes;
-        const std::string text
+        std::string text
             = FDialect.FForeignKey.empty() ? std::string() : KeyText(key, FDialect.FForeignKey, why, notes);
         if (FDialect.FForeignKey.empty())
             why = "the target has no form for foreign keys";
+        // A target that cannot drop a table a key refers to (Firebird's
+        // RECREATE TABLE refuses it) would refuse the script's next load.
+        if (!text.empty() && FDropsTables && FDialect.FDropTableReferenced.empty()) {
+            text.clear();
+            why = "the script drops and re-creates its tables, and the target cannot drop a table that a foreign key "
+                  "refers to (no DROP_TABLE_REFERENCED), so the script would not load a second time";
+        }
         if (!any && !FDialect.FCommentBegin.empty()) {
             script.WriteLine(FDialect.FCommentBegin + "  FOREIGN KEYS " + FDialect.FCommentEnd);
             script.WriteLine("");

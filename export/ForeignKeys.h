@@ -38,7 +38,13 @@ struct TCreatedTable {
 
 class TForeignKeys {
 public:
-    TForeignKeys(const TDialect& dialect, const TNameMapper& names) : FDialect(dialect), FNames(names) {}
+    // dropsTables: the script drops and re-creates its tables (the Drop choice).
+    TForeignKeys(const TDialect& dialect, const TNameMapper& names, bool dropsTables = false)
+        : FDialect(dialect)
+        , FNames(names)
+        , FDropsTables(dropsTables)
+    {
+    }
 
     // Adds the keys of one table of the run (call it for every table, in
     // the run's order, before the structure section).
@@ -72,6 +78,7 @@ private:
 
     const TDialect& FDialect;
     const TNameMapper& FNames;
+    bool FDropsTables;
     std::vector<TKey> FKeys;
     std::set<std::string> FTables; // the run's tables
     std::map<std::string, TCreatedTable> FCreated;

@@ -109,6 +109,25 @@ TEST(ForeignKeys, AReferencedTableIsDroppedWithTheDialectsOtherForm)
     EXPECT_TRUE(Has(script, "DROP c;\r\n")) << script;
 }
 
+// Without a form to drop a referenced table (Firebird's RECREATE TABLE
+// refuses one), a script that drops its tables would fail on its next load:
+// the key is a comment and a report entry; without Drop it is written.
+TEST(ForeignKeys, AScriptThatDropsItsTablesNeedsAFormToDropAReferencedOne)
+{
+    for (const bool drop : {true, false}) {
+        ExportFixture fixture(kParent + "CREATE TABLE c (pid INTEGER REFERENCES p (id));", kDialect + kAlter);
+        fixture.Choices.Drop = drop;
+        TSession session = fixture.MakeSession();
+        TSilentProgress progress;
+        TRunReport report;
+        TExportRun(session, progress, fixture.Regional).Execute(fixture.Choices, report);
+        const std::string script = ReadFile(fixture.Choices.ScriptFile);
+        EXPECT_EQ(Has(script, "ADD c_pid_fkey ON c (pid) TO p (id);"), !drop) << script;
+        EXPECT_EQ(Has(script, "would not load a second time"), drop) << script;
+        EXPECT_EQ(ReportJson(report).find("would not load a second time") != std::string::npos, drop);
+    }
+}
+
 TEST(ForeignKeys, LeftOutOrWeakenedAreReported)
 {
     ExportFixture fixture(kParent
