@@ -75,6 +75,37 @@ std::string Seconds(double seconds)
     return text;
 }
 
+// A JSON array on one line: "[a, b]", each item written by append.
+template <typename TItem, typename TAppend>
+void AppendInlineArray(std::string& out, const std::vector<TItem>& items, TAppend append)
+{
+    out += '[';
+    for (size_t i = 0; i < items.size(); ++i) {
+        out += i == 0 ? "" : ", ";
+        append(out, items[i]);
+    }
+    out += ']';
+}
+
+void AppendStrings(std::string& out, const std::vector<std::string>& items)
+{
+    AppendInlineArray(out, items, [](std::string& to, const std::string& item) { AppendJsonString(to, item); });
+}
+
+// {"<name>": ..., "reason": ...}
+template <typename TItem>
+void AppendReasons(std::string& out, const std::vector<TItem>& items, const char* name,
+                   std::string TItem::*what)
+{
+    AppendInlineArray(out, items, [name, what](std::string& to, const TItem& item) {
+        to += std::string("{\"") + name + "\": ";
+        AppendJsonString(to, item.*what);
+        to += ", \"reason\": ";
+        AppendJsonString(to, item.Reason);
+        to += '}';
+    });
+}
+
 void AppendTable(std::string& out, const TTableReport& table)
 {
     const std::string indent = "      ";
@@ -91,35 +122,12 @@ void AppendTable(std::string& out, const TTableReport& table)
     AppendKey(out, "code_page", first, indent);
     AppendJsonStringOrNull(out, table.CodePage, !table.CodePage.empty());
     AppendKey(out, "columns_left_out", first, indent);
-    out += '[';
-    for (size_t i = 0; i < table.ColumnsLeftOut.size(); ++i) {
-        out += i == 0 ? "" : ", ";
-        out += "{\"field\": ";
-        AppendJsonString(out, table.ColumnsLeftOut[i].Field);
-        out += ", \"reason\": ";
-        AppendJsonString(out, table.ColumnsLeftOut[i].Reason);
-        out += '}';
-    }
-    out += ']';
+    AppendReasons(out, table.ColumnsLeftOut, "field", &TColumnLeftOut::Field);
     AppendKey(out, "keys_left_out", first, indent);
-    out += '[';
-    for (size_t i = 0; i < table.KeysLeftOut.size(); ++i) {
-        out += i == 0 ? "" : ", ";
-        out += "{\"key\": ";
-        AppendJsonString(out, table.KeysLeftOut[i].Key);
-        out += ", \"reason\": ";
-        AppendJsonString(out, table.KeysLeftOut[i].Reason);
-        out += '}';
-    }
-    out += ']';
+    AppendReasons(out, table.KeysLeftOut, "key", &TKeyLeftOut::Key);
     if (!table.SchemaRemarks.empty()) { // only where there are some: reports without them stay as they were
         AppendKey(out, "schema_left_out", first, indent);
-        out += '[';
-        for (size_t i = 0; i < table.SchemaRemarks.size(); ++i) {
-            out += i == 0 ? "" : ", ";
-            AppendJsonString(out, table.SchemaRemarks[i]);
-        }
-        out += ']';
+        AppendStrings(out, table.SchemaRemarks);
     }
     out += "\n    }";
 }
@@ -311,19 +319,9 @@ void WriteReportJson(std::ostream& stream, const TRunReport& report)
         + ", \"records\": " + std::to_string(report.Count(TPassedOverKind::Record))
         + ", \"tables\": " + std::to_string(report.Count(TPassedOverKind::Table)) + "}";
     AppendKey(out, "skipped_entries", first, indent);
-    out += '[';
-    for (size_t i = 0; i < report.SkippedEntries.size(); ++i) {
-        out += i == 0 ? "" : ", ";
-        AppendJsonString(out, report.SkippedEntries[i]);
-    }
-    out += ']';
+    AppendStrings(out, report.SkippedEntries);
     AppendKey(out, "warnings", first, indent);
-    out += '[';
-    for (size_t i = 0; i < report.Warnings.size(); ++i) {
-        out += i == 0 ? "" : ", ";
-        AppendJsonString(out, report.Warnings[i]);
-    }
-    out += ']';
+    AppendStrings(out, report.Warnings);
     AppendKey(out, "tables", first, indent);
     AppendArray(out, report.Tables, AppendTable);
     AppendKey(out, "passed_over", first, indent);
