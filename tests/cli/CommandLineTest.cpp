@@ -904,7 +904,8 @@ TEST(CommandLineInterrupt, CtrlCEndsTheRunAtACompleteStatement)
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
     EXPECT_EQ(text.find("-- the end"), std::string::npos);
     std::string trimmed = text.substr(0, text.find_last_not_of("\r\n") + 1);
-    EXPECT_EQ(trimmed.substr(trimmed.size() - 2), ");") << trimmed.substr(trimmed.size() - 80);
+    // A stop just after a transaction's last INSERT finds its COMMIT written too.
+    EXPECT_TRUE(trimmed.ends_with(");") || trimmed.ends_with(");\r\nCOMMIT;")) << trimmed.substr(trimmed.size() - 80);
 
     // What was written loads, and is not everything. It
     // ends inside its last transaction, whose rows are committed here too.

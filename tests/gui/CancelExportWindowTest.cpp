@@ -139,7 +139,8 @@ size_t Occurrences(const std::string& text, const std::string& part)
 }
 
 // A cancelled run's partial script: it loads, holds part of big and nothing of the
-// tables after it, ends with a whole INSERT (of several records) and has no footer.
+// tables after it, ends with a whole INSERT (of several records), or the COMMIT after
+// one, and has no footer.
 void CheckCancelledScript(const TLongSource& source, const std::string& name)
 {
     // No script was there before the run, so none is now: what was written
@@ -150,7 +151,8 @@ void CheckCancelledScript(const TLongSource& source, const std::string& name)
     std::string trimmed = script;
     while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == '\n'))
         trimmed.pop_back();
-    QVERIFY2(trimmed.size() > 2 && trimmed.substr(trimmed.size() - 2) == ");",
+    // A cancel that comes just after a transaction's last INSERT finds its COMMIT written too.
+    QVERIFY2(trimmed.ends_with(");") || trimmed.ends_with(");\r\nCOMMIT;"),
              trimmed.substr(trimmed.size() - 80).c_str());
     QVERIFY(script.find(kFooter) == std::string::npos);
     QVERIFY(script.find("INSERT INTO tail") == std::string::npos);
