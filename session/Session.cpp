@@ -3,7 +3,9 @@
 #include "session/AliasFile.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#if TABSCRIBE_ACCESS_DRIVER
 #include "platform/access/AccessDatabase.h"
+#endif
 #include "platform/folder/FolderDatabase.h"
 #include "platform/odbc/OdbcDatabase.h"
 #include "platform/sqlite/SqliteDatabase.h"
@@ -91,7 +93,13 @@ std::unique_ptr<TDatabaseDriver> OpenAliasDatabase(const TAliasDefinition& alias
         if (alias.Driver == "STANDARD")
             return std::make_unique<TFolderDatabase>(alias);
         if (alias.Driver == "MSACCESS")
+#if TABSCRIBE_ACCESS_DRIVER
             return std::make_unique<TAccessDatabase>(alias.Name, alias.Path);
+#else
+            throw EDatabaseError("this build of Tabscribe has no Access driver (DRIVER=MSACCESS): "
+                                 "export the file with the Linux build, or through an ODBC data "
+                                 "source of Microsoft's Access driver (DRIVER=ODBC)");
+#endif
         if (alias.Driver == "ODBC")
             return std::make_unique<TOdbcDatabase>(alias);
     } catch (const EDatabaseError& e) {
