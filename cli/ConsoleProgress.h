@@ -5,22 +5,13 @@
 // the run at its next progress call: StepIt, SetProgress, SetMessage and
 // CheckCancel then throw EAbort.
 
+#include "cli/Console.h"
 #include "export/Progress.h"
 
 #include <chrono>
 #include <string>
 
 namespace tabscribe {
-
-// Makes SIGINT, SIGTERM and SIGHUP only note the request (a signal that is
-// ignored, as in a background job or under nohup, stays ignored); a second
-// signal of one kind ends the process at once. SIGXFSZ is ignored, so that
-// a file size limit fails the write that reaches it.
-void InstallInterruptHandler();
-// True once one of those signals has arrived.
-bool InterruptRequested();
-// The first of them that arrived; 0 while none has.
-int InterruptSignal();
 
 class TConsoleProgress final : public TProgress {
 public:

@@ -1,45 +1,19 @@
 #include "cli/PasswordPrompt.h"
 
+#include "cli/Console.h"
 #include "platform/odbc/LoginPrompt.h"
 
 #include <iostream>
 #include <optional>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace tabscribe {
 
 namespace {
 
-// Turns the terminal's echo off for its lifetime.
-class TEchoOff {
-public:
-    TEchoOff()
-    {
-        FActive = tcgetattr(STDIN_FILENO, &FSaved) == 0;
-        if (FActive) {
-            termios quiet = FSaved;
-            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-        }
-    }
-    ~TEchoOff()
-    {
-        if (FActive)
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &FSaved);
-    }
-    TEchoOff(const TEchoOff&) = delete;
-    TEchoOff& operator=(const TEchoOff&) = delete;
-
-private:
-    termios FSaved{};
-    bool FActive = false;
-};
-
 std::optional<TLogin> AskOnTerminal(const TLoginRequest& request)
 {
-    if (!isatty(STDIN_FILENO))
+    if (!StandardInputIsTerminal())
         return std::nullopt;
     TLogin login{request.User, {}};
     std::cerr << request.Reason << '\n';
@@ -66,7 +40,7 @@ std::optional<TLogin> AskOnTerminal(const TLoginRequest& request)
 // a missing password is told as such rather than as a cancelled login.
 void InstallTerminalLoginPrompt()
 {
-    if (isatty(STDIN_FILENO))
+    if (StandardInputIsTerminal())
         SetLoginPrompt(AskOnTerminal);
 }
 

@@ -15,6 +15,8 @@
 #include "platform/Errors.h"
 #include "session/Session.h"
 #include "platform/Text.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Utf8Path.h"
 #include "profile/FileReplace.h"
 
 #include <CLI/CLI.hpp>
@@ -29,7 +31,6 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tabscribe;
@@ -41,6 +42,12 @@ constexpr int kUsage = 2;
 // A run ended by Ctrl-C, SIGTERM or SIGHUP exits with 128 + the signal,
 // as shells report a process the signal ended (130 for Ctrl-C).
 constexpr int kInterruptedBase = 128;
+// Where a user's own aliases file is looked for (Session::DefaultAliasFiles).
+#ifdef _WIN32
+#define kUserAliasesFile "%APPDATA%\\tabscribe\\aliases.ini"
+#else
+#define kUserAliasesFile "~/.config/tabscribe/aliases.ini"
+#endif
 // The run finished, but the error policy passed over values, records or tables.
 constexpr int kPassedOver = 3;
 // Details of passed-over data in the summary on standard error; the report file holds them all.
@@ -59,9 +66,8 @@ public:
 
 fs::path ProgramDir()
 {
-    std::error_code error;
-    const fs::path exe = fs::canonical("/proc/self/exe", error);
-    return error ? fs::current_path() : exe.parent_path();
+    const fs::path exe = system::ProgramFile();
+    return exe.empty() ? fs::current_path() : exe.parent_path();
 }
 
 std::string WithSlash(std::string dir)
@@ -195,7 +201,8 @@ void Report(const TCommandLine& line, const TRunReport& report)
 int ExportAndReport(TSession& session, const TCommandLine& line, const std::vector<TRunInput>& otherInputs)
 {
     const TRegionalSettings regional = TRegionalSettings::FromLocale();
-    TConsoleProgress progress(!line.Quiet && isatty(STDERR_FILENO) && line.Choices.ScriptFile != "/dev/stdout");
+    TConsoleProgress progress(!line.Quiet && StandardErrorIsTerminal()
+                              && line.Choices.ScriptFile != system::kStandardOutput);
     TRunReport report;
     try {
         TExportRun run(session, progress, regional);
@@ -255,12 +262,11 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
 {
     const fs::path programDir = ProgramDir();
     // A file the user named must be there; the default places may be empty.
-    const char* fromEnvironment = std::getenv("TABSCRIBE_ALIASES");
-    const std::string namedAliases
-        = !line.AliasesFile.empty() ? line.AliasesFile : (fromEnvironment ? fromEnvironment : "");
+    const std::optional<std::string> fromEnvironment = system::Environment("TABSCRIBE_ALIASES");
+    const std::string namedAliases = !line.AliasesFile.empty() ? line.AliasesFile : fromEnvironment.value_or("");
     if (!namedAliases.empty()) {
         std::error_code error;
-        if (!fs::exists(namedAliases, error))
+        if (!fs::exists(PathFromUtf8(namedAliases), error))
             throw EUsage("Aliases file not found: " + namedAliases
                          + (line.AliasesFile.empty() ? " (named by TABSCRIBE_ALIASES)" : ""));
     }
@@ -381,6 +387,7 @@ int Run(TCommandLine& line, const std::vector<TFlagSwitch>& flags, const std::ve
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    UseUtf8Console();
     InstallTerminalLoginPrompt();
     TCommandLine line;
     CLI::App app{
@@ -399,7 +406,7 @@ int main(int argc, char** argv)
                    "Folder of the *.SDF dialect files (default: the program's folder in a build folder, "
                    "else the installation's share/tabscribe)");
     app.add_option("--aliases", line.AliasesFile,
-                   "Alias file to read instead of $TABSCRIBE_ALIASES, ~/.config/tabscribe/aliases.ini and the "
+                   "Alias file to read instead of $TABSCRIBE_ALIASES, " kUserAliasesFile " and the "
                    "aliases.ini beside the dialect files");
     app.add_option("--definition", line.Definition,
                    "Export definition file (*.TSD) to load first; other options override it");
@@ -442,7 +449,13 @@ int main(int argc, char** argv)
     app.add_flag("-q,--quiet", line.Quiet, "No progress line and no closing summary");
 
     try {
-        app.parse(argc, argv);
+        // UTF-8 whatever the system's code page, so that paths and names
+        // with any letters arrive as typed.
+        std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+        std::vector<char*> pointers;
+        for (std::string& argument : arguments)
+            pointers.push_back(argument.data());
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : kUsage;
     }

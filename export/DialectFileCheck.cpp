@@ -1,6 +1,7 @@
 #include "export/DialectFileCheck.h"
 
 #include "export/TargetDialect.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/Text.h"
 #include "profile/FileReplace.h"
 #include "profile/ProfileText.h"
@@ -45,7 +46,7 @@ std::vector<std::string> DialectFileProblems(const std::string& appDir)
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
+        const std::string name = Utf8OfPath(entries->path().filename());
         if (name.size() < 4 || UpperCaseAtoZ(name.substr(name.size() - 4)) != ".SDF")
             continue;
         if (std::string problem = DialectFileProblem(appDir + name); !problem.empty())

@@ -10,6 +10,7 @@
 #include "export/RunFailure.h"
 #include "export/ScriptWriter.h"
 #include "export/StructureWriter.h"
+#include "platform/system/Utf8Path.h"
 #include "export/TableChoice.h"
 #include "platform/Errors.h"
 #include "session/Table.h"
@@ -30,7 +31,7 @@ void RemoveStalePartial(const std::string& scriptFile)
     if (IsWrittenInPlace(scriptFile))
         return;
     std::error_code ignored;
-    const std::filesystem::path partial = PartialScriptName(scriptFile);
+    const std::filesystem::path partial = PathFromUtf8(PartialScriptName(scriptFile));
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(partial, ignored)))
         std::filesystem::remove(partial, ignored);
 }

@@ -3,10 +3,11 @@
 #include "export/ExportChoices.h"
 #include "export/ScriptWriter.h"
 #include "platform/Errors.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Utf8Path.h"
 #include "session/Session.h"
 
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace tabscribe {
 
@@ -16,8 +17,8 @@ std::string ResolvedPath(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path resolved
-        = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-    return error ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
+        = std::filesystem::weakly_canonical(std::filesystem::absolute(PathFromUtf8(path), error), error);
+    return Utf8OfPath(error ? PathFromUtf8(path).lexically_normal() : resolved);
 }
 
 } // namespace
@@ -26,12 +27,10 @@ bool IsSameFile(const std::string& first, const std::string& second)
 {
     if (first.empty() || second.empty())
         return false;
-    struct stat a {
-    }, b{};
-    const bool firstExists = ::stat(first.c_str(), &a) == 0;
-    const bool secondExists = ::stat(second.c_str(), &b) == 0;
-    if (firstExists && secondExists)
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<system::TFileIdentity> a = system::FileIdentity(first);
+    const std::optional<system::TFileIdentity> b = system::FileIdentity(second);
+    if (a && b)
+        return *a == *b;
     return ResolvedPath(first) == ResolvedPath(second);
 }
 
@@ -78,10 +77,10 @@ std::vector<TRunInput> RunInputs(const TExportChoices& choices, TSession& sessio
     std::vector<TRunInput> inputs = otherInputs;
     inputs.push_back({choices.TargetPath, "the dialect file"});
     for (const auto& file : session.AliasFiles())
-        inputs.push_back({file.string(), "an aliases file"});
+        inputs.push_back({Utf8OfPath(file), "an aliases file"});
     if (source)
         for (const auto& file : source->SourceFiles())
-            inputs.push_back({file.string(), "a source file of alias " + alias});
+            inputs.push_back({Utf8OfPath(file), "a source file of alias " + alias});
     return inputs;
 }
 

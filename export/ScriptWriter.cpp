@@ -2,14 +2,13 @@
 
 #include "platform/Errors.h"
 #include "export/WriteBehind.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Utf8Path.h"
 #include "profile/FileReplace.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace tabscribe {
 
@@ -27,10 +26,7 @@ constexpr size_t kCancelCheckStep = 4 << 20;
 
 bool IsWrittenInPlace(const std::string& fileName)
 {
-    if (fileName == "/dev/stdout")
-        return true;
-    struct stat status {};
-    return ::stat(fileName.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+    return system::IsDeviceOrPipe(fileName);
 }
 
 std::string PartialScriptName(const std::string& scriptFile)
@@ -46,7 +42,7 @@ TScriptWriter::TScriptWriter(const std::string& fileName, std::string* partialKe
     if (fileName.empty())
         Fail("Cannot create file", ENOENT);
     if (IsWrittenInPlace(fileName)) {
-        FHandle = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        FHandle = system::CreateForWriting(fileName);
         if (FHandle < 0)
             Fail("Cannot create file", errno);
     } else {
@@ -72,7 +68,7 @@ TScriptWriter::~TScriptWriter()
     }
     FWriteBehind.reset(); // what was handed over is written first
     if (!FReplacement) {
-        ::close(FHandle);
+        system::CloseFile(FHandle);
         if (FBytesInFile)
             *FBytesInFile = FWritten;
         return;
@@ -91,11 +87,11 @@ void TScriptWriter::KeepPartial()
         for (const uint64_t at : FWhole)
             if (at <= bytes)
                 whole = at;
-        if (whole < bytes && ::ftruncate(handle, static_cast<off_t>(whole)) == 0)
+        if (whole < bytes && system::TruncateFile(handle, whole))
             bytes = whole;
     }
     const std::string partial = PartialScriptName(FFileName);
-    if (FReplacement->KeepAs(partial) && FPartialKept)
+    if (FReplacement->KeepAs(PathFromUtf8(partial)) && FPartialKept)
         *FPartialKept = partial;
     if (FBytesInFile)
         *FBytesInFile = bytes;
@@ -198,9 +194,7 @@ size_t TScriptWriter::WriteOut(const char* data, size_t size)
 {
     size_t written = 0;
     while (written < size) {
-        const ssize_t n = ::write(FHandle, data + written, size - written);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const long long n = system::WriteSome(FHandle, data + written, size - written);
         if (n <= 0)
             Fail("Cannot write to", n < 0 ? errno : EIO);
         written += static_cast<size_t>(n);
@@ -215,8 +209,7 @@ void TScriptWriter::StartWriteback()
 {
     if (!FReplacement || FWritten - FWritebackFrom < kWritebackStep)
         return;
-    ::sync_file_range(FHandle, static_cast<off_t>(FWritebackFrom), static_cast<off_t>(FWritten - FWritebackFrom),
-                      SYNC_FILE_RANGE_WRITE);
+    system::StartWriteback(FHandle, FWritebackFrom, FWritten - FWritebackFrom);
     FWritebackFrom = FWritten;
 }
 
@@ -240,7 +233,7 @@ void TScriptWriter::Close()
         }
         return;
     }
-    if (::close(handle) != 0)
+    if (system::CloseFile(handle) != 0)
         Fail("Cannot close", errno);
 }
 

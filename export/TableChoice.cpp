@@ -2,10 +2,10 @@
 
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "platform/system/Wildcard.h"
 #include "session/Session.h"
 
 #include <algorithm>
-#include <fnmatch.h>
 
 namespace tabscribe {
 
@@ -102,7 +102,7 @@ void CheckEachMatches(const std::vector<TPattern>& patterns, const std::vector<s
 
 bool MatchesTablePattern(const std::string& pattern, const std::string& name)
 {
-    return fnmatch(UpperCaseUnicode(pattern).c_str(), UpperCaseUnicode(name).c_str(), 0) == 0;
+    return system::MatchesWildcard(UpperCaseUnicode(pattern), UpperCaseUnicode(name));
 }
 
 std::string PlainTablePattern(const std::string& name)

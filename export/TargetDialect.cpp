@@ -1,6 +1,7 @@
 #include "export/TargetDialect.h"
 
 #include "platform/Text.h"
+#include "platform/system/Utf8Path.h"
 #include "profile/IniFile.h"
 
 #include <array>
@@ -23,7 +24,7 @@ std::vector<TTargetEntry> LoadTargets(const std::string& appDir)
     std::error_code error;
     std::filesystem::directory_iterator entries(appDir.empty() ? "." : appDir, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
+        const std::string name = Utf8OfPath(entries->path().filename());
         if (!MatchesDialectPattern(name) || entries->is_directory(error))
             continue;
         const std::string path = appDir + name;
@@ -37,7 +38,7 @@ std::vector<TTargetEntry> LoadTargets(const std::string& appDir)
 std::string DataFolder(const std::filesystem::path& programDir)
 {
     const auto withSlash = [](const std::filesystem::path& dir) {
-        std::string text = dir.string();
+        std::string text = Utf8OfPath(dir);
         if (text.empty() || text.back() != '/')
             text += '/';
         return text;
@@ -45,7 +46,7 @@ std::string DataFolder(const std::filesystem::path& programDir)
     std::error_code error;
     std::filesystem::directory_iterator entries(programDir.empty() ? "." : programDir, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error))
-        if (MatchesDialectPattern(entries->path().filename().string()) && !entries->is_directory(error))
+        if (MatchesDialectPattern(Utf8OfPath(entries->path().filename())) && !entries->is_directory(error))
             return withSlash(programDir);
     const std::filesystem::path installed = (programDir / TABSCRIBE_DATA_FROM_BIN).lexically_normal();
     if (std::filesystem::is_directory(installed, error))

@@ -1,8 +1,6 @@
 #include "export/WriteBehind.h"
 
-#include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
+#include "platform/system/FileSystem.h"
 
 namespace tabscribe {
 
@@ -63,10 +61,10 @@ void TWriteBehind::ThrowFailure()
 // written outside the lock. After a failure, the rest is dropped.
 void TWriteBehind::WriteBuffers()
 {
-    pthread_setname_np(pthread_self(), "tabscribe-write");
+    system::NameThread("tabscribe-write");
     // The copies into the file need no haste while the queue has room:
     // the threads that read and format come first.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriteNice);
+    system::LowerThreadPriority(kWriteNice);
     std::unique_lock lock(FLock);
     for (;;) {
         FChanged.wait(lock, [this] { return FStop || !FPending.empty(); });

@@ -1,7 +1,8 @@
 #pragma once
 // An open file descriptor, closed when it goes.
 
-#include <unistd.h>
+#include "platform/system/FileSystem.h"
+
 #include <utility>
 
 namespace tabscribe {
@@ -12,7 +13,7 @@ public:
     ~TFileHandle()
     {
         if (FFd >= 0)
-            ::close(FFd);
+            system::CloseFile(FFd);
     }
     TFileHandle(const TFileHandle&) = delete;
     TFileHandle& operator=(const TFileHandle&) = delete;

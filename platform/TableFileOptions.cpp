@@ -1,6 +1,7 @@
 #include "platform/TableFileOptions.h"
 
 #include "platform/Text.h"
+#include "platform/system/Utf8Path.h"
 
 #include <cctype>
 #include <system_error>
@@ -32,15 +33,15 @@ std::vector<fs::path> TableFamily(const fs::path& tableFile, const TTableFileOpt
         return *options.Family;
     std::vector<fs::path> family, clipperIndexes;
     std::set<std::string> dbaseStems;
-    const std::string stem = UpperCaseAtoZ(tableFile.stem().string());
+    const std::string stem = UpperCaseAtoZ(Utf8OfPath(tableFile.stem()));
     const fs::path folder = tableFile.has_parent_path() ? tableFile.parent_path() : fs::path(".");
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         std::error_code statusError;
         if (!entry->is_regular_file(statusError))
             continue;
-        const std::string entryStem = UpperCaseAtoZ(entry->path().stem().string());
-        const std::string extension = UpperCaseAtoZ(entry->path().extension().string());
+        const std::string entryStem = UpperCaseAtoZ(Utf8OfPath(entry->path().stem()));
+        const std::string extension = UpperCaseAtoZ(Utf8OfPath(entry->path().extension()));
         if (entryStem == stem)
             family.push_back(entry->path());
         else if (extension == ".NTX" && entryStem.starts_with(stem))
@@ -49,7 +50,7 @@ std::vector<fs::path> TableFamily(const fs::path& tableFile, const TTableFileOpt
             dbaseStems.insert(entryStem);
     }
     for (fs::path& index : clipperIndexes)
-        if (ClipperIndexOwner(UpperCaseAtoZ(index.stem().string()), dbaseStems) == stem)
+        if (ClipperIndexOwner(UpperCaseAtoZ(Utf8OfPath(index.stem())), dbaseStems) == stem)
             family.push_back(std::move(index));
     return family;
 }
@@ -64,13 +65,13 @@ std::string ClipperIndexOwner(const std::string& indexStem, const std::set<std::
 
 fs::path FamilyMember(const std::vector<fs::path>& family, const fs::path& tableFile, const std::string& extension)
 {
-    const fs::path exact = tableFile.stem().string() + extension;
+    const fs::path exact = PathFromUtf8(Utf8OfPath(tableFile.stem()) + extension);
     for (const fs::path& file : family)
         if (file.filename() == exact)
             return file;
     const std::string wanted = UpperCaseAtoZ(extension);
     for (const fs::path& file : family)
-        if (UpperCaseAtoZ(file.extension().string()) == wanted)
+        if (UpperCaseAtoZ(Utf8OfPath(file.extension())) == wanted)
             return file;
     return {};
 }

@@ -1,6 +1,7 @@
 #include "session/AliasFile.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/Text.h"
 #include "profile/FileReplace.h"
 #include "profile/ProfileText.h"
@@ -15,10 +16,10 @@ std::string ResolvePath(const std::filesystem::path& file, const std::string& pa
 {
     if (path.empty())
         return path;
-    std::filesystem::path resolved(path);
+    std::filesystem::path resolved = PathFromUtf8(path);
     if (resolved.is_relative())
         resolved = std::filesystem::absolute(file).parent_path() / resolved;
-    return resolved.lexically_normal().string();
+    return Utf8OfPath(resolved.lexically_normal());
 }
 
 // The file's text; a missing file is an empty one, any other failure
@@ -26,7 +27,7 @@ std::string ResolvePath(const std::filesystem::path& file, const std::string& pa
 TProfileText ReadAliasText(const std::filesystem::path& file)
 {
     try {
-        return TProfileText(ReadExistingFile(file.string()).value_or(std::string()));
+        return TProfileText(ReadExistingFile(Utf8OfPath(file)).value_or(std::string()));
     } catch (const std::system_error& e) {
         throw EInOutError(std::string("Cannot read the aliases file ") + e.what());
     }
@@ -46,7 +47,7 @@ void RefuseNul(const std::filesystem::path& file, const std::string& alias,
                const std::vector<std::pair<std::string, std::string>>& keys)
 {
     const auto where = [&](const std::string& detail) {
-        return EInOutError("The aliases file " + file.string() + " holds a NUL character in alias '"
+        return EInOutError("The aliases file " + Utf8OfPath(file) + " holds a NUL character in alias '"
                            + ShownWithNul(alias) + "'" + detail);
     };
     if (alias.find('\0') != std::string::npos)

@@ -1,6 +1,6 @@
 #include "session/ReadAhead.h"
 
-#include <pthread.h>
+#include "platform/system/FileSystem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -257,7 +257,7 @@ void TReadAhead::StopReading()
 
 void TReadAhead::ReadRecords()
 {
-    pthread_setname_np(pthread_self(), "tabscribe-read");
+    system::NameThread("tabscribe-read");
     try {
         std::exception_ptr failure;
         try {

@@ -3,6 +3,8 @@
 #include "session/AliasFile.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Utf8Path.h"
 #if TABSCRIBE_ACCESS_DRIVER
 #include "platform/access/AccessDatabase.h"
 #endif
@@ -33,14 +35,10 @@ std::vector<std::filesystem::path> TSession::DefaultAliasFiles(const std::filesy
                                                                const std::string& explicitFile)
 {
     if (!explicitFile.empty())
-        return {explicitFile};
-    if (const char* fromEnvironment = std::getenv("TABSCRIBE_ALIASES"); fromEnvironment && *fromEnvironment)
-        return {fromEnvironment};
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        config = std::filesystem::path(home) / ".config";
+        return {PathFromUtf8(explicitFile)};
+    if (const auto fromEnvironment = system::Environment("TABSCRIBE_ALIASES"); fromEnvironment && !fromEnvironment->empty())
+        return {PathFromUtf8(*fromEnvironment)};
+    const std::filesystem::path config = system::UserConfigFolder();
     std::vector<std::filesystem::path> files;
     if (!config.empty())
         files.push_back(config / "tabscribe" / "aliases.ini");

@@ -1,4 +1,5 @@
 #include "platform/bytes/ByteFile.h"
+#include "platform/system/Utf8Path.h"
 
 namespace tabscribe::bytes {
 
@@ -15,7 +16,7 @@ detail::TOwnedBytes MapBytes(const std::filesystem::path& path)
 
 TByteFile::TByteFile(const std::filesystem::path& path)
     : detail::TOwnedBytes(MapBytes(path))
-    , TByteView(detail::TOwnedBytes::Bytes(), path.string())
+    , TByteView(detail::TOwnedBytes::Bytes(), Utf8OfPath(path))
 {
     MarkMapped(Mapped->Fd());
 }

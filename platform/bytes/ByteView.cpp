@@ -1,13 +1,13 @@
 #include "platform/bytes/ByteView.h"
 
+#include "platform/system/FileSystem.h"
+
 #include "platform/Errors.h"
 #include "platform/bytes/Endian.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace tabscribe::bytes {
 
@@ -42,12 +42,7 @@ void TByteView::Release(uint64_t offset, size_t length) const
 {
     if (FFd < 0 || offset >= FBytes.size())
         return;
-    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(FBytes.data()) + offset;
-    const uintptr_t end = start + std::min<uint64_t>(length, FBytes.size() - offset);
-    const uintptr_t first = (start + page - 1) / page * page, last = end / page * page;
-    if (first < last)
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    system::ReleaseMappedPages(FBytes.data() + offset, std::min<uint64_t>(length, FBytes.size() - offset));
 }
 
 std::string_view TByteView::ReadInto(uint64_t offset, size_t length, std::string& buffer,
@@ -59,9 +54,7 @@ std::string_view TByteView::ReadInto(uint64_t offset, size_t length, std::string
     buffer.resize(length);
     size_t done = 0;
     while (done < length) {
-        const ssize_t got = ::pread(FFd, buffer.data() + done, length - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
+        const long long got = system::ReadAt(FFd, buffer.data() + done, length - done, offset + done);
         if (got < 0)
             FailAt(offset + done, std::string(what) + " cannot be read: " + std::strerror(errno));
         if (got == 0)

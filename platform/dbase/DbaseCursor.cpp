@@ -1,6 +1,7 @@
 #include "platform/dbase/DbaseCursor.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/dbase/CdxIndex.h"
 #include "platform/dbase/DbaseError.h"
 #include "platform/dbase/MdxIndex.h"
@@ -96,9 +97,9 @@ void TDbaseCursor::PrepareIndexes(std::unique_ptr<bytes::TByteFile> index,
     if (index && FHeader.HasIndexFile())
         FIndexDefs = FHeader.IsFoxPro() ? ReadCdxTags(*index, *FDecoder, FRecordLayout.Columns)
                                         : ReadMdxTags(*index, *FDecoder, FRecordLayout.Columns);
-    const std::string alias = std::filesystem::path(FData->FileName()).stem().string();
+    const std::string alias = Utf8OfPath(PathFromUtf8(FData->FileName()).stem());
     for (const auto& ntx : clipperIndexes)
-        FIndexDefs.push_back(ReadNtxIndex(*ntx, std::filesystem::path(ntx->FileName()).stem().string(), alias,
+        FIndexDefs.push_back(ReadNtxIndex(*ntx, Utf8OfPath(PathFromUtf8(ntx->FileName()).stem()), alias,
                                           *FDecoder, FRecordLayout.Columns));
 }
 

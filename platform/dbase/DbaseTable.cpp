@@ -2,6 +2,7 @@
 // extensions in any letter case) and opens the table over them.
 
 #include "platform/dbase/DbaseTable.h"
+#include "platform/system/Utf8Path.h"
 
 #include "platform/TableFileOptions.h"
 #include "platform/Text.h"
@@ -39,12 +40,12 @@ void AddMemo(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std::
     for (const std::string& spelling : {extension, lower}) {
         expected.replace_extension(spelling);
         if (fs::exists(fs::symlink_status(expected, error))) {
-            sources.MissingMemoFile = "\"" + expected.string() + "\" is not a regular file";
+            sources.MissingMemoFile = "\"" + Utf8OfPath(expected) + "\" is not a regular file";
             return;
         }
     }
     expected.replace_extension(extension);
-    sources.MissingMemoFile = "\"" + expected.string() + "\" is missing";
+    sources.MissingMemoFile = "\"" + Utf8OfPath(expected) + "\" is missing";
 }
 
 void AddIndex(dbase::TDbaseSources& sources, const fs::path& dbfFile, const std::vector<fs::path>& family,
@@ -66,7 +67,7 @@ void AddCodePageFile(dbase::TDbaseSources& sources, const fs::path& dbfFile, con
     if (cpg.empty())
         return;
     dbase::TCodePageFile& file = sources.CodePageFile.emplace();
-    file.Name = cpg.filename().string();
+    file.Name = Utf8OfPath(cpg.filename());
     std::ifstream in(cpg, std::ios::binary);
     if (!in) {
         file.Unreadable = std::strerror(errno);
@@ -86,7 +87,7 @@ void AddClipperIndexes(dbase::TDbaseSources& sources, const std::vector<fs::path
 {
     std::vector<fs::path> found;
     for (const fs::path& file : family)
-        if (UpperCaseAtoZ(file.extension().string()) == ".NTX")
+        if (UpperCaseAtoZ(Utf8OfPath(file.extension())) == ".NTX")
             found.push_back(file);
     std::sort(found.begin(), found.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });

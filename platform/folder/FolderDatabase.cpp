@@ -1,6 +1,7 @@
 #include "platform/folder/FolderDatabase.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/TableFileOptions.h"
 #include "platform/Text.h"
 #include "platform/dbase/DbaseTable.h"
@@ -15,7 +16,7 @@
 
 namespace tabscribe {
 
-TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(alias.Path)
+TFolderDatabase::TFolderDatabase(const TAliasDefinition& alias) : FFolder(PathFromUtf8(alias.Path))
 {
     TTableFileOptions codePage;
     SetAliasCodePage(codePage, alias.Key("CODEPAGE"));
@@ -65,14 +66,14 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
         std::error_code statusError;
         const bool regular = entry.is_regular_file(statusError);
         if (statusError) {
-            listing.Skipped.push_back(entry.path().filename().string() + ": " + statusError.message());
+            listing.Skipped.push_back(Utf8OfPath(entry.path().filename()) + ": " + statusError.message());
             continue;
         }
-        const std::string extension = UpperCaseAtoZ(entry.path().extension().string());
-        const std::string stem = entry.path().stem().string();
+        const std::string extension = UpperCaseAtoZ(Utf8OfPath(entry.path().extension()));
+        const std::string stem = Utf8OfPath(entry.path().stem());
         if (!regular) {
             if (extension == ".DB" || extension == ".DBF")
-                listing.Skipped.push_back(entry.path().filename().string() + ": not a regular file ("
+                listing.Skipped.push_back(Utf8OfPath(entry.path().filename()) + ": not a regular file ("
                                           + KindOf(entry) + "), so no table");
             continue;
         }
@@ -83,13 +84,13 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
             dbase.emplace(UpperCaseAtoZ(stem), TTableFile{stem, entry.path(), false});
     }
     if (error)
-        throw EDatabaseError("Cannot list the table folder " + FFolder.string() + ": " + error.message());
+        throw EDatabaseError("Cannot list the table folder " + Utf8OfPath(FFolder) + ": " + error.message());
     std::vector<std::pair<std::string, TTableFile>> all;
     for (auto& [key, table] : paradox)
         all.emplace_back(key, table);
     for (auto& [key, table] : dbase) {
         if (paradox.count(key)) {
-            table.Name += table.Path.extension().string();
+            table.Name += Utf8OfPath(table.Path.extension());
             all.emplace_back(key + "\x01", table); // right after its Paradox namesake
         } else {
             all.emplace_back(key, table);
@@ -106,7 +107,7 @@ TFolderDatabase::TListing TFolderDatabase::ScanFolder() const
     for (auto& [stem, path] : files) {
         if (paradox.count(stem) || dbase.count(stem)) {
             listing.FamilyByStem[stem].push_back(std::move(path));
-        } else if (UpperCaseAtoZ(path.extension().string()) == ".NTX") {
+        } else if (UpperCaseAtoZ(Utf8OfPath(path.extension())) == ".NTX") {
             const std::string owner = ClipperIndexOwner(stem, dbaseStems);
             if (!owner.empty())
                 listing.FamilyByStem[owner].push_back(std::move(path));
@@ -135,7 +136,7 @@ const TFolderDatabase::TTableFile& TFolderDatabase::FindTable(const std::string&
     const TListing& listing = Listing();
     const auto found = listing.ByUpperName.find(UpperCaseAtoZ(tableName));
     if (found == listing.ByUpperName.end())
-        throw EDatabaseError("Table '" + tableName + "' not found in " + FFolder.string());
+        throw EDatabaseError("Table '" + tableName + "' not found in " + Utf8OfPath(FFolder));
     return listing.Tables[found->second];
 }
 
@@ -144,7 +145,7 @@ std::unique_ptr<TTableCursor> TFolderDatabase::OpenTable(const std::string& tabl
     const TListing& listing = Listing();
     const TTableFile& table = FindTable(tableName);
     const TTableFileOptions options{table.Name, FCodePage, FForceCodePage,
-                                    &listing.FamilyByStem.at(UpperCaseAtoZ(table.Path.stem().string()))};
+                                    &listing.FamilyByStem.at(UpperCaseAtoZ(Utf8OfPath(table.Path.stem())))};
     return table.Paradox ? OpenParadoxTable(table.Path, options) : OpenDbaseTable(table.Path, options);
 }
 
@@ -158,7 +159,7 @@ std::vector<std::filesystem::path> TFolderDatabase::SourceFiles()
 
 bool TFolderDatabase::ReadsAsTable(const std::filesystem::path& file)
 {
-    const std::string extension = UpperCaseAtoZ(file.extension().string());
+    const std::string extension = UpperCaseAtoZ(Utf8OfPath(file.extension()));
     if (extension != ".DB" && extension != ".DBF")
         return false;
     std::error_code error;

@@ -2,8 +2,7 @@
 // Owned ODBC handles (environment, connection, statement), each freed by
 // its destructor, and the driver's diagnostics as a message a user reads.
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/odbc/OdbcApi.h"
 
 #include <string>
 #include <vector>

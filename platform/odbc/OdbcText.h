@@ -2,8 +2,7 @@
 // Texts between UTF-8 and the wide characters of the ODBC "W" functions
 // (SQLWCHAR: UTF-16 code units in unixODBC).
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/odbc/OdbcApi.h"
 
 #include <string>
 #include <string_view>

@@ -49,8 +49,7 @@
 
 #include "platform/Driver.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "platform/odbc/OdbcApi.h"
 
 #include <string>
 

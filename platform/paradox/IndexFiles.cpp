@@ -1,6 +1,7 @@
 #include "platform/paradox/IndexFiles.h"
 
 #include "platform/Text.h"
+#include "platform/system/Utf8Path.h"
 
 #include <algorithm>
 #include <cctype>
@@ -107,10 +108,10 @@ std::vector<std::filesystem::path> SecondaryIndexFiles(const std::vector<std::fi
 {
     std::vector<std::filesystem::path> found;
     for (const std::filesystem::path& path : family)
-        if (IsIndexExtension(UpperCaseAtoZ(path.extension().string())))
+        if (IsIndexExtension(UpperCaseAtoZ(Utf8OfPath(path.extension()))))
             found.push_back(path);
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        return UpperCaseAtoZ(a.extension().string()) < UpperCaseAtoZ(b.extension().string());
+        return UpperCaseAtoZ(Utf8OfPath(a.extension())) < UpperCaseAtoZ(Utf8OfPath(b.extension()));
     });
     return found;
 }

@@ -1,6 +1,7 @@
 #include "platform/paradox/ParadoxTable.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/Text.h"
 #include "platform/bytes/FileBundle.h"
 #include "platform/paradox/IndexFiles.h"
@@ -216,27 +217,27 @@ std::unique_ptr<TTableCursor> OpenParadoxTable(const std::filesystem::path& dbFi
     using namespace paradox;
     auto mapped = std::make_shared<TMappedTableFiles>();
     TParadoxBuffers buffers;
-    buffers.DbName = dbFile.string();
+    buffers.DbName = Utf8OfPath(dbFile);
     buffers.DefaultCodePage = options.DefaultCodePage;
     buffers.ForceCodePage = options.ForceCodePage;
     const bytes::TMappedFile& db = mapped->Files.emplace_back(dbFile);
     buffers.Db = db.Bytes();
     buffers.DbFile = db.Fd();
     std::filesystem::path mbFile = dbFile;
-    buffers.MbName = mbFile.replace_extension(".MB").string();
+    buffers.MbName = Utf8OfPath(mbFile.replace_extension(".MB"));
     const std::vector<std::filesystem::path> family = TableFamily(dbFile, options);
     if (NeedsBlobFile(ParadoxView(buffers.Db, buffers.DbName))) {
         if (const std::filesystem::path found = FamilyMember(family, dbFile, ".MB"); !found.empty()) {
-            buffers.MbName = found.string();
+            buffers.MbName = Utf8OfPath(found);
             buffers.Mb = mapped->Files.emplace_back(found).Bytes();
         }
     }
     if (const std::filesystem::path found = FamilyMember(family, dbFile, ".VAL"); !found.empty()) {
-        buffers.ValName = found.string();
+        buffers.ValName = Utf8OfPath(found);
         buffers.Val = mapped->Files.emplace_back(found).Bytes();
     }
     for (const std::filesystem::path& index : SecondaryIndexFiles(family))
-        buffers.IndexFiles.emplace_back(index.string(), mapped->Files.emplace_back(index).Bytes());
+        buffers.IndexFiles.emplace_back(Utf8OfPath(index), mapped->Files.emplace_back(index).Bytes());
     auto cursor = OpenParadoxBuffers(buffers);
     static_cast<TParadoxCursor&>(*cursor).Keep(std::move(mapped));
     return cursor;

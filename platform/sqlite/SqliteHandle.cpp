@@ -1,6 +1,7 @@
 #include "platform/sqlite/SqliteHandle.h"
 
 #include "platform/Errors.h"
+#include "platform/system/Utf8Path.h"
 
 #include <filesystem>
 
@@ -11,7 +12,7 @@ TSqliteConnection OpenSqliteReadOnly(const std::string& path)
     if (path.empty())
         throw EDatabaseError("no PATH given for the database file");
     std::error_code error;
-    const auto type = std::filesystem::status(path, error).type();
+    const auto type = std::filesystem::status(PathFromUtf8(path), error).type();
     if (type == std::filesystem::file_type::directory)
         throw EDatabaseError("The database PATH " + path + " is a folder, not an SQLite database file");
     if (type == std::filesystem::file_type::not_found)
