@@ -4,10 +4,31 @@
 
 namespace tabscribe {
 
+namespace {
+
+// Letters glibc's C.UTF-8 capitalises and Windows' invariant upper case
+// leaves as they are (measured over Latin, Greek, Cyrillic and their
+// extensions; Windows capitalises none that glibc leaves).
+constexpr struct {
+    char32_t Letter;
+    char32_t Capital;
+} OtherCapitals[] = {
+    {U'\u00B5', U'\u039C'}, {U'\u0131', U'I'},      {U'\u017F', U'S'},      {U'\u01C5', U'\u01C4'},
+    {U'\u01C8', U'\u01C7'}, {U'\u01CB', U'\u01CA'}, {U'\u01F2', U'\u01F1'}, {U'\u03C2', U'\u03A3'},
+    {U'\u03D0', U'\u0392'}, {U'\u03D1', U'\u0398'}, {U'\u03D5', U'\u03A6'}, {U'\u03D6', U'\u03A0'},
+    {U'\u03F0', U'\u039A'}, {U'\u03F1', U'\u03A1'}, {U'\u03F5', U'\u0395'}, {U'\u1E9B', U'\u1E60'},
+    {U'\u1FBE', U'\u0399'},
+};
+
+} // namespace
+
 // Windows' invariant upper-casing, one character at a time so that no
 // letter changes its length (ß stays ß, as in glibc's C.UTF-8).
 char32_t UpperCaseLetter(char32_t code)
 {
+    for (const auto& other : OtherCapitals)
+        if (other.Letter == code)
+            return other.Capital;
     wchar_t in[2];
     int length = 1;
     if (code >= 0x10000) {
