@@ -1,6 +1,8 @@
 #pragma once
 // The texts of a C library locale that the regional settings are made of,
 // as nl_langinfo gives them, and the conversion into TRegionalSettings.
+// Current() reads them with nl_langinfo (LocaleTexts_langinfo.cpp) or, on
+// Windows, from the user's regional settings (LocaleTexts_windows.cpp).
 
 #include "format/RegionalSettings.h"
 
@@ -25,7 +27,8 @@ struct TLocaleTexts {
     std::vector<std::string> Eras;           // ERA entries
 
     // The texts of the calling thread's current locale (uselocale, else
-    // the process locale).
+    // the process locale); on Windows, of the user's locale, the formats
+    // in strftime notation and no eras.
     static TLocaleTexts Current();
 };
 

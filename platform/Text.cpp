@@ -1,10 +1,7 @@
 #include "platform/Text.h"
 
+#include "platform/UpperCase.h"
 #include "platform/Utf8.h"
-
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
 
 namespace tabscribe {
 
@@ -27,22 +24,13 @@ void AppendCodePoint(std::string& out, long code)
         AppendUtf8(out, static_cast<char32_t>(code));
 }
 
-locale_t Utf8Locale()
-{
-    static const locale_t locale = [] {
-        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-        return made ? made : newlocale(LC_CTYPE_MASK, "C", nullptr);
-    }();
-    return locale;
-}
-
 long FoldCase(long code)
 {
     if (code < 0)
         return code;
     if (code < 0x80)
         return code >= 'a' && code <= 'z' ? code - 32 : code;
-    return static_cast<long>(towupper_l(static_cast<wint_t>(code), Utf8Locale()));
+    return static_cast<long>(UpperCaseLetter(static_cast<char32_t>(code)));
 }
 
 } // namespace

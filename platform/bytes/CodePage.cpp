@@ -1,11 +1,10 @@
 #include "platform/bytes/CodePage.h"
 
+#include "platform/bytes/CodeConversion.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 #include "platform/Utf8.h"
 
-#include <cerrno>
-#include <iconv.h>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -25,55 +24,26 @@ constexpr TMazoviaLetter MazoviaLetters[] = {
     {0xA3, U'Ó'}, {0xA4, U'ń'}, {0xA5, U'Ń'}, {0xA6, U'ź'}, {0xA7, U'ż'},
 };
 
-constexpr size_t kFailed = static_cast<size_t>(-1);
-
 // The stand-in candidates of byte b, in the order they are tried.
 constexpr char32_t StandInBases[] = {0x0000, 0xF700, 0x10FF00};
 
 } // namespace
 
-// Owns one iconv conversion.
-class TIconvHandle {
-public:
-    TIconvHandle(const std::string& to, const std::string& from, const std::string& shownName)
-        : FHandle(iconv_open(to.c_str(), from.c_str()))
-    {
-        if (FHandle == reinterpret_cast<iconv_t>(-1))
-            throw EDatabaseError("the code page \"" + shownName + "\" is not known");
-    }
-    ~TIconvHandle() { iconv_close(FHandle); }
-    TIconvHandle(const TIconvHandle&) = delete;
-    TIconvHandle& operator=(const TIconvHandle&) = delete;
-
-    void Reset() const { iconv(FHandle, nullptr, nullptr, nullptr, nullptr); }
-    // Writes out what the conversion holds back (CP1255 keeps a letter
-    // until it knows no point combines with it).
-    size_t Flush(char*& out, size_t& outLeft) const { return iconv(FHandle, nullptr, nullptr, &out, &outLeft); }
-    // One step of iconv(3): converts what fits, returns its result.
-    size_t Convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft) const
-    {
-        return iconv(FHandle, &in, &inLeft, &out, &outLeft);
-    }
-
-private:
-    iconv_t FHandle;
-};
-
 namespace {
 
 // The UTF-8 of `bytes` when they are one or more whole characters, nothing
 // when they are not (undefined, or a sequence cut short: `cut` tells which).
-std::optional<std::string> ConvertWhole(const TIconvHandle& iconv, std::string_view bytes, bool& cut)
+std::optional<std::string> ConvertWhole(const TCodeConversion& conversion, std::string_view bytes, bool& cut)
 {
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     char out[32];
     char* outPointer = out;
     size_t outLeft = sizeof out;
-    iconv.Reset();
-    const size_t result = iconv.Convert(in, inLeft, outPointer, outLeft);
-    cut = result == kFailed && errno == EINVAL;
-    if (result == kFailed || iconv.Flush(outPointer, outLeft) == kFailed)
+    conversion.Reset();
+    const TConvertStop stop = conversion.Convert(in, inLeft, outPointer, outLeft);
+    cut = stop == TConvertStop::Cut;
+    if (stop != TConvertStop::Done || !conversion.Flush(outPointer, outLeft))
         return std::nullopt;
     return std::string(out, static_cast<size_t>(outPointer - out));
 }
@@ -111,7 +81,7 @@ private:
 
 // Every character of one and two bytes a multi-byte code page has (65536
 // conversions), so the stand-ins are chosen once per code page and process.
-std::array<char32_t, 256> MultiByteStandIns(const TIconvHandle& iconv, const std::string& codePage)
+std::array<char32_t, 256> MultiByteStandIns(const TCodeConversion& conversion, const std::string& codePage)
 {
     static std::mutex lock;
     static std::map<std::string, std::array<char32_t, 256>> known;
@@ -122,19 +92,19 @@ std::array<char32_t, 256> MultiByteStandIns(const TIconvHandle& iconv, const std
     for (int lead = 0; lead < 256; ++lead) {
         bool cut = false;
         const char single[1] = {static_cast<char>(lead)};
-        if (const auto text = ConvertWhole(iconv, std::string_view(single, 1), cut))
+        if (const auto text = ConvertWhole(conversion, std::string_view(single, 1), cut))
             taken.Note(*text);
         for (int trail = 0; cut && trail < 256; ++trail) {
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             bool cutAgain = false;
-            if (const auto text = ConvertWhole(iconv, std::string_view(pair, 2), cutAgain))
+            if (const auto text = ConvertWhole(conversion, std::string_view(pair, 2), cutAgain))
                 taken.Note(*text);
         }
     }
     return known.emplace(codePage, taken.StandIns()).first->second;
 }
 
-std::string IconvName(const std::string& codePage)
+std::string ConversionName(const std::string& codePage)
 {
     return codePage == "MAZOVIA" ? "CP437" : codePage;
 }
@@ -143,7 +113,7 @@ std::string IconvName(const std::string& codePage)
 
 TCodePageDecoder::TCodePageDecoder(const std::string& codePage) : FCodePage(UpperCaseAtoZ(codePage))
 {
-    FIconv = std::make_unique<TIconvHandle>("UTF-8", IconvName(FCodePage), codePage);
+    FConversion = std::make_unique<TCodeConversion>("UTF-8", ConversionName(FCodePage), codePage);
     BuildByteTable();
     if (FCodePage == "MAZOVIA")
         for (const TMazoviaLetter& letter : MazoviaLetters) {
@@ -161,7 +131,7 @@ void TCodePageDecoder::BuildByteTable()
     for (int value = 0; value < 256; ++value) {
         bool cut = false;
         const char in[1] = {static_cast<char>(value)};
-        const std::optional<std::string> text = ConvertWhole(*FIconv, std::string_view(in, 1), cut);
+        const std::optional<std::string> text = ConvertWhole(*FConversion, std::string_view(in, 1), cut);
         if (cut) {
             FSingleByte = false; // the byte starts a sequence of several
             return;
@@ -175,7 +145,7 @@ void TCodePageDecoder::BuildByteTable()
 void TCodePageDecoder::ChooseStandIns()
 {
     if (!FSingleByte) {
-        FStandIns = MultiByteStandIns(*FIconv, FCodePage);
+        FStandIns = MultiByteStandIns(*FConversion, FCodePage);
         return;
     }
     TCandidatesTaken taken;
@@ -241,19 +211,19 @@ std::string TCodePageDecoder::DecodeMultiByte(std::string_view bytes) const
     std::string buffer(4 * bytes.size() + 16, '\0');
     char* inPointer = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
-    FIconv->Reset();
+    FConversion->Reset();
     while (inLeft > 0) {
         char* outPointer = buffer.data();
         size_t outLeft = buffer.size();
-        const size_t result = FIconv->Convert(inPointer, inLeft, outPointer, outLeft);
+        const TConvertStop stop = FConversion->Convert(inPointer, inLeft, outPointer, outLeft);
         text.append(buffer.data(), static_cast<size_t>(outPointer - buffer.data()));
-        if (result == kFailed && errno != E2BIG) {
+        if (stop == TConvertStop::Undefined || stop == TConvertStop::Cut) {
             // undefined or cut-off sequence: its first byte becomes a stand-in
             AppendUtf8(text, FStandIns[static_cast<unsigned char>(*inPointer)]);
             ++FUndefinedBytes;
             ++inPointer;
             --inLeft;
-            FIconv->Reset();
+            FConversion->Reset();
         }
     }
     return text;
@@ -274,7 +244,7 @@ TCodePageEncoder::TCodePageEncoder(const std::string& codePage) : FCodePage(code
             FBytes.emplace(*code, byte);
     }
     if (!FSingleByte)
-        FIconv = std::make_unique<TIconvHandle>(IconvName(decoder.CodePage()), "UTF-8", codePage);
+        FConversion = std::make_unique<TCodeConversion>(ConversionName(decoder.CodePage()), "UTF-8", codePage);
 }
 
 TCodePageEncoder::~TCodePageEncoder() = default;
@@ -307,7 +277,7 @@ std::string TCodePageEncoder::Encode(std::string_view text) const
     return out;
 }
 
-// A stretch of text without stand-ins, through iconv.
+// A stretch of text without stand-ins, through the conversion.
 void TCodePageEncoder::EncodeRun(std::string_view run, std::string_view text, std::string& out) const
 {
     if (run.empty())
@@ -317,8 +287,8 @@ void TCodePageEncoder::EncodeRun(std::string_view run, std::string_view text, st
     size_t inLeft = run.size();
     char* outPointer = buffer.data();
     size_t outLeft = buffer.size();
-    FIconv->Reset();
-    if (FIconv->Convert(in, inLeft, outPointer, outLeft) == kFailed)
+    FConversion->Reset();
+    if (FConversion->Convert(in, inLeft, outPointer, outLeft) != TConvertStop::Done)
         throw EDatabaseError("\"" + std::string(text) + "\" cannot be written in code page " + FCodePage);
     out.append(buffer.data(), static_cast<size_t>(outPointer - buffer.data()));
 }

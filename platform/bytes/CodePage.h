@@ -31,10 +31,11 @@
 
 namespace tabscribe::bytes {
 
-class TIconvHandle; // one iconv conversion (CodePage.cpp)
+class TCodeConversion; // one conversion of the platform (CodeConversion.h)
 
 // Turns the bytes of one code page into UTF-8. Single-byte code pages go
-// through a table of 256 entries built once; multi-byte ones through iconv.
+// through a table of 256 entries built once; multi-byte ones through the
+// platform's conversion (CodeConversion.h).
 // Counts the bytes it kept as stand-ins.
 class TCodePageDecoder {
 public:
@@ -63,7 +64,7 @@ private:
     bool MapsAsciiToItself() const;
 
     std::string FCodePage;
-    std::unique_ptr<TIconvHandle> FIconv;
+    std::unique_ptr<TCodeConversion> FConversion;
     bool FSingleByte = true;
     std::array<std::string, 256> FByteTable; // single-byte: each byte's UTF-8
     std::array<bool, 256> FUndefined{};      // single-byte: bytes without a character
@@ -89,7 +90,7 @@ private:
     void EncodeRun(std::string_view run, std::string_view text, std::string& out) const;
 
     std::string FCodePage;
-    std::unique_ptr<TIconvHandle> FIconv;               // multi-byte: UTF-8 to the code page
+    std::unique_ptr<TCodeConversion> FConversion;       // multi-byte: UTF-8 to the code page
     std::unordered_map<char32_t, unsigned char> FBytes; // single-byte: each character's byte
     std::unordered_map<char32_t, unsigned char> FStandIns;
     bool FSingleByte = true;

@@ -48,6 +48,13 @@ TEST(CodePage, DecodesRealBytesAndEncodesThemBack)
          "あA"},
         {"CP932", "A\x82", "A\xC2\x82", 1}, // cut lead byte: U+0082
         {"CP932", "\xA0\xFD", "\xC2\xA0\xC3\xBD", 2},
+        // a pair KS C 5601 leaves undefined, which glibc steps over before failing
+        {"CP949",
+         "\xA2\xE8"
+         "A",
+         "\xC2\xA2\xC3\xA8"
+         "A",
+         2},
     };
     for (const TCodePageCase& c : cases) {
         SCOPED_TRACE(std::string(c.CodePage) + " " + c.Text);
