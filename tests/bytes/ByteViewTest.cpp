@@ -80,9 +80,11 @@ TEST(ByteFile, MapsAFileOrHoldsBytes)
 {
     const auto path = std::filesystem::path(testing::TempDir()) / "byte-file-test.bin";
     std::ofstream(path, std::ios::binary) << kBytes;
-    const bytes::TByteFile mapped(path);
-    EXPECT_EQ(mapped.Slice(0, mapped.Size()), kBytes);
-    EXPECT_EQ(mapped.FileName(), path.string());
+    {
+        const bytes::TByteFile mapped(path);
+        EXPECT_EQ(mapped.Slice(0, mapped.Size()), kBytes);
+        EXPECT_EQ(mapped.FileName(), path.string());
+    } // Windows removes no file that is mapped
     const bytes::TByteFile held("held.dbf", kBytes);
     EXPECT_EQ(held.U32(0), 0x04030201u);
     EXPECT_THROW(bytes::TByteFile(path.string() + ".missing"), EDatabaseError);

@@ -264,6 +264,9 @@ const std::string kCommentClauses = "COMMENT_TABLE_CLAUSE=COMMENT=%COMMENT%\nCOM
 
 TEST(Comments, FollowTheDialectWithTheTextAsALiteral)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no Access driver";
+#endif
     struct TCase {
         const char* Name;
         std::string Keys;
@@ -299,6 +302,9 @@ TEST(Comments, FollowTheDialectWithTheTextAsALiteral)
 
 TEST(Comments, OffOrWithoutAFormGiveTheScriptOfADialectWithoutTheKeys)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no Access driver";
+#endif
     ExportFixture fixture("SELECT 1;", kDialect);
     UseShippers(fixture);
     const std::string without = fixture.Run();

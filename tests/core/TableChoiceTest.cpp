@@ -195,6 +195,9 @@ TEST(RowFilter, MistakesAreRefusedBeforeAnythingIsWritten)
 // Paradox and dBase tables and Access files speak no SQL.
 TEST(RowFilter, ASourceThatSpeaksNoSqlRefusesIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build has no Access driver";
+#endif
     ExportFixture fixture(kShop, kDialect);
     std::filesystem::create_directory(fixture.dir / "tables");
     const std::string nwind = (SamplesDir() / "access" / "nwind.mdb").string();

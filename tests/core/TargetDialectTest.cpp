@@ -143,12 +143,15 @@ TEST(DataFolder, TheProgramsFolderWhenItHoldsADialectElseTheInstalledDataFolder)
         {"missing/bin", "missing/bin/"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DataFolder(dir / c.ProgramDir), (dir / c.Expected).string()) << c.ProgramDir;
+        EXPECT_EQ(std::filesystem::path(DataFolder(dir / c.ProgramDir)).lexically_normal(),
+                  (dir / c.Expected).lexically_normal())
+            << c.ProgramDir;
     // The targets of an installation are listed from there.
     WriteFile(dir / "usr/share/tabscribe/PostgreSQL.SDF", "[SQLDEF]\nDESCRIPTION=PostgreSQL\n");
     const auto targets = LoadTargets(DataFolder(dir / "usr/bin"));
     ASSERT_EQ(targets.size(), 1u);
-    EXPECT_EQ(targets[0].Path, (dir / "usr/share/tabscribe/PostgreSQL.SDF").string());
+    EXPECT_EQ(std::filesystem::path(targets[0].Path).lexically_normal(),
+              (dir / "usr/share/tabscribe/PostgreSQL.SDF").lexically_normal());
 }
 
 TEST(DialectLoad, MissingKeysTakeDefaultsAndEmptyKeysStayEmpty)

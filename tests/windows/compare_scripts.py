@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""The Windows tabscribe-cli.exe, run under Wine, must write the very bytes
+r"""The Windows tabscribe-cli.exe, run under Wine, must write the very bytes
 the Linux build writes: for the demo aliases in every target dialect, and
 for the shared dBase and Paradox samples; also when the tables, the aliases
 file and the script lie in folders whose names have letters beyond ASCII.
 Both programs get the same aliases file and options; the exit status and
-the script (or its kept .partial) must be equal.
+the script (or its kept .partial) must be equal, but for the spelling of a
+source file's path in a comment: Windows writes the absolute path of
+/work/x.db as Z:\work\x.db (Wine's drive Z: is the Linux root).
 
     compare_scripts.py --linux-bin DIR --windows-cli EXE --samples DIR [--wine wine]
 """
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -35,6 +38,14 @@ def script_of(path):
             with open(candidate, "rb") as f:
                 return candidate, f.read()
     return None, None
+
+
+WINDOWS_PATH = re.compile(rb'Z:((?:\\[^\\"\r\n]+)+)')
+
+
+def with_linux_paths(script):
+    """A Windows path on drive Z: (Wine's Linux root) spelt as on Linux."""
+    return WINDOWS_PATH.sub(lambda m: m.group(1).replace(b"\\", b"/"), script)
 
 
 def first_difference(a, b):
@@ -71,6 +82,8 @@ class Comparison:
             return
         linux_file, linux_bytes = script_of(linux_out)
         windows_file, windows_bytes = script_of(windows_out)
+        if windows_bytes is not None:
+            windows_bytes = with_linux_paths(windows_bytes)
         if (linux_file is None) != (windows_file is None) or \
                 (linux_file and linux_file.endswith(".partial") != windows_file.endswith(".partial")):
             self.failures.append(f"{what}: Linux wrote {linux_file}, Wine wrote {windows_file}")
