@@ -27,6 +27,13 @@ def wine_env():
     return dict(os.environ, WINEDEBUG="-all", LC_ALL="C.UTF-8", TABSCRIBE_ALIASES="")
 
 
+def size_of(path):
+    try:
+        return os.path.getsize(path)
+    except OSError:  # renamed or removed meanwhile
+        return 0
+
+
 def ctrl_c(args, work):
     database = os.path.join(work, "big.db")
     with sqlite3.connect(database) as db:
@@ -38,9 +45,15 @@ def ctrl_c(args, work):
         f.write(f"[BIG]\nDRIVER=SQLITE\nPATH={database}\n")
     script = os.path.join(work, "big.sql")
     process = subprocess.Popen([args.wine, args.windows_cli, "--dialect-dir", args.dialects, "--aliases", aliases,
-                                "--alias", "BIG", "--target", "SQLite", "--data", "-o", script],
+                                "--alias", "BIG", "--target", "SQLite", "--data", "--blob", "-o", script],
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=wine_env())
-    time.sleep(5)
+    # Ctrl-C once the script is being written: its temporary file grows.
+    deadline = time.time() + 120
+    while time.time() < deadline and process.poll() is None:
+        if any(name.startswith(".big.sql.tmp") and size_of(os.path.join(work, name)) > 0
+               for name in os.listdir(work)):
+            break
+        time.sleep(0.02)
     if process.poll() is not None:
         print("the export ended before Ctrl-C:", process.stderr.read().decode(errors="replace"))
         return 1
