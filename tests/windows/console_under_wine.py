@@ -4,7 +4,8 @@
   stops a long export; the program exits 130, says so, and keeps what it
   wrote as NAME.sql.partial;
 - password: the login prompt of an ODBC alias with LOGIN=PROMPT asks on the
-  console and does not echo the password typed.
+  console, takes the line typed without echoing it, asks again when the
+  login fails, and ends the run when the input ends (Ctrl-Z).
 
     console_under_wine.py --windows-cli EXE --dialects DIR --part ctrl-c|password [--wine wine]
 """
@@ -112,21 +113,33 @@ def password(args, work):
         return False
 
     failures = []
-    if not read_until(b"Passwordforreporter(aliasPG):", 60):
+    prompt = b"Passwordforreporter(aliasPG):"
+    if not read_until(prompt, 60):
         failures.append("no password prompt")
-    os.write(fd, b"s3cret-Pw\n")
-    read_until(b"tabscribe-no-such-source", 30)
-    read_until(None, 3)
+    # Enter is a carriage return on a console. The data source does not
+    # exist, so the login fails and is asked for again: the line was read.
+    read_until(None, 1)  # the prompt is out before the echo is off
+    os.write(fd, b"s3cret-Pw\r")
+    end = time.time() + 60
+    while time.time() < end and text().count(prompt) < 2:
+        read_until(None, 1)
+    if text().count(prompt) < 2:
+        failures.append("the typed line was not taken: no second prompt after the failed login")
+    # Ctrl-Z and Enter end the console's input: the run ends.
+    read_until(None, 1)
+    os.write(fd, b"\x1a\r")
+    read_until(b"Export", 30)
+    read_until(None, 2)
     done, status = os.waitpid(pid, os.WNOHANG)
     if done == 0:
-        failures.append("the program still runs after the password")
+        failures.append("the program still runs after the end of its input")
         os.kill(pid, signal.SIGKILL)
         _, status = os.waitpid(pid, 0)
     shown = text()
     if b"s3cret-Pw" in shown:
         failures.append("the password was echoed")
-    if os.waitstatus_to_exitcode(status) == 0:
-        failures.append("a source that does not exist exported")
+    if os.waitstatus_to_exitcode(status) != 1:
+        failures.append("expected the end of the input to end the run with status 1")
     for failure in failures:
         print(failure)
     print(shown.decode(errors="replace"))
