@@ -235,8 +235,9 @@ void CheckScript(const std::string& program, const std::string& fileName, int64_
 {
     const int64_t found = CountRecords(fileName);
     if (found != rows)
-        throw std::runtime_error(program + " wrote " + std::to_string(found) + " records (INSERT statements or COPY "
-                                 "lines) for " + std::to_string(rows) + " rows (" + fileName + ")");
+        throw std::runtime_error(program + " wrote " + std::to_string(found)
+                                 + " records (INSERT statements or COPY lines) for " + std::to_string(rows) + " rows ("
+                                 + fileName + ")");
 }
 
 // Times both programs on the large source and measures their peak memory

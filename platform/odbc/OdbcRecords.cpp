@@ -279,9 +279,12 @@ TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string&
             if (!wanted[i])
                 continue;
             const auto [cType, bytes] = ReadForm(FFields[i], FReads[i]);
-            if ((bytes > 0) == (pass == 0))
-                FColumns.push_back(TColumn{i, cType, bytes, bytes == 0, {}, {}, LoadOf(cType, FFields[i], FReads[i]),
-                                           MostBytes(cType, bytes)});
+            if ((bytes > 0) != (pass == 0))
+                continue;
+            TColumn column{i, cType, bytes, bytes == 0, {}, {}};
+            column.Load = LoadOf(cType, FFields[i], FReads[i]);
+            column.MostBytes = MostBytes(cType, bytes);
+            FColumns.push_back(std::move(column));
         }
     }
     FHasLong = FColumns.size() > 0 && FColumns.back().Long;

@@ -445,7 +445,7 @@ TEST(OdbcTextTest, PiecesAppendToWhatTheTextHolds)
         {{u"abc", u"def"}, "abcdef"},
         {{u"", u"a", u""}, "a"},
         {{u"ab", u"\u00e9\u20acx", u"yz"}, "ab\u00e9\u20acxyz"},
-        {{u"a\xD83D", u"\xDE00" u"b"}, "a\U0001F600b"},
+        {{u"a\xD83D", u"\xDE00", u"b"}, "a\U0001F600b"},
         {{u"\xDE00x"}, "\uFFFDx"},
         {{u"x\xD83D"}, "x\uFFFD"},
         {{u"\xD83D", u"yz"}, "\uFFFDyz"},
