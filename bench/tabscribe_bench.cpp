@@ -19,7 +19,6 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -206,35 +205,44 @@ double LoadAverage()
     return load;
 }
 
-// Statements in a script: lines that begin with "INSERT INTO".
-int64_t CountInserts(const std::string& fileName)
+// Records in a script: lines that begin with "INSERT INTO" (one record
+// each, as the peers and the one-record form write them), and the lines
+// of COPY's data, from "COPY ... FROM stdin;" to "\." (a line feed inside
+// a value is written as \n there, so each line is one record).
+int64_t CountRecords(const std::string& fileName)
 {
-    static constexpr std::string_view kHead = "\nINSERT INTO";
     std::ifstream in(fileName, std::ios::binary);
-    std::string window = "\n"; // the file's start counts as a line start
-    std::array<char, 1 << 20> chunk;
     int64_t count = 0;
-    while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-        window.append(chunk.data(), static_cast<size_t>(in.gcount()));
-        for (size_t at = window.find(kHead); at != std::string::npos; at = window.find(kHead, at + 1))
+    bool inCopy = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (inCopy) {
+            if (line == "\\.")
+                inCopy = false;
+            else
+                ++count;
+        } else if (line.starts_with("INSERT INTO")) {
             ++count;
-        // Keep a tail shorter than the marker: no hit is counted twice.
-        window.erase(0, window.size() - std::min(window.size(), kHead.size() - 1));
+        } else if (line.starts_with("COPY ") && line.ends_with(" FROM stdin;")) {
+            inCopy = true;
+        }
     }
     return count;
 }
 
 void CheckScript(const std::string& program, const std::string& fileName, int64_t rows)
 {
-    const int64_t found = CountInserts(fileName);
+    const int64_t found = CountRecords(fileName);
     if (found != rows)
-        throw std::runtime_error(program + " wrote " + std::to_string(found) + " INSERT statements for "
-                                 + std::to_string(rows) + " rows (" + fileName + ")");
+        throw std::runtime_error(program + " wrote " + std::to_string(found)
+                                 + " records (INSERT statements or COPY lines) for " + std::to_string(rows) + " rows ("
+                                 + fileName + ")");
 }
 
 // Times both programs on the large source and measures their peak memory
 // on the small one; the scripts of the large source must hold one INSERT
-// per row (the peer's too when checkPeer).
+// or COPY line per row (the peer's too when checkPeer).
 void MeasureCases(const TBenchOptions& options, const TBenchCase& large, const TBenchCase& small, bool checkPeer,
                   TSourceResult& result)
 {

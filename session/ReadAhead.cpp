@@ -14,9 +14,9 @@ namespace {
 constexpr size_t kNoSlot = SIZE_MAX;
 constexpr size_t kBatchCount = 4;
 // A batch closes at this many values or this many bytes of text and bytes.
-constexpr size_t kBatchValues = 2 * 1024;
+constexpr size_t kBatchValues = 8 * 1024;
 constexpr size_t kBatchBytes = 128 * 1024;
-constexpr size_t kMaxBatchRecords = 256;
+constexpr size_t kMaxBatchRecords = 1024;
 // A value this big is read by the caller from the cursor itself.
 constexpr size_t kHeldValueBytes = 1024 * 1024;
 // A batch's value that grew beyond this gives its memory back once read.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace tabscribe {
 
@@ -129,12 +130,44 @@ bool ReadTimeText(std::string_view text, size_t& at, TDateTime& value)
     return IsValidTime(hour, minute, second, ms);
 }
 
+// The value as an empty T (a text, or a decimal's text), keeping the memory
+// of the text it held.
+template <typename T> T& ReusedText(TFieldValue& value)
+{
+    if (T* held = std::get_if<T>(&value)) {
+        if constexpr (std::is_same_v<T, std::string>)
+            held->clear();
+        else
+            held->Text.clear();
+        return *held;
+    }
+    return value.emplace<T>();
+}
+
+// The longest length an element of a bound column holds whole: a text's
+// terminator takes room of its own; a value of a fixed-size C type is as
+// long as the driver says.
+SQLLEN MostBytes(SQLSMALLINT cType, SQLLEN elementBytes)
+{
+    switch (cType) {
+    case SQL_C_WCHAR:
+        return elementBytes - SQLLEN(sizeof(SQLWCHAR));
+    case SQL_C_CHAR:
+        return elementBytes - 1;
+    case SQL_C_BINARY:
+        return elementBytes;
+    default:
+        return std::numeric_limits<SQLLEN>::max();
+    }
+}
+
 // A date, time or timestamp from the driver's text ("2024-02-29",
 // "13:14:15.678", "2024-02-29 13:14:15.678+01"; a time zone offset is
 // dropped, the value being the session's local time). A text of another
 // form, or no valid date or time of day ("4713-01-01 BC", "infinity",
-// "-838:59:59"), is kept as it stands.
-TFieldValue DateTimeOfText(TFieldType type, std::string_view text)
+// "-838:59:59"), is kept as it stands. Into the record's value, reusing
+// the memory of a text it held.
+void DateTimeOfText(TFieldType type, std::string_view text, TFieldValue& out)
 {
     TDateTime value{1, 1, 1, 0, 0, 0, 0};
     size_t at = 0;
@@ -158,8 +191,9 @@ TFieldValue DateTimeOfText(TFieldType type, std::string_view text)
         at = zone;
     }
     if (!ok || at != text.size())
-        return TUnparsedDateTime{std::string(text)};
-    return value;
+        ReusedText<TUnparsedDateTime>(out).Text.assign(text);
+    else
+        out = value;
 }
 
 // The wide characters a driver delivered: as many as its length says, and
@@ -203,21 +237,31 @@ bool NormaliseDecimal(std::string& text)
     return IsDecimalText(text);
 }
 
-// The value as an empty T (a text, or a decimal's text), keeping the memory
-// of the text it held.
-template <typename T> T& ReusedText(TFieldValue& value)
-{
-    if (T* held = std::get_if<T>(&value)) {
-        if constexpr (std::is_same_v<T, std::string>)
-            held->clear();
-        else
-            held->Text.clear();
-        return *held;
-    }
-    return value.emplace<T>();
-}
-
 } // namespace
+
+TOdbcRecords::TLoad TOdbcRecords::LoadOf(SQLSMALLINT cType, const TFieldDef& def, TOdbcRead read)
+{
+    switch (cType) {
+    case SQL_C_SBIGINT:
+        return TLoad::Integer;
+    case SQL_C_BIT:
+        return TLoad::Bit;
+    case SQL_C_DOUBLE:
+        return TLoad::Double;
+    case SQL_C_CHAR:
+        return IsDateTimeType(def.DataType) ? TLoad::DateTimeText : TLoad::Decimal;
+    case SQL_C_TYPE_DATE:
+        return TLoad::Date;
+    case SQL_C_TYPE_TIME:
+        return TLoad::Time;
+    case SQL_C_TYPE_TIMESTAMP:
+        return TLoad::Timestamp;
+    case SQL_C_BINARY:
+        return TLoad::Bytes;
+    default:
+        return read == TOdbcRead::Guid ? TLoad::Guid : TLoad::Text;
+    }
+}
 
 TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string& selectFrom, const std::string& quote,
                            const std::vector<TFieldDef>& fields, const std::vector<TOdbcRead>& reads,
@@ -235,8 +279,12 @@ TOdbcRecords::TOdbcRecords(const TOdbcConnection& connection, const std::string&
             if (!wanted[i])
                 continue;
             const auto [cType, bytes] = ReadForm(FFields[i], FReads[i]);
-            if ((bytes > 0) == (pass == 0))
-                FColumns.push_back(TColumn{i, cType, bytes, bytes == 0, {}, {}});
+            if ((bytes > 0) != (pass == 0))
+                continue;
+            TColumn column{i, cType, bytes, bytes == 0, {}, {}};
+            column.Load = LoadOf(cType, FFields[i], FReads[i]);
+            column.MostBytes = MostBytes(cType, bytes);
+            FColumns.push_back(std::move(column));
         }
     }
     FHasLong = FColumns.size() > 0 && FColumns.back().Long;
@@ -400,50 +448,45 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
         return;
     }
     const char* data = column.Buffer.get() + static_cast<size_t>(column.ElementBytes) * row;
-    const TFieldDef& def = FFields[column.Field];
-    const bool truncated = indicator == SQL_NO_TOTAL
-        || (column.CType == SQL_C_WCHAR && indicator > column.ElementBytes - SQLLEN(sizeof(SQLWCHAR)))
-        || (column.CType == SQL_C_CHAR && indicator > column.ElementBytes - 1)
-        || (column.CType == SQL_C_BINARY && indicator > column.ElementBytes);
-    if (truncated) {
+    if (indicator == SQL_NO_TOTAL || indicator > column.MostBytes) {
+        const TFieldDef& def = FFields[column.Field];
         if (IsDateTimeType(def.DataType))
             FailField(column.Field, "holds a value longer than any date or time");
         FailField(column.Field, "is longer than its declared size " + std::to_string(def.Size));
     }
-    switch (column.CType) {
-    case SQL_C_SBIGINT: {
+    switch (column.Load) {
+    case TLoad::Integer: {
         SQLBIGINT number;
         std::memcpy(&number, data, sizeof number);
         value = static_cast<int64_t>(number);
         return;
     }
-    case SQL_C_BIT:
+    case TLoad::Bit:
         value = *reinterpret_cast<const unsigned char*>(data) != 0;
         return;
-    case SQL_C_DOUBLE: {
+    case TLoad::Double: {
         double number;
         std::memcpy(&number, data, sizeof number);
         value = number;
         return;
     }
-    case SQL_C_CHAR: {
-        if (IsDateTimeType(def.DataType)) {
-            value = DateTimeOfText(def.DataType, std::string_view(data, static_cast<size_t>(indicator)));
-            return;
-        }
+    case TLoad::DateTimeText:
+        DateTimeOfText(FFields[column.Field].DataType, std::string_view(data, static_cast<size_t>(indicator)), value);
+        return;
+    case TLoad::Decimal: {
         std::string& text = ReusedText<TBcdValue>(value).Text;
         text.assign(data, static_cast<size_t>(indicator));
         if (!NormaliseDecimal(text))
             FailField(column.Field, "holds '" + text + "', which is no decimal number");
         return;
     }
-    case SQL_C_TYPE_DATE: {
+    case TLoad::Date: {
         SQL_DATE_STRUCT d;
         std::memcpy(&d, data, sizeof d);
         value = DateTimeValue(SQL_TIMESTAMP_STRUCT{d.year, d.month, d.day, 0, 0, 0, 0});
         return;
     }
-    case SQL_C_TYPE_TIME: {
+    case TLoad::Time: {
         SQL_TIME_STRUCT t;
         std::memcpy(&t, data, sizeof t);
         if (!IsValidTime(t.hour, t.minute, t.second, 0))
@@ -451,21 +494,22 @@ void TOdbcRecords::LoadBoundValue(const TColumn& column, size_t row, TFieldValue
         value = TDateTime{1, 1, 1, t.hour, t.minute, t.second, 0};
         return;
     }
-    case SQL_C_TYPE_TIMESTAMP: {
+    case TLoad::Timestamp: {
         SQL_TIMESTAMP_STRUCT t;
         std::memcpy(&t, data, sizeof t);
         value = DateTimeValue(t);
         return;
     }
-    case SQL_C_BINARY:
+    case TLoad::Bytes:
         ReusedText<std::string>(value).assign(data, static_cast<size_t>(indicator));
         return;
-    default: { // SQL_C_WCHAR; the elements are whole SQLWCHARs, so each is aligned for them
+    case TLoad::Text:
+    case TLoad::Guid: { // the elements are whole SQLWCHARs, so each is aligned for them
         std::string& text = ReusedText<std::string>(value);
         TWideToUtf8 converter(text);
         converter.Append(reinterpret_cast<const SQLWCHAR*>(data), WideUnits(data, indicator, column.ElementBytes));
         converter.Finish();
-        if (FReads[column.Field] == TOdbcRead::Guid) // the usual form, whatever case the driver writes
+        if (column.Load == TLoad::Guid) // the usual form, whatever case the driver writes
             for (char& c : text)
                 if (c >= 'A' && c <= 'F')
                     c = static_cast<char>(c - 'A' + 'a');

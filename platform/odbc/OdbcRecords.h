@@ -44,6 +44,20 @@ public:
     int64_t RecordNumber() const { return FRecordNumber; }
 
 private:
+    // What a bound column's element becomes, decided once per column.
+    enum class TLoad : unsigned char {
+        Integer,      // SQL_C_SBIGINT
+        Bit,          // SQL_C_BIT
+        Double,       // SQL_C_DOUBLE
+        Decimal,      // SQL_C_CHAR, an exact number's text
+        DateTimeText, // SQL_C_CHAR, a date, time or timestamp as the driver writes it
+        Date,         // SQL_C_TYPE_DATE
+        Time,         // SQL_C_TYPE_TIME
+        Timestamp,    // SQL_C_TYPE_TIMESTAMP
+        Bytes,        // SQL_C_BINARY
+        Text,         // SQL_C_WCHAR
+        Guid,         // SQL_C_WCHAR, hex digits in lower case
+    };
     struct TColumn {
         size_t Field; // index into the field definitions
         SQLSMALLINT CType;
@@ -51,7 +65,10 @@ private:
         bool Long;
         std::unique_ptr<char[]> Buffer;
         std::vector<SQLLEN> Indicators;
+        TLoad Load = TLoad::Text; // bound columns only
+        SQLLEN MostBytes = 0;     // the longest length an element holds whole (its terminator left out)
     };
+    static TLoad LoadOf(SQLSMALLINT cType, const TFieldDef& def, TOdbcRead read);
     void Bind();
     bool FetchBlock();
     void LoadRow();

@@ -74,8 +74,22 @@ std::string FromWide(const SQLWCHAR* text, size_t units)
 
 void TWideToUtf8::Append(const SQLWCHAR* units, size_t count)
 {
-    FTarget.reserve(FTarget.size() + count);
     size_t i = 0;
+    if (!FPendingHigh) {
+        // Most texts are all ASCII: room for every unit at once, narrowed
+        // while looking for the first that is not.
+        const size_t at = FTarget.size();
+        FTarget.resize(at + count);
+        char* out = FTarget.data() + at;
+        while (i < count && units[i] < 0x80) {
+            out[i] = static_cast<char>(units[i]);
+            ++i;
+        }
+        FTarget.resize(at + i);
+        if (i == count)
+            return;
+    }
+    FTarget.reserve(FTarget.size() + (count - i));
     while (i < count) {
         if (!FPendingHigh) { // most texts are mostly ASCII: a run of it at once
             size_t end = i;

@@ -41,7 +41,8 @@ protected:
         std::ofstream(Folder / "odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
         std::ofstream(Folder / "odbc.ini")
             << "[shop]\nDriver=SQLite3\nDatabase=" << (Folder / "shop.db").string() << "\n"
-            << "[keys]\nDriver=SQLite3\nDatabase=" << (Folder / "keys.db").string() << "\n";
+            << "[keys]\nDriver=SQLite3\nDatabase=" << (Folder / "keys.db").string() << "\n"
+            << "[lengths]\nDriver=SQLite3\nDatabase=" << (Folder / "lengths.db").string() << "\n";
         setenv("ODBCSYSINI", Folder.c_str(), 1);
         setenv("ODBCINI", (Folder / "odbc.ini").c_str(), 1);
         sqlite3* db = nullptr;
@@ -76,6 +77,11 @@ protected:
         Exec(db,
              "CREATE TABLE child (x INTEGER, y VARCHAR(5), z INTEGER REFERENCES parent (a),"
              " FOREIGN KEY (x, y) REFERENCES parent (a, b) ON DELETE CASCADE ON UPDATE SET NULL)");
+        sqlite3_close(db);
+        // SQLite holds texts longer than their declared size; the driver gives the size.
+        sqlite3_open((Folder / "lengths.db").c_str(), &db);
+        Exec(db, "CREATE TABLE tight (n INTEGER, s VARCHAR(3))");
+        Exec(db, "INSERT INTO tight VALUES (1, 'abc'), (2, 'abcdefg'), (3, NULL), (4, 'xyz')");
         sqlite3_close(db);
     }
     static void TearDownTestSuite() { fs::remove_all(Folder); }
@@ -255,6 +261,33 @@ TEST_F(OdbcSqliteTest, RecordsArriveAsNativeValues)
     EXPECT_TRUE(table->Eof());
 }
 
+// A bound text holds two units a character (room for surrogate pairs); a
+// value longer than that fails alone, the other values of its record and
+// the records after it come as they are.
+TEST_F(OdbcSqliteTest, ATextLongerThanItsBoundRoomFailsAlone)
+{
+    TOdbcDatabase database(Alias({{"DSN", "lengths"}}));
+    auto table = database.OpenTable("tight");
+    table->First();
+    EXPECT_EQ(std::get<std::string>(table->Value(1)), "abc");
+    table->Next();
+    EXPECT_EQ(std::get<int64_t>(table->Value(0)), 2);
+    try {
+        table->Value(1);
+        ADD_FAILURE() << "the value of 7 characters came";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("field 's' of record 2 is longer than its declared size 3"),
+                  std::string::npos)
+            << e.what();
+    }
+    table->Next();
+    EXPECT_TRUE(IsNullValue(table->Value(1)));
+    table->Next();
+    EXPECT_EQ(std::get<std::string>(table->Value(1)), "xyz");
+    table->Next();
+    EXPECT_TRUE(table->Eof());
+}
+
 TEST_F(OdbcSqliteTest, ManyBlocksOfRowsAreReadOnceEach)
 {
     TOdbcDatabase database(Alias({{"DSN", "shop"}, {"COUNT", "NO"}}));
@@ -397,6 +430,36 @@ TEST(OdbcTextTest, WideTextsKeepEveryCharacter)
     converter.Append(wide.data() + 4, 1);
     converter.Finish();
     EXPECT_EQ(joined, text);
+}
+
+// Pieces go onto the end of what the text already holds, each exactly as
+// long as its characters: ASCII runs, characters of several bytes, surrogate
+// pairs split between pieces and lone halves (U+FFFD).
+TEST(OdbcTextTest, PiecesAppendToWhatTheTextHolds)
+{
+    struct TCase {
+        std::vector<std::u16string> Pieces;
+        std::string Expected; // after "pre:"
+    };
+    const std::vector<TCase> cases = {
+        {{u"abc", u"def"}, "abcdef"},
+        {{u"", u"a", u""}, "a"},
+        {{u"ab", u"\u00e9\u20acx", u"yz"}, "ab\u00e9\u20acxyz"},
+        {{u"a\xD83D", u"\xDE00", u"b"}, "a\U0001F600b"},
+        {{u"\xDE00x"}, "\uFFFDx"},
+        {{u"x\xD83D"}, "x\uFFFD"},
+        {{u"\xD83D", u"yz"}, "\uFFFDyz"},
+    };
+    for (const TCase& c : cases) {
+        std::string text = "pre:";
+        TWideToUtf8 converter(text);
+        for (const std::u16string& piece : c.Pieces) {
+            const TWideText units(piece.begin(), piece.end());
+            converter.Append(units.data(), units.size());
+        }
+        converter.Finish();
+        EXPECT_EQ(text, "pre:" + c.Expected) << c.Expected;
+    }
 }
 
 } // namespace
