@@ -1,6 +1,7 @@
 #include "cli/Console.h"
 
 #include "platform/system/Windows.h"
+#include "platform/system/WindowsText.h"
 
 #include <atomic>
 #include <csignal>
@@ -31,17 +32,6 @@ BOOL WINAPI NoteInterrupt(DWORD event)
     if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
         ::Sleep(4000);
     return TRUE;
-}
-
-std::string Utf8Text(const wchar_t* text)
-{
-    const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1)
-        return {};
-    std::string utf8(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
-    utf8.pop_back();
-    return utf8;
 }
 
 } // namespace
@@ -79,7 +69,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv)
         return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i)
-        arguments.push_back(Utf8Text(wide[i]));
+        arguments.push_back(system::Utf8Text(wide[i]));
     ::LocalFree(wide);
     return arguments;
 }

@@ -1,10 +1,10 @@
 #include "profile/FileReplace.h"
 
 #include "platform/FileHandle.h"
+#include "profile/TemporaryFileName.h"
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -69,26 +69,6 @@ std::optional<struct stat> ExistingFileStatus(const std::filesystem::path& targe
     return status;
 }
 
-// The process id in a temporary file's name ".NAME.tmp<pid>-<n>" made for
-// the target named `name`; nothing when the name is not exactly of that form.
-std::optional<pid_t> TemporaryFileOwner(std::string_view entry, const std::string& name)
-{
-    const std::string stem = "." + name + ".tmp";
-    if (!entry.starts_with(stem))
-        return std::nullopt;
-    entry.remove_prefix(stem.size());
-    const size_t dash = entry.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size())
-        return std::nullopt;
-    const std::string_view counter = entry.substr(dash + 1);
-    if (counter.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(entry.data(), entry.data() + dash, pid);
-    if (error != std::errc() || end != entry.data() + dash || pid <= 0)
-        return std::nullopt;
-    return pid;
-}
 
 // True when the temporary file, open as fd, may go: no process holds its
 // lock (one that writes it does, see TReplacementFile). A file system that
@@ -111,8 +91,8 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& target)
         return;
     const int dirFd = ::dirfd(directory);
     while (const dirent* entry = ::readdir(directory)) {
-        const std::optional<pid_t> owner = TemporaryFileOwner(entry->d_name, name);
-        if (!owner || ::kill(*owner, 0) == 0 || errno != ESRCH)
+        const std::optional<std::uint64_t> owner = TemporaryFileOwner(entry->d_name, name);
+        if (!owner || ::kill(static_cast<pid_t>(*owner), 0) == 0 || errno != ESRCH)
             continue;
         TFileHandle file(::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat opened {};
@@ -172,7 +152,7 @@ TReplacementFile::TReplacementFile(const std::string& path) : FTarget(FinalTarge
     }
     RemoveStaleTemporaryFiles(FTarget);
     static std::atomic<unsigned> counter{0};
-    const std::string stem = "." + FTarget.filename().string() + ".tmp" + std::to_string(::getpid()) + "-";
+    const std::string stem = TemporaryFileStem(FTarget.filename().string(), static_cast<std::uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         FTemporary = FTarget.parent_path() / (stem + std::to_string(counter++));
         FFd = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -1,14 +1,15 @@
 #include "profile/FileReplace.h"
 
 #include "platform/FileHandle.h"
+#include "profile/TemporaryFileName.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Utf8Path.h"
+#include "platform/system/WindowsText.h"
 
 #include "platform/system/Windows.h"
 
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -21,23 +22,6 @@ namespace {
 [[noreturn]] void ThrowErrno(int error, const std::string& what)
 {
     throw std::system_error(error, std::generic_category(), what);
-}
-
-int ErrnoOfWindowsError(DWORD error)
-{
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return ENOENT;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-        return EACCES;
-    case ERROR_DISK_FULL:
-        return ENOSPC;
-    default:
-        return EIO;
-    }
 }
 
 void WriteAll(int fd, std::string_view content)
@@ -58,7 +42,7 @@ void CheckExistingTarget(const std::filesystem::path& target)
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return;
-        ThrowErrno(ErrnoOfWindowsError(error), Utf8OfPath(target));
+        ThrowErrno(system::ErrnoOfWindowsError(error), Utf8OfPath(target));
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         ThrowErrno(EISDIR, Utf8OfPath(target));
@@ -66,26 +50,6 @@ void CheckExistingTarget(const std::filesystem::path& target)
         ThrowErrno(EACCES, Utf8OfPath(target));
 }
 
-// The process id in a temporary file's name ".NAME.tmp<pid>-<n>" made for
-// the target named `name`; nothing when the name is not exactly of that form.
-std::optional<DWORD> TemporaryFileOwner(std::string_view entry, const std::string& name)
-{
-    const std::string stem = "." + name + ".tmp";
-    if (!entry.starts_with(stem))
-        return std::nullopt;
-    entry.remove_prefix(stem.size());
-    const size_t dash = entry.find('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == entry.size())
-        return std::nullopt;
-    const std::string_view counter = entry.substr(dash + 1);
-    if (counter.find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
-    DWORD pid = 0;
-    const auto [end, error] = std::from_chars(entry.data(), entry.data() + dash, pid);
-    if (error != std::errc() || end != entry.data() + dash || pid == 0)
-        return std::nullopt;
-    return pid;
-}
 
 bool ProcessExists(DWORD pid)
 {
@@ -109,8 +73,8 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& target)
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-        const std::optional<DWORD> owner = TemporaryFileOwner(Utf8OfPath(entry->path().filename()), name);
-        if (!owner || ProcessExists(*owner) || !entry->is_regular_file(error))
+        const std::optional<std::uint64_t> owner = TemporaryFileOwner(Utf8OfPath(entry->path().filename()), name);
+        if (!owner || ProcessExists(static_cast<DWORD>(*owner)) || !entry->is_regular_file(error))
             continue;
         ::DeleteFileW(entry->path().c_str());
     }
@@ -124,7 +88,7 @@ std::optional<std::string> ReadExistingFile(const std::string& path)
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
             return std::nullopt;
-        ThrowErrno(ErrnoOfWindowsError(error), path);
+        ThrowErrno(system::ErrnoOfWindowsError(error), path);
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         ThrowErrno(EISDIR, path);
@@ -159,8 +123,7 @@ TReplacementFile::TReplacementFile(const std::string& path) : FTarget(PathFromUt
     CheckExistingTarget(FTarget);
     RemoveStaleTemporaryFiles(FTarget);
     static std::atomic<unsigned> counter{0};
-    const std::string stem =
-        "." + Utf8OfPath(FTarget.filename()) + ".tmp" + std::to_string(::GetCurrentProcessId()) + "-";
+    const std::string stem = TemporaryFileStem(Utf8OfPath(FTarget.filename()), ::GetCurrentProcessId());
     for (int attempt = 0; attempt < 100; ++attempt) {
         FTemporary = FTarget.parent_path() / PathFromUtf8(stem + std::to_string(counter++));
         FFd = ::_wopen(FTemporary.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
@@ -194,7 +157,7 @@ void TReplacementFile::Commit()
     if (result != 0)
         ThrowErrno(errno, "close " + Utf8OfPath(FTemporary));
     if (!::MoveFileExW(FTemporary.c_str(), FTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        ThrowErrno(ErrnoOfWindowsError(::GetLastError()), "rename to " + Utf8OfPath(FTarget));
+        ThrowErrno(system::ErrnoOfWindowsError(::GetLastError()), "rename to " + Utf8OfPath(FTarget));
     FDone = true;
 }
 

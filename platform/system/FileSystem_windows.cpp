@@ -1,6 +1,7 @@
 #include "platform/system/FileSystem.h"
 
 #include "platform/system/Utf8Path.h"
+#include "platform/system/WindowsText.h"
 
 #include "platform/system/Windows.h"
 
@@ -13,12 +14,9 @@
 
 namespace tabscribe::system {
 
-namespace {
-
-// The errno of the last Windows error, for the messages the C library gives.
-int ErrnoOfLastError()
+int ErrnoOfWindowsError(unsigned long error)
 {
-    switch (::GetLastError()) {
+    switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         return ENOENT;
@@ -26,8 +24,6 @@ int ErrnoOfLastError()
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return EACCES;
-    case ERROR_HANDLE_EOF:
-        return 0;
     case ERROR_DISK_FULL:
         return ENOSPC;
     case ERROR_INVALID_HANDLE:
@@ -57,8 +53,6 @@ std::string Utf8Text(const wchar_t* text)
     utf8.pop_back(); // the terminating NUL
     return utf8;
 }
-
-} // namespace
 
 int CreateForWriting(const std::string& path)
 {
@@ -104,7 +98,7 @@ long long ReadAt(int fd, char* buffer, std::size_t length, std::uint64_t offset)
     if (!::ReadFile(file, buffer, part, &got, &at)) {
         if (::GetLastError() == ERROR_HANDLE_EOF)
             return 0;
-        errno = ErrnoOfLastError();
+        errno = ErrnoOfWindowsError(::GetLastError());
         return -1;
     }
     return got;
