@@ -206,8 +206,9 @@ TEST(DefaultTexts, ConstantsBecomeValuesOfTheFieldsTypeAndTheRestIsNamed)
         const TFieldDefault parsed = ParseDefaultText(c.Text, c.Type);
         EXPECT_EQ(parsed.Kind, c.Kind) << c.Text;
         EXPECT_EQ(parsed.Value, c.Value) << c.Text;
-        if (c.Kind == TKind::Expression)
+        if (c.Kind == TKind::Expression) {
             EXPECT_FALSE(parsed.Text.empty()) << c.Text;
+        }
     }
 }
 
