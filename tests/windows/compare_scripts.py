@@ -133,6 +133,30 @@ class Comparison:
         os.makedirs(out_dir)
         for target in ("PostgreSQL", "MySQL"):
             self.export(f"Umsätze {target}", aliases, "UMLAUT", target, out_dir)
+        # A script is never written over a table it reads (the same file is
+        # known by its volume and file index, not by an inode Windows lacks),
+        # while another file that exists is replaced as on Linux.
+        table = os.path.join(data, "Umsätze.dbf")
+        with open(table, "rb") as f:
+            table_bytes = f.read()
+        old_script = os.path.join(out_dir, "alt.sql")
+        for output, expect_refusal in ((table, True), (old_script, False)):
+            with open(old_script, "w") as f:
+                f.write("-- old\n")
+            windows = run([self.args.wine, self.args.windows_cli, "--aliases", aliases, "--alias", "UMLAUT",
+                           "--dialect-dir", self.args.linux_bin, "-q", "-o", output], self.wine_env)
+            self.compared += 1
+            refused = windows.returncode != 0 and b"that this export reads" in windows.stderr
+            if refused != expect_refusal:
+                self.failures.append(f"-o {output}: exit status {windows.returncode}, expected "
+                                     f"{'a refusal' if expect_refusal else 'the script'}: "
+                                     f"{windows.stderr.decode(errors='replace').strip()[:300]}")
+        with open(table, "rb") as f:
+            if f.read() != table_bytes:
+                self.failures.append("the table named as the script file was changed")
+        with open(old_script, "rb") as f:
+            if f.read() == b"-- old\n":
+                self.failures.append("an existing script file was not replaced")
         # The script names the tables as their files do.
         _, script = script_of(os.path.join(out_dir, "windows Umsätze PostgreSQL.sql"))
         for table in ("Umsätze", "Продажи"):
