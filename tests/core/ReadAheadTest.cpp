@@ -207,8 +207,13 @@ TEST_P(PreparedSlots, HoldTheCallersOwnTextOrTheValue)
     int64_t prepared = 0, declined = 0, ordinary = 0;
     for (table.First(), inPlace.First(); !table.Eof(); table.Next(), inPlace.Next()) {
         ASSERT_FALSE(inPlace.Eof());
-        if (mode == TPrepareMode::WhenBehind)
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        if (mode == TPrepareMode::WhenBehind) {
+            // Busy, not asleep: a sleep this short is no sleep at all on
+            // some systems (Windows rounds it to nothing or to a millisecond).
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+        }
         for (size_t field : {0, 1, 3}) {
             const TFieldValue& value = inPlace.Field(field).Value();
             const TReadSlot slot = table.Slot(field);

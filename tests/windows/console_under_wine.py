@@ -129,8 +129,11 @@ def password(args, work):
     read_until(None, 1)
     os.write(fd, b"\x1a\r")
     read_until(b"Export", 30)
-    read_until(None, 2)
-    done, status = os.waitpid(pid, os.WNOHANG)
+    done, status = 0, 0
+    end = time.time() + 30  # Wine takes a moment to tear the process down
+    while done == 0 and time.time() < end:
+        read_until(None, 0.5)
+        done, status = os.waitpid(pid, os.WNOHANG)
     if done == 0:
         failures.append("the program still runs after the end of its input")
         os.kill(pid, signal.SIGKILL)
